@@ -1,0 +1,109 @@
+#pragma once
+// The door layer's state: everything the caller and the sysop see and type goes through one Door.
+// It owns the local screen model and reaches the caller, the clock, the random generator and the
+// local keyboard through interfaces, so tests plug in fakes.
+
+#include <cstdint>
+#include <functional>
+
+#include "base/clock.h"
+#include "base/random.h"
+#include "base/text.h"
+#include "door/door_config.h"
+#include "door/keyboard.h"
+#include "door/local_screen.h"
+#include "serial/transport.h"
+
+namespace cdy {
+
+struct PlayerRecord;
+
+inline constexpr char REDRAW_KEY = 3;
+inline constexpr const char* PROGRAM_TITLE = "Cadetry v2.56";
+
+struct DoorOutputState {
+  bool localOnly = true;
+  uint8_t remoteFg = 7;
+  uint8_t remoteBg = 0;
+  uint16_t localFg = 7;
+  uint16_t localBg = 0;
+  bool localColor = true;
+  bool localAnsi = false;
+  uint8_t statusRow = 25;
+  bool localScreenOff = false;
+};
+
+struct InputState {
+  char lastKey = 0;
+  uint8_t redrawContext = 0;  // 0 none, 5 status screen, 6 academy menu, 10 message editor
+  bool keyFromRemote = false;
+  uint8_t inChat = 0;
+};
+
+struct DoorTimeState {
+  int16_t minutesLeft = 0;
+  TimeOfDay doorStart;
+  int16_t timeAdjust = 0;
+  uint16_t lastActivityMinute = 0;
+  int16_t pollCount = 0;
+  bool timeChecks = true;
+  uint8_t multitasker = 0;
+};
+
+struct StatusLineState {
+  uint8_t statusFg = 7;
+  uint8_t statusBg = 1;
+  bool statusRedrawPending = true;
+  bool statusHelpShown = false;
+  uint16_t lastSecondsShown = 999;
+};
+
+// The local ANSI interpreter's state.
+struct LocalAnsiState {
+  bool inSequence = false;
+  bool expectBracket = false;
+  Text sequence;
+  bool bold = false;
+  bool blink = false;
+  uint16_t lastColor = 7;
+  uint16_t savedColumn = 1;
+  uint16_t savedRow = 1;
+};
+
+struct Door {
+  Door() = default;
+  Door(const Door&) = delete;
+  Door& operator=(const Door&) = delete;
+
+  LocalScreen screen;
+  LocalAnsiState ansi;
+  DoorOutputState out;
+  InputState in;
+  DoorTimeState time;
+  StatusLineState status;
+  DoorConfig config;
+
+  // Never null; the defaults are a line with no caller, a keyboard with no keys, no idling.
+  Transport* port = &noCaller;
+  LocalKeyboard* keyboard = &noKeyboard;
+  Clock* clock = nullptr;
+  Random* random = nullptr;
+  Idler* idler = nullptr;
+
+  // Called whenever the program is about to wait for input, so the sysop's terminal is
+  // painted; empty when nothing is painted.
+  std::function<void()> paint;
+
+  // The visitor's record: the command prompt shows its alias and pocket money, the status line
+  // its user name.
+  const PlayerRecord* player = nullptr;
+  Text nodeText;           // command-line parameter 1, at most 3 characters
+  uint8_t nodeNumber = 0;  // its value
+  uint8_t graphicsMode = 3;
+  bool portOpen = false;
+
+  NoCaller noCaller;
+  NoKeyboard noKeyboard;
+};
+
+}  // namespace cdy

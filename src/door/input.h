@@ -1,0 +1,31 @@
+#pragma once
+// Key input and time keeping: one polling loop reads the caller and the local keyboard, tests the
+// carrier on every pass and runs the time checks (status clock, inactivity, time limit).
+
+#include <cstdint>
+#include <string_view>
+
+#include "door/door.h"
+
+namespace cdy {
+
+char readKey(Door& door);
+// Waits for a key that, upper-cased, is in `allowed`; the key is also left in lastKey.
+char readHotkey(Door& door, std::string_view allowed);
+char readPrintableKey(Door& door);
+int16_t timeLeft(Door& door);
+void checkTime(Door& door);
+[[noreturn]] void exitCarrierLost(Door& door);
+void releaseTimeSlice(Door& door);
+uint8_t detectMultitasker();
+
+// Inside the layer.
+char waitKey(Door& door);
+struct ElapsedTime {
+  int hours = 0;
+  int minutes = 0;
+  int seconds = 0;
+};
+ElapsedTime elapsedTime(const TimeOfDay& now, const TimeOfDay& start);
+
+}  // namespace cdy

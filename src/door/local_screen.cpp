@@ -1,0 +1,100 @@
+#include "door/local_screen.h"
+
+#include <algorithm>
+
+namespace cdy {
+
+LocalScreen::LocalScreen() { cells_.fill(Cell{}); }
+
+Cell& LocalScreen::cell(int column, int row) {
+  return cells_[static_cast<std::size_t>((row - 1) * kColumns + (column - 1))];
+}
+
+const Cell& LocalScreen::cellAt(int column, int row) const {
+  column = std::clamp(column, 1, kColumns);
+  row = std::clamp(row, 1, kRows);
+  return cells_[static_cast<std::size_t>((row - 1) * kColumns + (column - 1))];
+}
+
+std::string LocalScreen::rowText(int row) const {
+  std::string text;
+  for (int column = 1; column <= kColumns; ++column)
+    text.push_back(static_cast<char>(cellAt(column, row).ch));
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+void LocalScreen::setForeground(int fg) {
+  attr_ = static_cast<Attribute>((attr_ & 0x70) | (fg & 0x0F) | ((fg & 0x10) ? 0x80 : 0));
+}
+
+void LocalScreen::setBackground(int bg) {
+  attr_ = static_cast<Attribute>((attr_ & 0x8F) | ((bg & 0x07) << 4));
+}
+
+void LocalScreen::moveCursor(int column, int row) {
+  column_ = std::clamp(column, 1, kColumns);
+  row_ = std::clamp(row, 1, windowBottom_);
+}
+
+void LocalScreen::setWindowBottom(int lastRow) {
+  windowBottom_ = std::clamp(lastRow, 1, kRows);
+  row_ = std::min(row_, windowBottom_);
+}
+
+void LocalScreen::clearWindow() {
+  for (int row = 1; row <= windowBottom_; ++row)
+    for (int column = 1; column <= kColumns; ++column) cell(column, row) = Cell{' ', attr_};
+  column_ = 1;
+  row_ = 1;
+}
+
+void LocalScreen::clearToLineEnd() {
+  for (int column = column_; column <= kColumns; ++column) cell(column, row_) = Cell{' ', attr_};
+}
+
+void LocalScreen::scrollWindow() {
+  for (int row = 1; row < windowBottom_; ++row)
+    for (int column = 1; column <= kColumns; ++column) cell(column, row) = cell(column, row + 1);
+  for (int column = 1; column <= kColumns; ++column) cell(column, windowBottom_) = Cell{' ', attr_};
+}
+
+void LocalScreen::newLine() {
+  if (row_ < windowBottom_) {
+    ++row_;
+  } else {
+    scrollWindow();
+  }
+}
+
+void LocalScreen::putByte(uint8_t byte) {
+  switch (byte) {
+    case 7:  // BEL
+      ++bells_;
+      return;
+    case 8:  // BS: cursor left, never past column 1
+      if (column_ > 1) --column_;
+      return;
+    case 10:  // LF
+      newLine();
+      return;
+    case 13:  // CR
+      column_ = 1;
+      return;
+    default:
+      break;
+  }
+  cell(column_, row_) = Cell{byte, attr_};
+  if (column_ < kColumns) {
+    ++column_;
+  } else {
+    column_ = 1;
+    newLine();
+  }
+}
+
+void LocalScreen::write(std::string_view bytes) {
+  for (char c : bytes) putByte(static_cast<uint8_t>(c));
+}
+
+}  // namespace cdy

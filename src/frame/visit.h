@@ -1,0 +1,59 @@
+#pragma once
+// The visit values set at start-up and the visit state the events share (never saved), beside the
+// in-memory copies of the visitor's records.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/text.h"
+#include "data/academy_record.h"
+#include "data/module_registry.h"
+#include "data/player_record.h"
+
+namespace cdy {
+
+struct InspectionState {
+  uint8_t inspectionDayDraw = 0;                   // 0..9
+  uint8_t inspectionMatchDraw = 0;                 // 0..8
+  std::array<std::array<char, 3>, 9> itemMarks{};  // condition marks, blanks at start
+};
+
+struct Visit {
+  // From the command line.
+  std::vector<std::string> args;  // every parameter as given, switches included
+  Text runMode = "0";             // "0" live; anything else test; "1" also restarts the day
+  int16_t playerIndex = 0;
+  int16_t moduleSlot = 0;
+  uint8_t returnSlot = 0;
+  uint8_t graphicsMode = 3;
+  uint8_t commPort = 0;
+  int16_t minutesLeft = 0;
+
+  bool live() const { return runMode == "0"; }
+
+  // File set chosen by the run mode.
+  Text playerFileName;
+  Text academyFileName;
+  Text bestTimesFileName;
+  Text controlFileName;
+
+  Text todayDate;  // month/day/two-digit year, no leading zeros
+
+  // The visitor's records and the shared tables read at start-up.
+  PlayerRecord player;
+  uint8_t playerCount = 0;
+  AcademyRecord academy;
+  BestTimes bestTimes;
+  ModuleRegistry registry;
+  HostSettings hostSettings;
+
+  // Visit state shared by the events.
+  uint8_t aliasWidth = 0;
+  bool seriouslyInjured = false;
+  int16_t testScore = 0;
+  InspectionState inspection;
+};
+
+}  // namespace cdy

@@ -1,0 +1,43 @@
+#include "base/ending.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace cdy {
+namespace {
+
+TEST(ExitChain, RunsTheLastInstalledFirstAndOnlyOnce) {
+  ExitChain chain;
+  std::string order;
+  chain.install([&](ProgramEnd&) { order += "door;"; });
+  chain.install([&](ProgramEnd&) { order += "module;"; });
+  EXPECT_EQ(chain.run(ProgramEnd{11, false, {}}), 11);
+  EXPECT_EQ(chain.run(ProgramEnd{0, false, {}}), 0);
+  EXPECT_EQ(order, "module;door;");
+}
+
+TEST(ExitChain, AnEndingInsideAProcedureReplacesTheCodeAndTheChainGoesOn) {
+  ExitChain chain;
+  bool doorRan = false;
+  chain.install([&](ProgramEnd&) { doorRan = true; });
+  chain.install([&](ProgramEnd&) { raiseRuntimeError(kErrorDiskWrite); });
+  EXPECT_EQ(chain.run(ProgramEnd{0, false, {}}), kErrorDiskWrite);
+  EXPECT_TRUE(doorRan);
+}
+
+TEST(FitField, AValueThatDoesNotFitIsTheRangeCheckError) {
+  EXPECT_EQ(fitField<int16_t>(32767), 32767);
+  try {
+    (void)fitField<int16_t>(32768);
+    FAIL();
+  } catch (const ProgramEnd& e) {
+    EXPECT_TRUE(e.runtimeError);
+    EXPECT_EQ(e.exitCode, kErrorRangeCheck);
+    EXPECT_NE(e.address.offset, 0);
+  }
+  EXPECT_THROW((void)fitField<uint8_t>(-1), ProgramEnd);
+}
+
+}  // namespace
+}  // namespace cdy
