@@ -1,0 +1,13 @@
+#pragma once
+// Crime scene training.
+
+#include <cstdint>
+#include <string_view>
+
+#include "frame/session.h"
+
+namespace cdy {
+
+void runCrimeScene(Session& s);
+
+}  // namespace cdy

@@ -1,0 +1,13 @@
+#pragma once
+// The Director's evaluation.
+
+#include <cstdint>
+#include <string_view>
+
+#include "frame/session.h"
+
+namespace cdy {
+
+void seeDirector(Session& s);
+
+}  // namespace cdy

@@ -1,0 +1,13 @@
+#pragma once
+// Martial arts training.
+
+#include <cstdint>
+#include <string_view>
+
+#include "frame/session.h"
+
+namespace cdy {
+
+void runMartialArts(Session& s);
+
+}  // namespace cdy

@@ -1,0 +1,13 @@
+#pragma once
+// The parade.
+
+#include <cstdint>
+#include <string_view>
+
+#include "frame/session.h"
+
+namespace cdy {
+
+void runParade(Session& s);
+
+}  // namespace cdy

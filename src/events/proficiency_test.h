@@ -1,0 +1,13 @@
+#pragma once
+// The proficiency test.
+
+#include <cstdint>
+#include <string_view>
+
+#include "frame/session.h"
+
+namespace cdy {
+
+void takeProficiencyTest(Session& s);
+
+}  // namespace cdy

@@ -1,0 +1,13 @@
+#pragma once
+// Delivery of the messages other players left for the visitor.
+
+#include <cstdint>
+#include <string_view>
+
+#include "frame/session.h"
+
+namespace cdy {
+
+void readMessages(Session& s);
+
+}  // namespace cdy
