@@ -32,7 +32,6 @@ Text formatNumber(int32_t value);
 Text numberToText(int32_t value);
 Text properCase(std::string_view text);
 Text upperCase(std::string_view text);
-bool fileExists(std::string_view path);
 
 // Prompts.
 void pauseForKey(Door& door, std::string_view text, int mode);
