@@ -20,6 +20,12 @@ struct InspectionState {
   std::array<std::array<char, 3>, 9> itemMarks{};  // condition marks, blanks at start
 };
 
+// The best-times board's texts, made by prepareBestTimes and kept for the rest of the visit.
+struct BoardTexts {
+  Text barricadeBest;               // the visitor's barricade best, four digits
+  std::array<Text, 3> recordTimes;  // the academy's record times, four digits each
+};
+
 struct Visit {
   // From the command line.
   std::vector<std::string> args;  // every parameter as given, switches included
@@ -54,6 +60,7 @@ struct Visit {
   bool seriouslyInjured = false;
   int16_t testScore = 0;
   InspectionState inspection;
+  BoardTexts boardTexts;
 };
 
 }  // namespace cdy

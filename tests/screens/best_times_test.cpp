@@ -1,0 +1,58 @@
+// The best-times board's preparation: holders' names cleaned and cut, times as four digits.
+
+#include <gtest/gtest.h>
+
+#include "frame/session.h"
+#include "screens/status_screen.h"
+
+namespace cdy {
+namespace {
+
+struct HolderCase {
+  const char* stored;
+  const char* shown;
+};
+
+TEST(PrepareBestTimes, HolderNamesLoseColourCodesAndShowSeventeenCharactersAndABlank) {
+  const HolderCase cases[] = {
+      {"Bob", "Bob               "},
+      {"`!Bob `3Smith", "Bob Smith         "},
+      {"`1`2Joe", "Joe               "},
+      {"Joe`", "Joe               "},
+      {"ABCDEFGHIJKLMNOPQR", "ABCDEFGHIJKLMNOPQ "},
+      {"ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQ "},
+      {"`%ABCDEFGHIJKLMNOPQ", "ABCDEFGHIJKLMNOPQ "},
+      {"", "                  "},
+  };
+  for (const auto& c : cases) {
+    Session s;
+    for (auto& entry : s.visit.bestTimes.entries) entry.holderName = c.stored;
+    prepareBestTimes(s);
+    for (const auto& entry : s.visit.bestTimes.entries)
+      EXPECT_EQ(entry.holderName, c.shown) << "stored " << c.stored;
+  }
+}
+
+TEST(PrepareBestTimes, TimesBecomeFourDigitTexts) {
+  Session s;
+  s.visit.academy.barricadeBest = 5123;
+  s.visit.bestTimes.entries[0].time = 4722;
+  s.visit.bestTimes.entries[1].time = 3200;
+  s.visit.bestTimes.entries[2].time = 999;  // below 1000: led by a zero, never read short
+  prepareBestTimes(s);
+  EXPECT_EQ(s.visit.boardTexts.barricadeBest, "5123");
+  EXPECT_EQ(s.visit.boardTexts.recordTimes[0], "4722");
+  EXPECT_EQ(s.visit.boardTexts.recordTimes[1], "3200");
+  EXPECT_EQ(s.visit.boardTexts.recordTimes[2], "0999");
+}
+
+TEST(PrepareBestTimes, PreparingTwiceKeepsTheShownNames) {
+  Session s;
+  s.visit.bestTimes.entries[1].holderName = "`!Officer Longname Here";
+  prepareBestTimes(s);
+  prepareBestTimes(s);
+  EXPECT_EQ(s.visit.bestTimes.entries[1].holderName, "Officer Longname  ");
+}
+
+}  // namespace
+}  // namespace cdy
