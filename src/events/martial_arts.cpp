@@ -1,0 +1,89 @@
+#include "events/martial_arts.h"
+
+#include <array>
+#include <string_view>
+
+#include "door/input.h"
+#include "door/output.h"
+#include "events/event_steps.h"
+
+namespace cdy {
+namespace {
+
+constexpr std::array<std::string_view, 3> STYLE_LINES = {
+    "                               `9[`!1`9]  `3Tai Kwon Do",
+    "                               `9[`!2`9]  `3Judo",
+    "                               `9[`!3`9]  `3Kung Fu",
+};
+
+constexpr std::string_view CHOICE_PROMPT = "`3Your Choice : ";
+constexpr std::string_view TECHNIQUE_LINE =
+    "`3You master that technique you've been working on and gain `$10 `3experience!";
+constexpr std::string_view AS_ONE_LINE = "`3Wow! Your body and mind are as one!  You gain `$";
+constexpr std::string_view AS_ONE_END = " `3esteem!";
+
+// The injury lines by kind, each followed by the loss and INJURY_END.
+constexpr std::array<std::string_view, 3> INJURY_LINES = {
+    "`3You pulled a leg muscle and lose `@",
+    "`3You wrenched your back and lose `@",
+    "`3You got chopped in the throat and lose `@",
+};
+constexpr std::string_view INJURY_END = "% `3health!";
+
+// An injury never takes health below this; one that would is a serious injury.
+constexpr int LOWEST_HEALTH = 2;
+
+char askForStyle(Door& door) {
+  printTwoBlankLines(door);
+  for (auto line : STYLE_LINES) printColorLine(door, line);
+  printLine(door, "");
+  printCentred(door, CHOICE_PROMPT);
+  char key = readHotkey(door, "123");
+  printLine(door, "");
+  return key;
+}
+
+void goodWorkout(Session& s, char style) {
+  auto& player = s.visit.player;
+  addToField(player.standing, 1);
+  s.visit.academy.martialArtsPassed = 1;
+  int technique = s.door.random->draw(3) + 1;
+  if (style == '0' + technique) {
+    printCentredLine(s.door, TECHNIQUE_LINE);
+    addToField(player.experienceHours, 10);
+    return;
+  }
+  int esteem = s.door.random->draw(4) + 2;
+  printCentredLine(s.door, Text(AS_ONE_LINE) + formatNumber(esteem) + AS_ONE_END);
+  addToField(player.selfEsteem, esteem);
+}
+
+void injury(Session& s) {
+  auto& player = s.visit.player;
+  addToField(player.standing, -1);
+  int kind = s.door.random->draw(3);
+  int loss = s.door.random->draw(10) + 3;
+  if (player.health - loss < LOWEST_HEALTH) loss = player.health - 1;
+  printCentredLine(s.door, Text(INJURY_LINES[kind]) + formatNumber(loss) + INJURY_END);
+  if (player.health - loss < LOWEST_HEALTH) {
+    s.visit.seriouslyInjured = true;
+    player.health = 1;
+  } else {
+    player.health = static_cast<int16_t>(player.health - loss);
+  }
+}
+
+}  // namespace
+
+void runMartialArts(Session& s) {
+  s.visit.academy.martialArtsDone = 1;
+  char style = askForStyle(s.door);
+  if (s.door.random->draw(2) == 0)
+    goodWorkout(s, style);
+  else
+    injury(s);
+  pauseForKey(s.door, PAUSE_BLANKS, 0);
+  clearRows(s.door, 1, 17, 23);
+}
+
+}  // namespace cdy

@@ -1,0 +1,134 @@
+#include "events/obstacle_course.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "data/academy_file.h"
+#include "door/input.h"
+#include "door/output.h"
+#include "events/course_steps.h"
+#include "events/event_steps.h"
+
+namespace cdy {
+namespace {
+
+struct CourseChoice {
+  char key;
+  uint8_t AcademyRecord::*done;
+  std::string_view label;  // after the key's colour code
+  void (*run)(Session&);
+};
+
+constexpr std::array<CourseChoice, 3> COURSE_CHOICES = {{
+    {'1', &AcademyRecord::barricadeDone, "1`9]  `3Barricade Hurtle", runBarricadeHurdle},
+    {'2', &AcademyRecord::mileRunDone, "2`9]  `3Mile Run", runMileRun},
+    {'3', &AcademyRecord::ropeClimbDone, "3`9]  `3Rope Climb", runRopeClimb},
+}};
+
+constexpr std::string_view CHOICE_LEAD = "                             `9[";
+constexpr std::string_view DONE_COLOR = "`@";
+constexpr std::string_view OPEN_COLOR = "`!";
+constexpr std::string_view CHOICE_PROMPT = "`3Your Choice `9[`!Q`9] `3: ";
+constexpr std::string_view COURSE_KEYS = "\r123Q";
+constexpr char ENTER = '\r';
+
+const CourseChoice* choiceFor(char key) {
+  for (const auto& choice : COURSE_CHOICES)
+    if (choice.key == key) return &choice;
+  return nullptr;
+}
+
+bool allRunsDone(const AcademyRecord& academy) {
+  for (const auto& choice : COURSE_CHOICES)
+    if (!(academy.*choice.done)) return false;
+  return true;
+}
+
+void showCourseMenu(Session& s) {
+  for (const auto& choice : COURSE_CHOICES) {
+    bool done = s.visit.academy.*choice.done != 0;
+    printColorLine(s.door, Text(CHOICE_LEAD) + (done ? DONE_COLOR : OPEN_COLOR) + choice.label);
+  }
+  printLine(s.door, "");
+  printCentred(s.door, CHOICE_PROMPT);
+}
+
+// A key naming a run already done today is passed over without a word.
+char readCourseKey(Session& s) {
+  for (;;) {
+    char key = readHotkey(s.door, COURSE_KEYS);
+    const CourseChoice* choice = choiceFor(key);
+    if (choice == nullptr || !(s.visit.academy.*choice->done)) return key;
+  }
+}
+
+void clearCourseRows(Session& s) {
+  clearRows(s.door, 1, 17, 24);
+  moveCursor(s.door, 1, 17);
+}
+
+std::optional<std::string_view> academyFileForRecords(const Visit& visit) {
+  if (visit.runMode == "0") return "cdy.dat";
+  if (visit.runMode == "1") return "acdy.dat";
+  return std::nullopt;
+}
+
+// The digits of a time code, at least four of them.
+std::string timeDigits(int value) {
+  std::string digits = std::to_string(value < 0 ? -value : value);
+  if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
+  if (value < 0) digits.insert(0, 1, '-');
+  return digits;
+}
+
+}  // namespace
+
+void runObstacleCourse(Session& s) {
+  s.visit.academy.obstacleCourseEntered = 1;
+  printTwoBlankLines(s.door);
+  char key = 0;
+  do {
+    showCourseMenu(s);
+    key = readCourseKey(s);
+    if (const CourseChoice* choice = choiceFor(key)) {
+      choice->run(s);
+      pauseForKey(s.door, COURSE_PAUSE_BLANKS, 3);
+    }
+    if (key != ENTER) clearCourseRows(s);
+  } while (key != 'Q' && key != ENTER && !allRunsDone(s.visit.academy));
+  if (allRunsDone(s.visit.academy) || key == ENTER) clearCourseRows(s);
+}
+
+void startRunRows(Session& s) {
+  clearRows(s.door, 10, 17, 22);
+  moveCursor(s.door, 1, 17);
+}
+
+Text barricadeTimeText(int value) {
+  std::string d = timeDigits(value);
+  return Text(d.substr(0, d.size() - 2) + "." + d.substr(d.size() - 2));
+}
+
+Text mileTimeText(int value) {
+  std::string d = timeDigits(value);
+  std::size_t n = d.size();
+  return Text(d.substr(0, n - 3) + " min. " + d.substr(n - 3, 2) + "." + d.substr(n - 1) + " sec.");
+}
+
+Text ropeTimeText(int value) {
+  std::string d = timeDigits(value);
+  return Text(d.substr(0, d.size() - 3) + "." + d.substr(d.size() - 3));
+}
+
+void checkAcademyRecord(Session& s, CourseEvent event, int16_t best) {
+  const auto& record = s.visit.bestTimes.entries[static_cast<std::size_t>(event)];
+  if (best >= record.time) return;
+  auto fileName = academyFileForRecords(s.visit);
+  if (!fileName) return;
+  saveAcademyRecord(s, *fileName);
+  recomputeBestTimes(s, *fileName);
+}
+
+}  // namespace cdy

@@ -1,0 +1,87 @@
+// The rope climb: a time drawn from the band of a thousandth-second thousand the best lies in,
+// never more than 0.100 second better than it. A best under 2.050 seconds completes the ropes
+// course, and the next climb starts a new course at 9.999.
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "door/output.h"
+#include "events/course_steps.h"
+#include "events/event_steps.h"
+#include "events/obstacle_course.h"
+#include "messages/newspaper.h"
+
+namespace cdy {
+namespace {
+
+constexpr std::array<std::string_view, 3> COURSE_DONE_LINES = {
+    "`3You have scored the best you can on the previous rope climb.",
+    "`3You gain `!10 `3experience and",
+    "`3move on to the next ropes course.",
+};
+constexpr std::string_view COURSE_NEWS = " `3has beaten the ropes course in a time of `!";
+constexpr std::string_view NEWS_END = " `3seconds";
+constexpr std::string_view BEST_LEAD = "`3Your Best Time : `!";
+constexpr std::string_view BEST_END = " `3seconds";
+constexpr std::string_view GRIP_LINE = "`3You rub on some sure grip and grab onto the rope.";
+constexpr std::string_view TOP_LEAD = "`3You are up to the top in `!";
+constexpr std::string_view TOP_END = " `3seconds.";
+constexpr std::string_view BEAT_LEAD = "`!Great job!  `3You beat your best time and gain `!";
+constexpr std::string_view BEAT_END = " `3esteem!";
+
+constexpr int COURSE_COMPLETE_BELOW = 2050;
+constexpr int NEW_COURSE_BEST = 9999;
+constexpr int FRACTION_BELOW = 50;
+constexpr int MOST_STEP = 100;
+
+void completeCourse(Session& s) {
+  auto& best = s.visit.academy.ropeClimbBest;
+  startRunRows(s);
+  for (auto line : COURSE_DONE_LINES) printCentredLine(s.door, line);
+  postNews(s,
+           Text("`!") + s.visit.player.alias.text() + COURSE_NEWS + ropeTimeText(best) + NEWS_END);
+  addToField(s.visit.player.experienceHours, 10);
+  best = NEW_COURSE_BEST;
+  pauseForKey(s.door, PAUSE_BLANKS, 1);
+}
+
+// Bands of a thousand: 2000..3000 draws 2.000..2.999, 3001..4000 draws 3.000..3.999, and so on
+// up to 9001..9999. A best outside them (only a damaged record holds one) uses the nearest.
+int bandBase(int best) { return std::clamp((best - 1) / 1000 * 1000, 2000, 9000); }
+
+int drawClimbTime(Session& s) {
+  auto& best = s.visit.academy.ropeClimbBest;
+  if (best % 1000 < FRACTION_BELOW) addToField(best, -FRACTION_BELOW);
+  int time = s.door.random->draw(1000) + bandBase(best);
+  if (time < best - MOST_STEP) time = best - (s.door.random->draw(MOST_STEP) + 1);
+  return time;
+}
+
+void beatBest(Session& s, int time) {
+  auto& player = s.visit.player;
+  s.visit.academy.ropeClimbBest = fitField<int16_t>(time);
+  int esteem = s.door.random->draw(5) + 2;
+  printCentredLine(s.door, Text(BEAT_LEAD) + formatNumber(esteem) + BEAT_END);
+  addToField(player.selfEsteem, esteem);
+  addToField(player.standing, 1);
+}
+
+}  // namespace
+
+void runRopeClimb(Session& s) {
+  auto& academy = s.visit.academy;
+  academy.ropeClimbDone = 1;
+  if (academy.ropeClimbBest < COURSE_COMPLETE_BELOW) completeCourse(s);
+  startRunRows(s);
+  printCentredLine(s.door, Text(BEST_LEAD) + ropeTimeText(academy.ropeClimbBest) + BEST_END);
+  printLine(s.door, "");
+  printCentredLine(s.door, GRIP_LINE);
+  printLine(s.door, "");
+  int time = drawClimbTime(s);
+  printCentredLine(s.door, Text(TOP_LEAD) + ropeTimeText(time) + TOP_END);
+  if (time < academy.ropeClimbBest) beatBest(s, time);
+  checkAcademyRecord(s, CourseEvent::RopeClimb, academy.ropeClimbBest);
+}
+
+}  // namespace cdy
