@@ -1,0 +1,128 @@
+#include "frame/academy_menu.h"
+
+#include <array>
+#include <cctype>
+
+#include "bank/atm.h"
+#include "data/registry_file.h"
+#include "door/input.h"
+#include "door/output.h"
+#include "events/crime_scene.h"
+#include "events/director.h"
+#include "events/inspection.h"
+#include "events/martial_arts.h"
+#include "events/obstacle_course.h"
+#include "events/parade.h"
+#include "events/proficiency_test.h"
+#include "messages/message_reader.h"
+#include "screens/art_screens.h"
+#include "screens/status_screen.h"
+
+namespace cdy {
+namespace {
+
+constexpr std::array<const char*, 3> MENU_LINES = {
+    "            `9[`!A`9]`3 ATM                          `9[`!P`9]`3 Parade",
+    "            `9[`!C`9]`3 Crime Scene Training         `9[`!S`9]`3 See Director",
+    "            `9[`!M`9]`3 Martial Arts Training        `9[`!T`9]`3 Take Test",
+};
+constexpr const char* MENU_QUIT_LINE =
+    "            `9[`!O`9]`3 Obstacle Course Training     `9[`!Q`9]`3 Quit To ";
+
+constexpr const char* MENU_KEYS = "ACMOPQSTVZ";
+constexpr char NO_COMMAND = 'x';
+constexpr uint8_t MENU_CONTEXT = 6;
+constexpr int PROMPT_ROW = 15;
+constexpr int TITLE_ART = 4;
+
+bool never(const Session&) { return false; }
+bool crimeSceneDone(const Session& s) { return s.visit.academy.crimeSceneDone != 0; }
+bool martialArtsDone(const Session& s) { return s.visit.academy.martialArtsDone != 0; }
+bool paradeDone(const Session& s) { return s.visit.academy.paradeDone != 0; }
+bool testTaken(const Session& s) { return s.visit.academy.testTaken != 0; }
+
+void viewStatus(Session& s) {
+  showStatusScreen(s);
+  showArtScreen(s, TITLE_ART);
+  showAcademyMenu(s, 6, 0);
+}
+void quit(Session&) {}
+
+struct MenuCommand {
+  char key;
+  bool (*refused)(const Session&);  // done today: the key does nothing
+  void (*run)(Session&);
+  bool rewritesPrompt;  // the prompt on row 15 is written anew afterwards
+};
+
+constexpr std::array<MenuCommand, 10> MENU_COMMANDS = {{
+    {'A', never, useAtm, true},
+    {'C', crimeSceneDone, runCrimeScene, true},
+    {'M', martialArtsDone, runMartialArts, true},
+    {'O', never, runObstacleCourse, true},
+    {'P', paradeDone, runParade, true},
+    {'S', never, seeDirector, true},
+    {'T', testTaken, takeProficiencyTest, true},
+    {'V', never, viewStatus, false},
+    {'Z', never, handOff, false},
+    {'Q', never, quit, false},
+}};
+
+const MenuCommand* findCommand(char key) {
+  for (const MenuCommand& command : MENU_COMMANDS) {
+    if (command.key == key) return &command;
+  }
+  return nullptr;
+}
+
+void rewritePrompt(Door& door) {
+  moveCursor(door, 1, PROMPT_ROW);
+  clearToLineEnd(door);
+  moveCursor(door, 1, PROMPT_ROW);
+  commandPrompt(door, 6, 2);
+}
+
+bool visitOver(const Session& s) { return s.visit.seriouslyInjured || s.visit.player.health < 2; }
+
+// One pass of the loop; returns the command that ran (NO_COMMAND for a refused key).
+char menuPass(Session& s) {
+  auto key =
+      static_cast<char>(std::toupper(static_cast<unsigned char>(readHotkey(s.door, MENU_KEYS))));
+  const MenuCommand* command = findCommand(key);
+  if (command == nullptr || command->refused(s)) return NO_COMMAND;
+  command->run(s);
+  if (command->rewritesPrompt) rewritePrompt(s.door);
+  return key;
+}
+
+}  // namespace
+
+void measureAlias(Session& s) {
+  Text alias = s.visit.player.alias.text();
+  std::size_t codes = 0;
+  for (std::size_t i = 0; i < alias.size(); ++i) codes += alias[i] == '`' ? 1 : 0;
+  std::size_t width = alias.size() > 2 * codes ? alias.size() - 2 * codes : 0;
+  s.visit.aliasWidth = static_cast<uint8_t>(width);
+}
+
+void showAcademyMenu(Session& s, int style, int keyMode) {
+  Door& door = s.door;
+  printLine(door, "");
+  for (const char* line : MENU_LINES) printColorLine(door, line);
+  Text returnName = s.visit.registry.displayName[s.visit.returnSlot % kModuleSlots].text();
+  printColorLine(door, Text(MENU_QUIT_LINE) + properCase(returnName));
+  commandPrompt(door, style, keyMode);
+}
+
+void runAcademyMenu(Session& s) {
+  char menuCommand = NO_COMMAND;
+  do {
+    if (s.visit.live()) readMessages(s);
+    s.door.in.redrawContext = MENU_CONTEXT;
+    if (visitOver(s)) break;
+    checkInspectionTrigger(s);
+    menuCommand = menuPass(s);
+  } while (menuCommand != 'Q' && !s.visit.seriouslyInjured);
+}
+
+}  // namespace cdy

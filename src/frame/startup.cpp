@@ -1,0 +1,125 @@
+#include "frame/startup.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "data/academy_file.h"
+#include "data/file_names.h"
+#include "data/player_file.h"
+#include "data/registry_file.h"
+#include "door/output.h"
+#include "frame/academy_menu.h"
+#include "frame/exit_procedure.h"
+#include "screens/art_screens.h"
+
+namespace cdy {
+namespace {
+
+constexpr int TITLE_ART = 4;
+constexpr int STATUS_FOREGROUND = 14;
+constexpr int STATUS_BACKGROUND = 1;
+
+// A notice on the sysop's console before the door layer is up.
+void consoleNotice(const std::string& line) {
+  std::fputs(line.c_str(), stdout);
+  std::fputs("\n", stdout);
+  std::fflush(stdout);
+}
+
+// The slot on the command line must name this module, and the Quit entry's slot must be one
+// of the registry's.
+void checkRegistrySlot(Session& s) {
+  loadModuleRegistry(s);
+  bool slotsInRange =
+      s.visit.moduleSlot >= 0 && slotParameter(commandParameter(s.visit, PARAM_RETURN_SLOT)) >= 0;
+  if (!slotsInRange || !slotNamesThisModule(s)) endProgram(0);
+}
+
+// The player file holds at most 255 players and the visitor's record must be one of them; a
+// missing file is left to readPlayerRecord's notice.
+void checkPlayerIndex(Session& s) {
+  std::optional<std::string> onDisk = resolveFileName(s.visit.playerFileName);
+  if (!onDisk) return;
+  struct stat info {};
+  if (stat(onDisk->c_str(), &info) != 0) return;
+  auto count = static_cast<long long>(info.st_size) / static_cast<long long>(PlayerRecord::kSize);
+  if (count > MAX_PLAYERS) {
+    consoleNotice(*onDisk + " holds " + std::to_string(count) + " players; at most " +
+                  std::to_string(MAX_PLAYERS) + " are allowed.");
+    endProgram(0);
+  }
+  if (s.visit.playerIndex < 0 || s.visit.playerIndex >= count) {
+    consoleNotice("Player " + std::string(commandParameter(s.visit, PARAM_PLAYER)) + " is not in " +
+                  *onDisk + " (it holds " + std::to_string(count) + " players).");
+    endProgram(0);
+  }
+}
+
+void bringUpDoor(Session& s) {
+  // Local mode only, until the door layer's own initialisation is wired in.
+  Door& door = s.door;
+  door.config = DoorConfig{};
+  door.config.commPort = s.visit.commPort;
+  door.out = DoorOutputState{};
+  door.out.localOnly = true;
+  door.screen.setWindowBottom(24);
+  door.screen.clearWindow();
+  door.graphicsMode = s.visit.graphicsMode;
+  door.time.doorStart = door.clock->timeOfDay();
+  door.time.timeAdjust = 0;
+}
+
+void readHostSettings(Session& s) {
+  std::optional<std::string> onDisk = resolveFileName(HOST_SETTINGS_FILE);
+  if (!onDisk) return;
+  (void)s;
+}
+
+void drawInspectionDays(Session& s) {
+  s.visit.inspection.inspectionDayDraw = static_cast<uint8_t>(s.door.random->draw(10));
+  s.visit.inspection.inspectionMatchDraw = static_cast<uint8_t>(s.door.random->draw(9));
+}
+
+void blankItemMarks(Session& s) {
+  for (auto& row : s.visit.inspection.itemMarks) row.fill(' ');
+}
+
+}  // namespace
+
+void startUp(Session& s) {
+  Door& door = s.door;
+  door.time.lastActivityMinute = static_cast<uint16_t>(door.clock->timeOfDay().minuteOfDay());
+  s.visit.todayDate = buildTodayDate(door.clock->date());
+  checkPlayerIndex(s);
+  readPlayerRecord(s);
+  measureAlias(s);
+  bringUpDoor(s);
+  door.status.statusFg = STATUS_FOREGROUND;
+  door.status.statusBg = STATUS_BACKGROUND;
+  installExitProcedure(s);
+}
+
+void runVisit(Session& s) {
+  readCommandLine(s);
+  checkRegistrySlot(s);
+  s.door.graphicsMode = s.visit.graphicsMode;
+  s.door.config.commPort = s.visit.commPort;
+  startUp(s);
+  s.door.time.minutesLeft = s.visit.minutesLeft;
+  readHostSettings(s);
+  loadBestTimes(s, s.visit.bestTimesFileName);
+  recomputeBestTimes(s, s.visit.academyFileName);
+  drawInspectionDays(s);
+  startNewDayIfNeeded(s);
+  blankItemMarks(s);
+  deleteIfExists(LEFTOVER_ANSI_FILE);
+  setBackground(s.door, 0);
+  showArtScreen(s, TITLE_ART);
+  showAcademyMenu(s, 6, 0);
+  s.visit.player.nextModule = NEXT_MODULE_ACADEMY;
+  writePlayerRecord(s);
+  runAcademyMenu(s);
+}
+
+}  // namespace cdy
