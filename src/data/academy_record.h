@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "base/bytes.h"
 #include "base/text.h"
@@ -39,6 +40,9 @@ struct AcademyRecord {
   int16_t paradeResult = RESULT_NONE;      // 33
 
   static AcademyRecord newRecord();  // the values of a newly created record ("01/01/97")
+  // A new academy day: the 13 day flags cleared, the day's results RESULT_NONE, the date today's.
+  // The personal bests and recordInUse stay.
+  void startNewDay(std::string_view today);
   static AcademyRecord decode(ByteSpan bytes);
   void encode(MutableByteSpan bytes) const;
   friend bool operator==(const AcademyRecord&, const AcademyRecord&) = default;

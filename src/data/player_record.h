@@ -73,8 +73,9 @@ struct PlayerRecord {
     return int32_t{hoursAllowed} + bonusHours - hoursUsed - hoursUsedOther;
   }
 
-  static PlayerRecord decode(ByteSpan bytes);  // bytes.size() == kSize
-  void encode(MutableByteSpan bytes) const;    // bytes.size() == kSize
+  // decode: fewer than kSize bytes is the run-time error 100 (read past the end).
+  static PlayerRecord decode(ByteSpan bytes);
+  void encode(MutableByteSpan bytes) const;  // bytes.size() >= kSize
   friend bool operator==(const PlayerRecord&, const PlayerRecord&) = default;
 };
 
@@ -91,9 +92,15 @@ inline constexpr std::array<const char*, 12> GEAR_NAMES = {
     "Riot Shield", "Flaq Vest", "Bullet Proof Vest", "Bomb Armor", "T-Shirt",     "Illegal"};
 extern const std::array<const char*, 61> ITEM_NAMES;  // each exactly 20 characters
 
-Text rankName(int rank);      // RANK_NAMES[rank - 1]
-Text weaponName(int weapon);  // WEAPON_NAMES[weapon]
-Text gearName(int gear);      // GEAR_NAMES[gear]
-Text itemName(int item);      // ITEM_NAMES[item]; 99 gives 20 blanks
+// An index outside its table is the range-check run-time error 201, raised at the caller's
+// source location.
+Text rankName(int rank, const char* file = __builtin_FILE(),
+              int line = __builtin_LINE());  // RANK_NAMES[rank - 1]
+Text weaponName(int weapon, const char* file = __builtin_FILE(),
+                int line = __builtin_LINE());  // WEAPON_NAMES[weapon]
+Text gearName(int gear, const char* file = __builtin_FILE(),
+              int line = __builtin_LINE());  // GEAR_NAMES[gear]
+Text itemName(int item, const char* file = __builtin_FILE(),
+              int line = __builtin_LINE());  // ITEM_NAMES[item]; 99 gives 20 blanks
 
 }  // namespace cdy
