@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/bytes.h"
+#include "data/module_registry.h"
+#include "data/player_record.h"
+
+namespace cdy {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> fileBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs pxhost with the arguments; its exit status and what it printed.
+int pxhost(const std::string& arguments, std::string* output = nullptr) {
+  std::string command = std::string(CADETRY_PXHOST_PATH) + " " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string text;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
+  int status = pclose(pipe);
+  if (output) *output = text;
+  return WEXITSTATUS(status);
+}
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    char pattern[] = "/tmp/cadetry-pxhost-XXXXXX";
+    path = mkdtemp(pattern);
+  }
+  ~TempDir() { fs::remove_all(path); }
+};
+
+TEST(PxhostInit, MakesAReadyLiveDataDirectory) {
+  TempDir dir;
+  ASSERT_EQ(pxhost("init " + dir.path.string() + "/d --node 3"), 0);
+  fs::path d = dir.path / "d";
+
+  std::vector<uint8_t> players = fileBytes(d / "Patrox.dat");
+  ASSERT_GE(players.size(), 4 * PlayerRecord::kSize);
+  ASSERT_EQ(players.size() % PlayerRecord::kSize, 0u);
+  std::set<int> ranks, sexes, weights, pins;
+  bool partnered = false;
+  for (std::size_t i = 0; i < players.size() / PlayerRecord::kSize; ++i) {
+    PlayerRecord p = PlayerRecord::decode(
+        ByteSpan(players).subspan(i * PlayerRecord::kSize, PlayerRecord::kSize));
+    EXPECT_EQ(p.playerNumber, i);
+    EXPECT_GE(p.rank, 1);
+    EXPECT_LE(p.rank, 10);
+    ranks.insert(p.rank);
+    sexes.insert(p.sex);
+    weights.insert(p.weight);
+    pins.insert(p.atmPin);
+    if (p.partnerNumber != NO_PARTNER) {
+      partnered = true;
+      EXPECT_LT(p.partnerNumber, players.size() / PlayerRecord::kSize);
+      EXPECT_FALSE(p.partnerName.text().empty());
+    }
+  }
+  EXPECT_GE(ranks.size(), 4u);
+  EXPECT_EQ(sexes, (std::set<int>{0, 1}));
+  EXPECT_GE(weights.size(), 4u);
+  EXPECT_TRUE(pins.count(0) == 1 && pins.size() >= 3);
+  EXPECT_TRUE(partnered);
+
+  std::vector<uint8_t> vor = fileBytes(d / "VOR.DAT");
+  ASSERT_EQ(vor.size(), ModuleRegistry::kSize);
+  ModuleRegistry registry = ModuleRegistry::decode(vor);
+  int academySlots = 0, active = 0, inactive = 0;
+  for (int slot = 0; slot < kModuleSlots; ++slot) {
+    Text exe = registry.executable[static_cast<std::size_t>(slot)].text();
+    Text name = registry.displayName[static_cast<std::size_t>(slot)].text();
+    if (exe.empty()) continue;
+    if (exe == "CDY.EXE") ++academySlots;
+    (registry.active[static_cast<std::size_t>(slot)] ? active : inactive) += 1;
+    for (char c : name.view())
+      EXPECT_FALSE(std::islower(static_cast<unsigned char>(c))) << name.str();
+  }
+  EXPECT_EQ(academySlots, 1);
+  EXPECT_GT(active, 1);
+  EXPECT_GT(inactive, 0);
+
+  std::vector<uint8_t> settings = fileBytes(d / "PXMAINT.DAT");
+  ASSERT_EQ(settings.size(), HostSettings::kSize);
+  HostSettings host = HostSettings::decode(settings);
+  EXPECT_GT(host.atmSkimPercent, 0);
+  EXPECT_GT(host.atmBreakInLimit, 0);
+  EXPECT_GT(host.workHoursCeiling, 0);
+  EXPECT_TRUE(fs::exists(d / "PARTNER.DAT"));
+  EXPECT_EQ(fs::file_size(d / "PARTNER.DAT"), 0u);
+  EXPECT_TRUE(fs::exists(d / "PX.3"));
+
+  // A directory that already holds players is not overwritten.
+  std::string said;
+  EXPECT_NE(pxhost("init " + d.string(), &said), 0);
+  EXPECT_NE(said.find("already"), std::string::npos) << said;
+  EXPECT_EQ(fileBytes(d / "Patrox.dat"), players);
+}
+
+TEST(PxhostInit, TheTestSetHasItsOwnPlayerAndControlFiles) {
+  TempDir dir;
+  ASSERT_EQ(pxhost("init " + dir.path.string() + " --test"), 0);
+  EXPECT_TRUE(fs::exists(dir.path / "DUZARUD.DAT"));
+  EXPECT_TRUE(fs::exists(dir.path / "QA.0"));
+  EXPECT_FALSE(fs::exists(dir.path / "Patrox.dat"));
+}
+
+TEST(PxhostShow, DumpsThePlayersRecordByName) {
+  TempDir dir;
+  ASSERT_EQ(pxhost("init " + dir.path.string()), 0);
+  std::string shown;
+  ASSERT_EQ(pxhost("show " + dir.path.string() + " 1", &shown), 0);
+  for (const char* field :
+       {"alias", "rank", "pocketMoney", "atmPin", "partnerName", "nextModule"}) {
+    EXPECT_NE(shown.find(field), std::string::npos) << field;
+  }
+  EXPECT_NE(pxhost("show " + dir.path.string() + " 99", &shown), 0);
+  EXPECT_NE(shown.find("no player 99"), std::string::npos) << shown;
+}
+
+}  // namespace
+}  // namespace cdy

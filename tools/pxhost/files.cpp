@@ -1,0 +1,56 @@
+#include <strings.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "pxhost.h"
+
+namespace pxhost {
+
+std::optional<fs::path> findFile(const fs::path& dir, const std::string& name) {
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir, error)) {
+    if (entry.is_regular_file() && strcasecmp(entry.path().filename().c_str(), name.c_str()) == 0) {
+      return entry.path();
+    }
+  }
+  return std::nullopt;
+}
+
+std::vector<uint8_t> readBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeBytes(const fs::path& file, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+namespace {
+template <typename Record>
+std::optional<Record> loadRecord(const std::optional<fs::path>& file, int index) {
+  if (!file || index < 0) return std::nullopt;
+  std::vector<uint8_t> bytes = readBytes(*file);
+  auto at = static_cast<std::size_t>(index) * Record::kSize;
+  if (at + Record::kSize > bytes.size()) return std::nullopt;
+  return Record::decode(cdy::ByteSpan(bytes).subspan(at, Record::kSize));
+}
+}  // namespace
+
+std::optional<cdy::PlayerRecord> loadPlayer(const fs::path& dir, bool test, int index) {
+  return loadRecord<cdy::PlayerRecord>(findFile(dir, fileSet(test).playerFile), index);
+}
+
+std::optional<cdy::AcademyRecord> loadAcademy(const fs::path& dir, bool test, int index) {
+  return loadRecord<cdy::AcademyRecord>(findFile(dir, fileSet(test).academyFile), index);
+}
+
+int playerCountIn(const fs::path& dir, bool test) {
+  std::optional<fs::path> file = findFile(dir, fileSet(test).playerFile);
+  if (!file) return 0;
+  return static_cast<int>(fs::file_size(*file) / cdy::PlayerRecord::kSize);
+}
+
+}  // namespace pxhost

@@ -1,0 +1,82 @@
+// pxhost: the host game's stand-in for sysops and tests.
+//   pxhost init DIR [--test] [--node N]
+//   pxhost play DIR [player] [--test] [--node N] [--mode R] [--minutes M] [-- parameters...]
+//   pxhost show DIR [player] [--test]
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "pxhost.h"
+
+namespace {
+
+void usage() {
+  std::fputs(
+      "usage: pxhost init DIR [--test] [--node N]\n"
+      "       pxhost play DIR [player] [--test] [--node N] [--mode R] [--minutes M]"
+      " [-- extra parameters]\n"
+      "       pxhost show DIR [player] [--test]\n"
+      "  init  makes DIR a ready data directory: players, module registry, host settings,\n"
+      "        partner table and the door control file (--test: the test file set)\n"
+      "  play  starts cdy beside pxhost for one academy visit in local mode, then prints\n"
+      "        the exit code, nextModule and the changed fields of the player's records\n"
+      "  show  prints a player's record, academy record and the best times\n",
+      stderr);
+}
+
+bool isNumber(const std::string& s) {
+  if (s.empty()) return false;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() < 2) {
+    usage();
+    return 2;
+  }
+  std::string command = args[0];
+  pxhost::fs::path dir = args[1];
+  bool test = false;
+  std::string node = "1";
+  std::string mode;
+  int player = 0;
+  int minutes = 60;
+  std::vector<std::string> extra;
+  for (std::size_t i = 2; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    bool hasValue = i + 1 < args.size();
+    if (a == "--test") {
+      test = true;
+    } else if (a == "--node" && hasValue && isNumber(args[i + 1])) {
+      node = args[++i];
+    } else if (a == "--mode" && hasValue) {
+      mode = args[++i];
+    } else if (a == "--minutes" && hasValue && isNumber(args[i + 1])) {
+      minutes = std::atoi(args[++i].c_str());
+    } else if (a == "--") {
+      extra.assign(args.begin() + static_cast<long>(i) + 1, args.end());
+      break;
+    } else if (isNumber(a) && a.size() <= 3) {
+      player = std::atoi(a.c_str());
+    } else {
+      std::fprintf(stderr, "pxhost: unknown argument %s\n", a.c_str());
+      usage();
+      return 2;
+    }
+  }
+  if (mode.empty()) mode.assign(1, test ? '2' : '0');
+  if (mode != "0") test = true;
+  if (command == "init") return pxhost::initCommand(dir, test, node);
+  if (command == "play") return pxhost::playCommand(dir, player, node, test, mode, minutes, extra);
+  if (command == "show") return pxhost::showCommand(dir, player, test);
+  usage();
+  return 2;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// pxhost: a stand-in for the host game. It makes a ready data directory, starts the module the
+// way the host does and shows what a visit left in the records.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/academy_record.h"
+#include "data/player_record.h"
+
+namespace pxhost {
+
+namespace fs = std::filesystem;
+
+struct FileSetNames {
+  const char* playerFile;
+  const char* academyFile;
+  const char* bestTimesFile;
+};
+inline constexpr FileSetNames LIVE_SET{"Patrox.dat", "cdy.dat", "Highs.dat"};
+inline constexpr FileSetNames TEST_SET{"DUZARUD.DAT", "acdy.dat", "AHighs.dat"};
+inline const FileSetNames& fileSet(bool test) { return test ? TEST_SET : LIVE_SET; }
+
+// The registry slot the module is launched from and the slot its Quit entry names.
+inline constexpr int ACADEMY_SLOT = 4;
+inline constexpr int RETURN_SLOT = 0;
+
+// A readable name and value per record field, in record order.
+using FieldList = std::vector<std::pair<std::string, std::string>>;
+FieldList playerFields(const cdy::PlayerRecord& p);
+FieldList academyFields(const cdy::AcademyRecord& a);
+// Lines "name: before -> after" for the fields that differ.
+std::vector<std::string> changedFields(const FieldList& before, const FieldList& after);
+
+// Files of a data directory, found without regard to case.
+std::optional<fs::path> findFile(const fs::path& dir, const std::string& name);
+std::vector<uint8_t> readBytes(const fs::path& file);
+void writeBytes(const fs::path& file, const std::vector<uint8_t>& bytes);
+std::optional<cdy::PlayerRecord> loadPlayer(const fs::path& dir, bool test, int index);
+std::optional<cdy::AcademyRecord> loadAcademy(const fs::path& dir, bool test, int index);
+int playerCountIn(const fs::path& dir, bool test);
+
+int initCommand(const fs::path& dir, bool test, const std::string& node);
+int playCommand(const fs::path& dir, int player, const std::string& node, bool test,
+                const std::string& runMode, int minutes, const std::vector<std::string>& extra);
+int showCommand(const fs::path& dir, int player, bool test);
+
+}  // namespace pxhost
