@@ -3,9 +3,8 @@
 // passing without its data.
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,9 +16,14 @@ inline std::filesystem::path fixturePath(const std::string& name) {
 }
 
 inline std::vector<uint8_t> readFixture(const std::string& name) {
-  std::ifstream in(fixturePath(name), std::ios::binary);
-  if (!in) throw std::runtime_error("missing fixture " + fixturePath(name).string());
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
+  std::FILE* in = std::fopen(fixturePath(name).c_str(), "rb");
+  if (in == nullptr) throw std::runtime_error("missing fixture " + fixturePath(name).string());
+  std::vector<uint8_t> bytes;
+  uint8_t buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+    bytes.insert(bytes.end(), buffer, buffer + got);
+  std::fclose(in);
+  return bytes;
 }
 
 }  // namespace cdy::testing

@@ -1,0 +1,61 @@
+#include "data/file_names.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+
+namespace cdy {
+namespace {
+
+bool isRegularFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(a[i])) !=
+        std::toupper(static_cast<unsigned char>(b[i])))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> resolveFileName(std::string_view name) {
+  if (name.empty()) return std::nullopt;
+  std::string asWritten(name);
+  if (isRegularFile(asWritten)) return asWritten;
+  std::size_t slash = name.rfind('/');
+  std::string directory =
+      slash == std::string_view::npos ? "." : std::string(name.substr(0, slash));
+  std::string prefix =
+      slash == std::string_view::npos ? "" : std::string(name.substr(0, slash + 1));
+  std::string_view base = slash == std::string_view::npos ? name : name.substr(slash + 1);
+  if (base.empty()) return std::nullopt;
+  DIR* dir = ::opendir(directory.empty() ? "/" : directory.c_str());
+  if (dir == nullptr) return std::nullopt;
+  std::optional<std::string> found;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!sameNameIgnoringCase(entry->d_name, base)) continue;
+    std::string candidate = prefix + entry->d_name;
+    if (isRegularFile(candidate)) {
+      found = candidate;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+bool fileExists(std::string_view name) { return resolveFileName(name).has_value(); }
+
+void deleteIfExists(std::string_view name) {
+  if (std::optional<std::string> onDisk = resolveFileName(name)) ::unlink(onDisk->c_str());
+}
+
+}  // namespace cdy

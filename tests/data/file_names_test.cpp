@@ -1,0 +1,55 @@
+#include "data/file_names.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/data_directory.h"
+
+namespace cdy {
+namespace {
+
+using testing::DataDirectory;
+
+TEST(FileNames, ResolveWithoutRegardToCaseAndOnlyToFiles) {
+  DataDirectory dir;
+  DataDirectory::write("Highs.dat", "x");
+  DataDirectory::write("PATROX.DAT", "x");
+  std::filesystem::create_directory("OLM.3");
+  std::filesystem::create_directory("sub");
+  DataDirectory::write("sub/VOR.DAT", "x");
+
+  struct {
+    const char* name;
+    const char* found;  // nullptr: none
+  } const cases[] = {
+      {"Highs.dat", "Highs.dat"},   {"highs.dat", "Highs.dat"},     {"HIGHS.DAT", "Highs.dat"},
+      {"Patrox.dat", "PATROX.DAT"}, {"highs.da", nullptr},          {"OLM.3", nullptr},
+      {"olm.3", nullptr},           {"sub/vor.dat", "sub/VOR.DAT"}, {"", nullptr},
+      {"nosuch/vor.dat", nullptr},
+  };
+  for (const auto& c : cases) {
+    std::optional<std::string> got = resolveFileName(c.name);
+    if (c.found == nullptr) {
+      EXPECT_FALSE(got) << c.name;
+      EXPECT_FALSE(fileExists(c.name)) << c.name;
+    } else {
+      EXPECT_EQ(got.value_or("<none>"), c.found) << c.name;
+      EXPECT_TRUE(fileExists(c.name)) << c.name;
+    }
+  }
+}
+
+TEST(FileNames, DeleteIfExistsRemovesTheFileWhateverItsCase) {
+  DataDirectory dir;
+  DataDirectory::write("CDY.ANS", "art");
+  deleteIfExists("cdy.ans");
+  EXPECT_FALSE(DataDirectory::exists("CDY.ANS"));
+  deleteIfExists("cdy.ans");  // absent: nothing happens
+  std::filesystem::create_directory("DIR.X");
+  deleteIfExists("DIR.X");
+  EXPECT_TRUE(std::filesystem::is_directory("DIR.X"));
+}
+
+}  // namespace
+}  // namespace cdy

@@ -1,0 +1,301 @@
+#include "data/shared_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/ending.h"
+#include "data/file_names.h"
+#include "support/data_directory.h"
+#include "support/endings.h"
+
+namespace cdy {
+namespace {
+
+using testing::DataDirectory;
+using testing::endingOf;
+
+// A clock whose delays are counted and may act (another node's doing) at a given wait.
+class WaitClock final : public Clock {
+ public:
+  int waits = 0;
+  std::chrono::milliseconds delayed{0};
+  std::function<void(int wait)> onWait;
+  TimeOfDay timeOfDay() override { return {}; }
+  CalendarDate date() override { return {}; }
+  void delay(std::chrono::milliseconds d) override {
+    delayed += d;
+    ++waits;
+    if (onWait) onWait(waits);
+  }
+};
+
+// Replaces the system calls for one test.
+struct ScopedSystemCalls {
+  ScopedSystemCalls() : saved(systemCalls()) {}
+  ~ScopedSystemCalls() { systemCalls() = saved; }
+  SystemCalls saved;
+};
+
+// Another node's lock file, made anew (a different file each time).
+void makeLockFile(const std::string& name) {
+  std::filesystem::remove(name);
+  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+}
+
+struct SharedFileTest : ::testing::Test {
+  SharedFileTest() {
+    door.clock = &clock;
+    lockStatistics() = {};
+  }
+  std::vector<std::string> consoleRows(int count) const {
+    std::vector<std::string> rows;
+    for (int row = 1; row <= count; ++row) rows.push_back(door.screen.rowText(row));
+    return rows;
+  }
+  DataDirectory dir;
+  WaitClock clock;
+  Door door;
+};
+
+TEST_F(SharedFileTest, LockNamesComeFromTheNameOnDisk) {
+  DataDirectory::write("Highs.dat", "");
+  struct {
+    const char* name;
+    const char* lock;
+  } const cases[] = {{"VOR.DAT", "VOR.DAX"},     {"cdy.dat", "cdy.daX"},
+                     {"OLM.12", "OLM.1X"},       {"OLM.13", "OLM.1X"},
+                     {"highs.dat", "Highs.daX"}, {"HIGHS.DAT", "Highs.daX"}};
+  for (const auto& c : cases) EXPECT_EQ(lockName(c.name), c.lock) << c.name;
+}
+
+TEST_F(SharedFileTest, AnAccessHoldsTheLockFileOnlyWhileItRuns) {
+  DataDirectory::write("Highs.dat", "old");
+  {
+    SharedFile f(door, "highs.dat", true);
+    EXPECT_TRUE(DataDirectory::exists("Highs.daX"));
+    f.open(OpenMode::Create, "data");
+    f.write("new\r\n");
+    f.close();
+  }
+  EXPECT_EQ(DataDirectory::read("Highs.dat"), "new\r\n");
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"Highs.dat"});
+  EXPECT_EQ(clock.waits, 0);
+  EXPECT_EQ(readSharedText(door, "HIGHS.DAT", "data"), "new\r\n");
+  appendSharedText(door, "Tnews.dat", "news", "one\r\n", true);
+  appendSharedText(door, "tnews.dat", "news", "two\r\n", false);
+  EXPECT_EQ(DataDirectory::read("Tnews.dat"), "one\r\ntwo\r\n");
+}
+
+TEST_F(SharedFileTest, TypedRecordsAreReadAndWrittenByNumber) {
+  writeSharedText(door, "REC.DAT", "rf", "aaaabbbbcccc");
+  SharedFile f(door, "rec.dat", true);
+  f.open(OpenMode::Existing, "rf");
+  EXPECT_EQ(f.recordCount(4), 3u);
+  std::vector<uint8_t> record(4);
+  f.readRecord(4, 1, record);
+  EXPECT_EQ(std::string(record.begin(), record.end()), "bbbb");
+  const std::vector<uint8_t> dddd{'d', 'd', 'd', 'd'};
+  f.writeRecord(4, 0, dddd);
+  f.writeRecord(4, 3, dddd);  // one past the last appends
+  f.close();
+  EXPECT_EQ(DataDirectory::read("REC.DAT"), "ddddbbbbccccdddd");
+}
+
+TEST_F(SharedFileTest, AMissingFileThatMustExistEndsWithAnEmptyErrorLog) {
+  DataDirectory::write("cdy.ERR", "an older entry\r\n");
+  ProgramEnd end = endingOf([&] { SharedFile f(door, "Patrox.dat", true); });
+  EXPECT_EQ(end.exitCode, 0);
+  EXPECT_FALSE(end.runtimeError);
+  EXPECT_EQ(consoleRows(2), (std::vector<std::string>{"Patrox.dat Does Not Exist!", ""}));
+  EXPECT_EQ(DataDirectory::read("cdy.ERR"), "");
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"cdy.ERR"});
+
+  DataDirectory missingLog;  // no log yet: CDY.ERR is created
+  endingOf([&] { readSharedText(door, "highs.dat", "data"); });
+  EXPECT_EQ(missingLog.names(), std::vector<std::string>{"CDY.ERR"});
+}
+
+TEST_F(SharedFileTest, AFailedOpenShowsTheNoticeAndLeavesTheLockBehind) {
+  DataDirectory::write("VOR.DAT", std::string(1530, '\0'));
+  ScopedSystemCalls scoped;
+  systemCalls().open = [](const char* path, int flags, mode_t mode) {
+    if (std::string_view(path) == "VOR.DAT") {
+      errno = EACCES;
+      return -1;
+    }
+    return ::open(path, flags, mode);
+  };
+  ProgramEnd end = endingOf([&] {
+    SharedFile f(door, "VOR.DAT", true);
+    f.open(OpenMode::Existing, "zf");
+  });
+  EXPECT_EQ(end.exitCode, 11);
+  EXPECT_FALSE(end.runtimeError);
+  EXPECT_EQ(consoleRows(4),
+            (std::vector<std::string>{"`%\xFE Error: Opening zf file... Please notify Sysop.", "",
+                                      "`% \xFE"
+                                      "Error: Opening zf -- Exiting at Errorlevel 11",
+                                      ""}));
+  EXPECT_TRUE(DataDirectory::exists("VOR.DAX"));
+
+  // The next access waits for the lock left behind and breaks it at the 9th wait.
+  systemCalls() = scoped.saved;
+  EXPECT_EQ(readSharedText(door, "VOR.DAT", "zf").size(), 1530u);
+  EXPECT_EQ(clock.waits, 9);
+  EXPECT_EQ(lockStatistics().staleLocksBroken, 1);
+  EXPECT_FALSE(DataDirectory::exists("VOR.DAX"));
+}
+
+TEST_F(SharedFileTest, ALockFileThatCannotBeMadeIsReportedAsAFailedOpen) {
+  DataDirectory::write("cdy.dat", std::string(35, '\0'));
+  ScopedSystemCalls scoped;
+  int dataOpens = 0;
+  systemCalls().open = [&](const char* path, int flags, mode_t mode) {
+    if (std::string_view(path) == "cdy.daX") {
+      errno = EACCES;
+      return -1;
+    }
+    ++dataOpens;
+    return ::open(path, flags, mode);
+  };
+  ProgramEnd end = endingOf([&] {
+    SharedFile f(door, "cdy.dat", true);
+    f.open(OpenMode::Existing, "qf");
+  });
+  EXPECT_EQ(end.exitCode, 11);
+  EXPECT_EQ(dataOpens, 0);  // the open was skipped
+  EXPECT_EQ(door.screen.rowText(1), "`%\xFE Error: Opening qf file... Please notify Sysop.");
+
+  // The pending result was taken: a good access afterwards passes its check.
+  systemCalls() = scoped.saved;
+  EXPECT_EQ(readSharedText(door, "cdy.dat", "qf").size(), 35u);
+}
+
+TEST_F(SharedFileTest, AStaleLockIsBrokenOnceAtTheNinthWait) {
+  DataDirectory::write("cdy.dat", "x");
+  makeLockFile("cdy.daX");
+  EXPECT_EQ(readSharedText(door, "cdy.dat", "qf"), "x");
+  EXPECT_EQ(clock.waits, 9);
+  EXPECT_EQ(clock.delayed, std::chrono::milliseconds(450));
+  EXPECT_EQ(lockStatistics().staleLocksBroken, 1);
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"cdy.dat"});
+}
+
+TEST_F(SharedFileTest, ALockFileSpelledInAnotherCaseIsStillTheLock) {
+  DataDirectory::write("cdy.dat", "x");
+  makeLockFile("CDY.DAX");
+  readSharedText(door, "cdy.dat", "qf");
+  EXPECT_EQ(clock.waits, 9);
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"cdy.dat"});
+}
+
+TEST_F(SharedFileTest, TwoNamesSharingALockWaitForEachOther) {
+  DataDirectory::write("OLM.13", "m");
+  makeLockFile("OLM.1X");  // another node is at OLM.12
+  clock.onWait = [](int wait) {
+    if (wait == 3) std::filesystem::remove("OLM.1X");  // and unlocks
+  };
+  EXPECT_EQ(readSharedText(door, "OLM.13", "ol"), "m");
+  EXPECT_EQ(clock.waits, 3);
+  EXPECT_EQ(lockStatistics().staleLocksBroken, 0);
+}
+
+TEST_F(SharedFileTest, WaitsAreCountedPerLockFileSoABusyLockIsNeverBroken) {
+  DataDirectory::write("cdy.dat", "x");
+  makeLockFile("cdy.daX");
+  // Node after node holds the lock for 5 waits each; then the lock is free.
+  clock.onWait = [](int wait) {
+    if (wait % 5 == 0) makeLockFile("cdy.daX");
+    if (wait == 40) std::filesystem::remove("cdy.daX");
+  };
+  readSharedText(door, "cdy.dat", "qf");
+  EXPECT_EQ(clock.waits, 40);
+  EXPECT_EQ(lockStatistics().staleLocksBroken, 0);
+}
+
+TEST_F(SharedFileTest, ALockRenewedAtTheMomentOfBreakingIsPutBack) {
+  DataDirectory::write("cdy.dat", "x");
+  makeLockFile("cdy.daX");
+  clock.onWait = [](int wait) {
+    if (wait == 9) makeLockFile("cdy.daX");  // a new holder just before the break
+  };
+  readSharedText(door, "cdy.dat", "qf");
+  // The new lock survived its claim and was itself broken after nine waits of its own.
+  EXPECT_EQ(lockStatistics().locksPutBack, 1);
+  EXPECT_EQ(lockStatistics().staleLocksBroken, 1);
+  EXPECT_EQ(clock.waits, 18);
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"cdy.dat"});
+}
+
+TEST_F(SharedFileTest, UnlockLeavesALockFileThatIsNotItsOwn) {
+  DataDirectory::write("cdy.dat", "x");
+  SharedFile f(door, "cdy.dat", true);
+  f.open(OpenMode::Input, "qf");
+  makeLockFile("cdy.daX");  // our lock was broken and another node holds it now
+  f.close();
+  EXPECT_TRUE(DataDirectory::exists("cdy.daX"));
+}
+
+TEST_F(SharedFileTest, ErrorsAfterTheOpenAreRunTimeErrorsAndUnlock) {
+  DataDirectory::write("REC.DAT", "aaaabb");  // one whole record and a cut one
+  struct {
+    const char* what;
+    std::function<void(SharedFile&)> access;
+    std::function<void()> breakCalls;
+    int code;
+  } const cases[] = {
+      {"past the end",
+       [](SharedFile& f) {
+         std::vector<uint8_t> r(4);
+         f.readRecord(4, 1, r);
+       },
+       [] {}, kErrorReadPastEnd},
+      {"seek beyond the end",
+       [](SharedFile& f) {
+         const std::vector<uint8_t> r(4);
+         f.writeRecord(4, 2, r);
+       },
+       [] {}, kErrorReadPastEnd},
+      {"short read",
+       [](SharedFile& f) {
+         std::vector<uint8_t> r(4);
+         f.readRecord(4, 0, r);
+       },
+       [] { systemCalls().read = [](int, void*, std::size_t) -> ssize_t { return 0; }; },
+       kErrorReadPastEnd},
+      {"failed write", [](SharedFile& f) { f.write("zz"); },
+       [] {
+         systemCalls().write = [](int, const void*, std::size_t) -> ssize_t {
+           errno = ENOSPC;
+           return -1;
+         };
+       },
+       kErrorDiskWrite},
+  };
+  for (const auto& c : cases) {
+    ScopedSystemCalls scoped;
+    ProgramEnd end = endingOf([&] {
+      SharedFile f(door, "REC.DAT", true);
+      f.open(OpenMode::Existing, "rf");
+      c.breakCalls();
+      c.access(f);
+    });
+    EXPECT_TRUE(end.runtimeError) << c.what;
+    EXPECT_EQ(end.exitCode, c.code) << c.what;
+    EXPECT_FALSE(DataDirectory::exists("REC.DAX")) << c.what;
+  }
+  EXPECT_EQ(DataDirectory::read("REC.DAT"), "aaaabb");
+}
+
+}  // namespace
+}  // namespace cdy

@@ -1,0 +1,71 @@
+#pragma once
+// A fresh data directory for one test: made under the system's temporary directory, made the
+// current directory, removed afterwards (the previous current directory is restored).
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace cdy::testing {
+
+class DataDirectory {
+ public:
+  DataDirectory() : previous_(std::filesystem::current_path()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "cdy-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+    std::filesystem::current_path(path_);
+  }
+  DataDirectory(const DataDirectory&) = delete;
+  DataDirectory& operator=(const DataDirectory&) = delete;
+  ~DataDirectory() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+    std::filesystem::remove_all(path_, ignored);
+  }
+
+  const std::filesystem::path& path() const { return path_; }
+
+  static void write(const std::string& name, const std::string& bytes) {
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+  static void write(const std::string& name, const std::vector<uint8_t>& bytes) {
+    write(name, std::string(bytes.begin(), bytes.end()));
+  }
+  static std::string read(const std::string& name) {
+    std::FILE* in = std::fopen(name.c_str(), "rb");
+    if (in == nullptr) return "<missing>";
+    std::string bytes;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+      bytes.append(buffer, got);
+    std::fclose(in);
+    return bytes;
+  }
+  static bool exists(const std::string& name) { return std::filesystem::exists(name); }
+  // The directory's file names, sorted, without the OS lock file.
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(path_)) {
+      std::string n = e.path().filename().string();
+      if (n != "cdy.lck") out.push_back(n);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+ private:
+  std::filesystem::path previous_;
+  std::filesystem::path path_;
+};
+
+}  // namespace cdy::testing
