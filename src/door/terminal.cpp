@@ -1,0 +1,98 @@
+#include "door/terminal.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+namespace cdy {
+namespace {
+
+// What the end of the visit leaves on the sysop's screen: normal colours, a visible cursor, and
+// the shell's prompt on the line below the 25 rows of the local screen.
+constexpr char kLeaveScreen[] = "\x1B[0m\x1B[?25h\x1B[25;1H\r\n";
+
+constexpr std::array<int, 4> kFatalSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+
+termios savedMode{};
+int terminalFd = -1;
+int screenFd = -1;
+volatile std::sig_atomic_t active = 0;
+std::array<struct sigaction, kFatalSignals.size()> formerActions{};
+bool handlersInstalled = false;
+bool exitHookInstalled = false;
+
+extern "C" void onFatalSignal(int sig, siginfo_t* info, void*) {
+  restoreTerminal();
+  for (std::size_t i = 0; i < kFatalSignals.size(); ++i)
+    if (kFatalSignals[i] == sig) sigaction(sig, &formerActions[i], nullptr);
+  // A fault comes back when the instruction runs again; a sent signal is sent once more.
+  if (info == nullptr || info->si_code <= 0) raise(sig);
+}
+
+extern "C" void restoreAtExit() { restoreTerminal(); }
+
+void installHandlers() {
+  if (!exitHookInstalled) {
+    std::atexit(restoreAtExit);
+    exitHookInstalled = true;
+  }
+  if (handlersInstalled) return;
+  struct sigaction action {};
+  action.sa_sigaction = onFatalSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_SIGINFO;
+  for (std::size_t i = 0; i < kFatalSignals.size(); ++i)
+    sigaction(kFatalSignals[i], &action, &formerActions[i]);
+  handlersInstalled = true;
+}
+
+void removeHandlers() {
+  if (!handlersInstalled) return;
+  for (std::size_t i = 0; i < kFatalSignals.size(); ++i)
+    sigaction(kFatalSignals[i], &formerActions[i], nullptr);
+  handlersInstalled = false;
+}
+
+}  // namespace
+
+bool enterRawMode(int inputFd, int outputFd) {
+  if (active) return true;
+  termios mode{};
+  if (inputFd < 0 || !isatty(inputFd) || tcgetattr(inputFd, &mode) != 0) return false;
+  savedMode = mode;
+  // The keys reach the program as the PC keyboard gave them: no echo, no line editing, no
+  // signals from Ctrl-C, Ctrl-Z or Ctrl-\, no flow control on Ctrl-S/Ctrl-Q, no literal-next on
+  // Ctrl-V, and Enter stays CR. Reads return at once with what is there.
+  mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
+  mode.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
+  mode.c_cc[VMIN] = 0;
+  mode.c_cc[VTIME] = 0;
+  terminalFd = inputFd;
+  screenFd = outputFd >= 0 && isatty(outputFd) ? outputFd : -1;
+  installHandlers();
+  active = 1;
+  if (tcsetattr(inputFd, TCSANOW, &mode) != 0) {
+    active = 0;
+    removeHandlers();
+    return false;
+  }
+  return true;
+}
+
+void restoreTerminal() {
+  if (!active) return;
+  active = 0;
+  tcsetattr(terminalFd, TCSANOW, &savedMode);
+  if (screenFd >= 0) {
+    ssize_t ignored = write(screenFd, kLeaveScreen, sizeof kLeaveScreen - 1);
+    (void)ignored;
+  }
+}
+
+bool rawModeActive() { return active != 0; }
+
+}  // namespace cdy

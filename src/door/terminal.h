@@ -1,0 +1,32 @@
+#pragma once
+// The sysop's terminal for the visit: raw keys (no echo, no line editing, Ctrl-C arrives as the
+// key 3), restored on every ending: a normal return, an exception, exit(), and the fatal signals
+// (SIGSEGV, SIGABRT, SIGBUS, SIGFPE), after which the signal goes on to its former action. The
+// hang-up signals are not handled here: they end the visit as a lost carrier does.
+
+namespace cdy {
+
+// Puts the terminal on `inputFd` into raw mode and remembers how to restore it; `outputFd` (when
+// a terminal) gets the colours reset, the cursor shown and moved below the screen at the end.
+// False, and nothing changed, when `inputFd` is not a terminal.
+bool enterRawMode(int inputFd, int outputFd);
+
+// Puts the terminal back as it was found. Safe to call more than once and from a signal handler.
+void restoreTerminal();
+
+bool rawModeActive();
+
+// Raw mode for the lifetime of the object.
+class RawTerminal {
+ public:
+  RawTerminal(int inputFd, int outputFd) : active_(enterRawMode(inputFd, outputFd)) {}
+  ~RawTerminal() { restoreTerminal(); }
+  RawTerminal(const RawTerminal&) = delete;
+  RawTerminal& operator=(const RawTerminal&) = delete;
+  bool active() const { return active_; }
+
+ private:
+  bool active_;
+};
+
+}  // namespace cdy

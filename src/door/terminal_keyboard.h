@@ -1,0 +1,81 @@
+#pragma once
+// The sysop's keyboard on a terminal. The terminal's key sequences become the PC keyboard's
+// codes: an ordinary key its CP437 character, a function, arrow or editing key a zero byte and its
+// scan code. A lone ESC is ESC once no more bytes follow within a short wait; sequences of keys
+// the PC has no code for are dropped whole.
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "door/keyboard.h"
+
+namespace cdy {
+
+// PC scan codes of the extended keys the terminal can send.
+inline constexpr uint8_t SCAN_F1 = 0x3B;  // F2..F10 follow: 3Ch..44h
+inline constexpr uint8_t SCAN_HOME = 0x47;
+inline constexpr uint8_t SCAN_UP = 0x48;
+inline constexpr uint8_t SCAN_PAGE_UP = 0x49;
+inline constexpr uint8_t SCAN_LEFT = 0x4B;
+inline constexpr uint8_t SCAN_RIGHT = 0x4D;
+inline constexpr uint8_t SCAN_END = 0x4F;
+inline constexpr uint8_t SCAN_DOWN = 0x50;
+inline constexpr uint8_t SCAN_PAGE_DOWN = 0x51;
+inline constexpr uint8_t SCAN_INSERT = 0x52;
+inline constexpr uint8_t SCAN_DELETE = 0x53;
+inline constexpr uint8_t SCAN_SHIFT_TAB = 0x0F;
+inline constexpr uint8_t SCAN_CTRL_2 = 0x03;  // Ctrl-@, the key that types NUL
+
+// Turns the bytes a terminal sends into PC key codes. Fed bytes with the time they arrived, so
+// tests drive it without a terminal.
+class KeyDecoder {
+ public:
+  using Time = std::chrono::steady_clock::time_point;
+  static constexpr std::chrono::milliseconds kEscapeWait{30};
+
+  void feed(uint8_t byte, Time now);
+  // Settles what is held once nothing more has come for kEscapeWait: a lone ESC is the ESC key,
+  // a part of a sequence is dropped.
+  void expire(Time now);
+  bool holding() const { return !held_.empty(); }
+  Time deadline() const { return lastByte_ + kEscapeWait; }
+
+  bool hasKey() const { return !keys_.empty(); }
+  uint8_t nextKey();  // 0 when there is none
+
+ private:
+  void start(uint8_t byte);
+  void continueEscape(uint8_t byte);
+  void continueUtf8(uint8_t byte);
+  void finishSequence();
+  void extended(uint8_t scanCode);
+
+  std::string held_;  // an escape sequence or a UTF-8 character not yet complete
+  std::size_t utf8Length_ = 0;
+  bool skipping_ = false;  // inside an over-long sequence, dropping up to its final byte
+  Time lastByte_{};
+  std::deque<uint8_t> keys_;
+};
+
+// The local keyboard over a terminal descriptor (raw mode is the terminal's business). Reads
+// never block, except to wait out the short ESC decision.
+class TerminalKeyboard final : public LocalKeyboard {
+ public:
+  explicit TerminalKeyboard(int fd) : fd_(fd) {}
+  bool keyPressed() override;
+  uint8_t readKey() override;
+  // -1 once the terminal has gone (end of file, hang-up), so idle waits do not spin on it.
+  int waitDescriptor() const override { return closed_ ? -1 : fd_; }
+
+ private:
+  void fill();
+  bool readAvailable(int timeoutMs);
+
+  int fd_;
+  bool closed_ = false;
+  KeyDecoder decoder_;
+};
+
+}  // namespace cdy

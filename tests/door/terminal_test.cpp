@@ -1,0 +1,112 @@
+#include "door/terminal.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "door/pty.h"
+
+namespace cdy {
+namespace {
+
+using cdy::testing::Pty;
+
+termios modeOf(int fd) {
+  termios t{};
+  tcgetattr(fd, &t);
+  return t;
+}
+
+bool sameMode(const termios& a, const termios& b) {
+  return a.c_lflag == b.c_lflag && a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag &&
+         a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
+}
+
+TEST(Terminal, RawModeForTheVisitAndBackAfter) {
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  termios before = modeOf(pty.slave);
+  {
+    RawTerminal raw(pty.slave, pty.slave);
+    ASSERT_TRUE(raw.active());
+    termios t = modeOf(pty.slave);
+    EXPECT_EQ(t.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
+    EXPECT_EQ(t.c_iflag & (ICRNL | IXON), 0u);
+    EXPECT_EQ(t.c_oflag, before.c_oflag);  // output processing is left alone
+    EXPECT_EQ(t.c_cc[VMIN], 0);
+    EXPECT_EQ(t.c_cc[VTIME], 0);
+    // Ctrl-C, Ctrl-Z and Enter arrive as bytes.
+    pty.type("\x03\x1A\r");
+    char keys[8] = {};
+    usleep(20000);
+    ASSERT_EQ(read(pty.slave, keys, sizeof keys), 3);
+    EXPECT_EQ(std::string(keys, 3), "\x03\x1A\r");
+  }
+  EXPECT_FALSE(rawModeActive());
+  EXPECT_TRUE(sameMode(modeOf(pty.slave), before));
+  EXPECT_EQ(pty.output(), "\x1B[0m\x1B[?25h\x1B[25;1H\r\r\n");  // ONLCR adds the second CR
+  restoreTerminal();                                            // a second restore does nothing
+  EXPECT_EQ(pty.output(20), "");
+}
+
+TEST(Terminal, NotATerminalIsLeftAlone) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  EXPECT_FALSE(enterRawMode(fds[0], fds[1]));
+  EXPECT_FALSE(rawModeActive());
+  close(fds[0]);
+  close(fds[1]);
+}
+
+// The child's ending runs outside the test framework's reach: an exception escaping here is
+// uncaught, as it would be in the program.
+volatile int* volatile faultAddress = nullptr;
+void endChild(void (*end)()) noexcept { end(); }
+
+// Each ending happens in a child that entered raw mode on the pty; the parent then finds the
+// terminal as it was.
+TEST(Terminal, RestoredOnEveryEnding) {
+  struct {
+    const char* name;
+    void (*end)();
+    int signal;  // the child dies of this signal; 0 when it exits, -1 when either will do
+  } const kCases[] = {
+      {"segmentation fault", [] { *faultAddress = 1; }, -1},
+      {"exit", [] { std::exit(3); }, 0},
+      {"uncaught exception", [] { throw std::runtime_error("boom"); }, SIGABRT},
+      {"abort", [] { std::abort(); }, SIGABRT},
+      {"floating point signal", [] { raise(SIGFPE); }, SIGFPE},
+      {"bus error", [] { raise(SIGBUS); }, SIGBUS},
+  };
+  for (const auto& c : kCases) {
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    termios before = modeOf(pty.slave);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (!enterRawMode(pty.slave, pty.slave)) _exit(99);
+      endChild(c.end);
+      _exit(98);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (c.signal < 0) {
+      EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 98) << c.name;
+    } else if (c.signal) {
+      EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : 0, c.signal) << c.name;
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << c.name;
+    }
+    EXPECT_TRUE(sameMode(modeOf(pty.slave), before)) << c.name;
+    EXPECT_NE(pty.output().find("\x1B[?25h"), std::string::npos) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace cdy
