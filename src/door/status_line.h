@@ -16,4 +16,18 @@ void sysopEject(Door& door);
 char readLocalKey(Door& door);
 char handleSysopKey(Door& door, int functionKey);
 
+// The frame every status-line drawing runs in (local screen only): the cursor and the local
+// colours are remembered, the cursor hidden, the window widened to row 25 and the status
+// colours set; endStatusFrame puts everything back.
+struct StatusFrame {
+  int column = 1;
+  int row = 1;
+  Attribute attribute = 0x07;
+  uint16_t localFg = 7;
+  uint16_t localBg = 0;
+};
+StatusFrame beginStatusFrame(Door& door);
+void endStatusFrame(Door& door, const StatusFrame& frame);
+void restoreLocalColors(Door& door, const StatusFrame& frame);
+
 }  // namespace cdy

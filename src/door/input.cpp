@@ -1,0 +1,125 @@
+#include "door/input.h"
+
+#include "base/ending.h"
+#include "door/hangup.h"
+#include "door/output.h"
+#include "door/status_line.h"
+
+namespace cdy {
+namespace {
+
+constexpr char CTRL_A = 1;
+constexpr char CTRL_N = 14;
+constexpr int16_t RELEASE_PASS = 99;
+constexpr int16_t CHECK_PASS = 1;
+constexpr int16_t LAST_PASS = 100;
+
+char toUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+bool isPrintableKey(uint8_t key) {
+  switch (key) {
+    case 8:   // backspace
+    case 9:   // tab
+    case 13:  // enter
+    case 22:  // Ctrl-V
+    case 23:  // Ctrl-W
+    case 24:  // Ctrl-X
+    case 25:  // Ctrl-Y
+      return true;
+    default:
+      return key >= 32 && key <= 126;
+  }
+}
+
+// One pass's look at the caller's line: the carrier (a hangup signal counts as its loss, in local
+// mode too, where it means the sysop's terminal has gone) and a waiting byte.
+char pollCaller(Door& door) {
+  if (hangupSignalled()) exitCarrierLost(door);
+  door.in.keyFromRemote = false;
+  if (door.out.localOnly) return 0;
+  if (!door.port->carrierPresent()) exitCarrierLost(door);
+  if (!door.port->byteWaiting()) return 0;
+  door.in.keyFromRemote = true;
+  return static_cast<char>(door.port->receiveByte());
+}
+
+}  // namespace
+
+char waitKey(Door& door) {
+  DoorTimeState& time = door.time;
+  time.pollCount = 0;
+  door.in.keyFromRemote = false;
+  char key = 0;
+  while (key == 0) {
+    char passKey = pollCaller(door);
+    if (door.keyboard->keyPressed()) {
+      // A local key replaces the caller's byte of the same pass; it is the sysop's.
+      passKey = readLocalKey(door);
+      door.in.keyFromRemote = false;
+    }
+    if (passKey != 0) {
+      key = passKey;
+    } else if (time.pollCount == RELEASE_PASS) {
+      releaseTimeSlice(door);
+    }
+    // Without time checks the counter is never wrapped and runs on through its 16-bit range.
+    time.pollCount = static_cast<int16_t>(time.pollCount + 1);
+    if (time.timeChecks) {
+      if (time.pollCount == CHECK_PASS) checkTime(door);
+      if (time.pollCount > LAST_PASS) time.pollCount = 0;
+    }
+  }
+  return key;
+}
+
+char readKey(Door& door) {
+  char key = 0;
+  do {
+    key = waitKey(door);
+    if (key == CTRL_N) key = CTRL_A;
+  } while (key == 0 || key == CTRL_A);
+  return key;
+}
+
+char readHotkey(Door& door, std::string_view allowed) {
+  constexpr uint8_t STATUS_SCREEN_CONTEXT = 5;
+  InputState& in = door.in;
+  do {
+    int column = door.screen.cursorColumn();
+    int row = door.screen.cursorRow();
+    door.time.lastActivityMinute = static_cast<uint16_t>(door.clock->timeOfDay().minuteOfDay());
+    in.lastKey = readKey(door);
+    if (in.lastKey == REDRAW_KEY) {
+      if (in.redrawContext == STATUS_SCREEN_CONTEXT) commandPrompt(door, 2, 0);
+      moveCursor(door, column, row);
+    } else {
+      in.redrawContext = 0;
+    }
+    in.lastKey = toUpper(in.lastKey);
+  } while (allowed.find(in.lastKey) == std::string_view::npos);
+  return in.lastKey;
+}
+
+char readPrintableKey(Door& door) {
+  char key = readKey(door);
+  return isPrintableKey(static_cast<uint8_t>(key)) ? key : '.';
+}
+
+void exitCarrierLost(Door& door) {
+  // Local screen only: the line is gone.
+  door.screen.write("\r\nCarrier Dropped, returning to BBS.\r\n");
+  endProgram(0);
+}
+
+void releaseTimeSlice(Door& door) {
+  if (door.paint) door.paint();
+  if (!door.out.localOnly) door.port->flush();
+  if (door.idler) door.idler->releaseTimeSlice();
+}
+
+// The DOS multitaskers (DESQview, Windows, OS/2, the Windows NT DOS box) and the DOS idle call
+// have no place here: the time slice is given up through the Idler (a bounded wait on the input
+// sources) whatever this value is, so the environment is always recorded as 0, plain DOS.
+uint8_t detectMultitasker() { return 0; }
+
+}  // namespace cdy

@@ -1,0 +1,125 @@
+// The sysop's chat on rows 19..24 of both screens: the caller types in yellow, the sysop in
+// white, and the five rows below the banner are used as two halves that are cleared in turn.
+#include "door/input.h"
+#include "door/output.h"
+#include "door/status_line.h"
+
+namespace cdy {
+namespace {
+
+constexpr std::string_view CHAT_BANNER = " The MAYOR wants to chat with you.       [ESC] to exit.";
+constexpr std::string_view ROW_MARK = "\xAF";
+constexpr int BANNER_ROW = 19;
+constexpr int FIRST_ROW = 20;
+constexpr int LAST_ROW = 24;
+constexpr int LOWER_HALF_ROW = 22;
+constexpr int WRAP_COLUMN = 75;
+constexpr char ESC = 27;
+constexpr char BACKSPACE = 8;
+constexpr char ENTER = 13;
+
+struct ChatState {
+  Text word;            // the word being typed
+  int wordStart = 0;    // column after the last blank on this row; 0 when there was none
+  bool remote = false;  // who typed last
+};
+
+int column(const Door& door) { return door.screen.cursorColumn(); }
+int row(const Door& door) { return door.screen.cursorRow(); }
+
+void markRow(Door& door, int markedRow) {
+  moveCursor(door, 1, markedRow);
+  printText(door, ROW_MARK);
+}
+
+void scrollChatArea(Door& door, bool newLine) {
+  if (row(door) == LAST_ROW) {
+    // Back to the upper half: rows 20 and 21 start afresh.
+    clearRows(door, 1, FIRST_ROW, FIRST_ROW + 1);
+    printText(door, ROW_MARK);
+    markRow(door, FIRST_ROW);
+  } else if (newLine) {
+    printLine(door, "");
+    if (row(door) == 21 || row(door) == 23 || row(door) == 24) printText(door, ROW_MARK);
+  }
+  if (row(door) == LOWER_HALF_ROW) {
+    // Into the lower half: rows 22..24 start afresh.
+    clearRows(door, 2, LOWER_HALF_ROW, LAST_ROW);
+    markRow(door, 23);
+    markRow(door, 24);
+    moveCursor(door, 2, LOWER_HALF_ROW);
+  }
+}
+
+void openChat(Door& door) {
+  moveCursor(door, 1, BANNER_ROW);
+  setColors(door, 1, 3);
+  printText(door, CHAT_BANNER);
+  clearToLineEnd(door);
+  setColors(door, 15, 0);
+  clearRows(door, 1, FIRST_ROW, LAST_ROW);
+  for (int markedRow = FIRST_ROW; markedRow <= LAST_ROW; ++markedRow) markRow(door, markedRow);
+  moveCursor(door, 2, FIRST_ROW);
+  setForeground(door, 15);
+}
+
+void enter(Door& door, ChatState& chat) {
+  if (row(door) > 23) {
+    scrollChatArea(door, false);
+  } else {
+    printText(door, "\x0A");
+    if (row(door) == LOWER_HALF_ROW) scrollChatArea(door, false);
+  }
+  moveCursor(door, 2, row(door));
+  chat.wordStart = 0;
+  chat.word = Text();
+}
+
+// At the right edge a word in progress moves whole to the next row; a row without a blank
+// breaks where it is.
+void wrap(Door& door, const ChatState& chat) {
+  if (chat.wordStart == 0) {
+    scrollChatArea(door, true);
+    moveCursor(door, 2, row(door));
+    return;
+  }
+  while (column(door) > chat.wordStart) printText(door, "\x08 \x08");
+  scrollChatArea(door, true);
+  printText(door, chat.word);
+}
+
+void typeKey(Door& door, ChatState& chat, char key) {
+  if (door.in.keyFromRemote != chat.remote) {
+    chat.remote = door.in.keyFromRemote;
+    setForeground(door, chat.remote ? 14 : 15);
+  }
+  if (key != BACKSPACE || column(door) >= 3) printText(door, std::string_view(&key, 1));
+  if (key == BACKSPACE) {
+    printText(door, " \x08");
+    chat.word.popBack();
+  } else if (key == ENTER) {
+    enter(door, chat);
+  } else if (key == ' ') {
+    chat.wordStart = column(door);
+    chat.word = Text();
+  } else {
+    chat.word += key;
+  }
+  if (column(door) > WRAP_COLUMN) wrap(door, chat);
+}
+
+}  // namespace
+
+void sysopChat(Door& door) {
+  openChat(door);
+  ChatState chat;
+  char key = 0;
+  while (key != ESC) {
+    key = readKey(door);
+    typeKey(door, chat, key);
+  }
+  setColors(door, 7, 0);
+  clearRows(door, 1, BANNER_ROW, LAST_ROW);
+}
+
+}  // namespace cdy

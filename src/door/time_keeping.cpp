@@ -1,0 +1,72 @@
+// The time keeping of the key wait: the status-line clock, the inactivity exit and the time-limit
+// exit, all measured on the local clock's hours, minutes and seconds of the day.
+#include "base/ending.h"
+#include "door/input.h"
+#include "door/local_ansi.h"
+#include "door/output.h"
+#include "door/status_line.h"
+
+namespace cdy {
+namespace {
+
+constexpr int LAST_MINUTES_OF_DAY = 1436;
+constexpr int ASLEEP_MINUTES = 2;
+constexpr int ASLEEP_ROW = 23;
+constexpr const char* ASLEEP_TEXT = "`%***  `@I guess you fell asleep!  `%***";
+constexpr const char* TIME_LIMIT_TEXT = "(*** Time limit exceeded ***)";
+
+int secondsOfDay(int hour, int minute, int second) { return (hour * 60 + minute) * 60 + second; }
+
+void exitAsleep(Door& door, const StatusFrame& frame) {
+  showCursor(door);
+  restoreLocalColors(door, frame);
+  door.screen.setWindowBottom(24);
+  moveCursor(door, 1, ASLEEP_ROW);
+  clearToLineEnd(door);
+  printColorLine(door, centerText(ASLEEP_TEXT, 76));
+  endProgram(0);
+}
+
+void exitTimeLimit(Door& door) {
+  // The status frame is left as it is: status colours, window to row 25.
+  showCursor(door);
+  printLine(door, TIME_LIMIT_TEXT);
+  printLine(door, "");
+  endProgram(0);
+}
+
+}  // namespace
+
+ElapsedTime elapsedTime(const TimeOfDay& now, const TimeOfDay& start) {
+  int nowHour = now.hour < start.hour ? now.hour + 24 : now.hour;  // past midnight
+  int seconds = secondsOfDay(nowHour, now.minute, now.second) -
+                secondsOfDay(start.hour, start.minute, start.second);
+  return ElapsedTime{seconds / 3600, seconds / 60 % 60, seconds % 60};
+}
+
+int16_t timeLeft(Door& door) {
+  ElapsedTime used = elapsedTime(door.clock->timeOfDay(), door.time.doorStart);
+  return static_cast<int16_t>(door.time.minutesLeft - (used.hours * 60 + used.minutes) +
+                              door.time.timeAdjust);
+}
+
+void checkTime(Door& door) {
+  StatusFrame frame = beginStatusFrame(door);
+  if (door.status.statusRedrawPending) drawStatusFixedPart(door);
+
+  TimeOfDay clock = door.clock->timeOfDay();
+  int now = clock.minuteOfDay();
+  DoorTimeState& time = door.time;
+  if (now == 0 && time.lastActivityMinute > LAST_MINUTES_OF_DAY) time.lastActivityMinute = 0;
+  if (now > time.lastActivityMinute + ASLEEP_MINUTES && now > ASLEEP_MINUTES && door.in.inChat == 0)
+    exitAsleep(door, frame);
+
+  int16_t left = timeLeft(door);
+  if (left < 1) exitTimeLimit(door);
+
+  int seconds = 60 - elapsedTime(clock, time.doorStart).seconds;
+  drawStatusClock(door, left - 1, seconds);
+  endStatusFrame(door, frame);
+}
+
+}  // namespace cdy

@@ -1,0 +1,396 @@
+#include "door/output.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "door/door_harness.h"
+
+namespace cdy::testing {
+namespace {
+
+using OutputTest = DoorTest;
+
+constexpr Attribute attr(int fg, int bg) { return makeAttribute(fg & 15, bg, fg >= 16); }
+
+TEST_F(OutputTest, ForegroundSendsTheShortestSequenceForEveryClassPair) {
+  struct {
+    int from, bg, to;
+    const char* sent;
+  } const kCases[] = {
+      // The design's examples.
+      {3, 0, 11, "\x1B[1;36m"},
+      {11, 0, 3, "\x1B[0;36m"},
+      {9, 0, 14, "\x1B[33m"},
+      {3, 0, 28, "\x1B[1;5;31m"},
+      {14, 1, 6, "\x1B[0;33;44m"},
+      // Light grey on black is always the plain reset.
+      {5, 0, 7, "\x1B[0m"},
+      {15, 0, 7, "\x1B[0m"},
+      {5, 1, 7, "\x1B[37m"},
+      // New colour 4 (normal) from each class; a reset gives the background back.
+      {2, 0, 4, "\x1B[31m"},
+      {10, 0, 4, "\x1B[0;31m"},
+      {18, 0, 4, "\x1B[0;31m"},
+      {26, 0, 4, "\x1B[0;31m"},
+      {2, 2, 4, "\x1B[31m"},
+      {10, 2, 4, "\x1B[0;31;42m"},
+      {26, 2, 4, "\x1B[0;31;42m"},
+      // New colour 12 (bright).
+      {2, 0, 12, "\x1B[1;31m"},
+      {10, 0, 12, "\x1B[31m"},
+      {18, 0, 12, "\x1B[0;1;31m"},
+      {26, 0, 12, "\x1B[0;1;31m"},
+      {18, 2, 12, "\x1B[0;1;31;42m"},
+      {2, 2, 12, "\x1B[1;31m"},
+      // New colour 20 (blinking).
+      {2, 0, 20, "\x1B[5;31m"},
+      {10, 0, 20, "\x1B[0;5;31m"},
+      {18, 0, 20, "\x1B[31m"},
+      {26, 0, 20, "\x1B[0;5;31m"},
+      {10, 2, 20, "\x1B[0;5;31;42m"},
+      // New colour 28 (bright blinking): never a reset.
+      {2, 0, 28, "\x1B[1;5;31m"},
+      {10, 0, 28, "\x1B[5;31m"},
+      {18, 0, 28, "\x1B[1;31m"},
+      {26, 0, 28, "\x1B[31m"},
+      {10, 2, 28, "\x1B[5;31m"},
+      // The colour in force, or one out of range: nothing at all.
+      {3, 0, 3, ""},
+      {3, 0, 32, ""},
+      {3, 0, 40, ""},
+      {3, 0, -1, ""},
+  };
+  for (const auto& c : kCases) {
+    door.out.remoteFg = static_cast<uint8_t>(c.from);
+    door.out.remoteBg = static_cast<uint8_t>(c.bg);
+    setForeground(door, c.to);
+    EXPECT_EQ(fx.port.take(), c.sent) << c.from << " on " << c.bg << " to " << c.to;
+    int expected = (c.to >= 0 && c.to < 32) ? c.to : c.from;
+    EXPECT_EQ(door.out.remoteFg, expected) << c.from << " to " << c.to;
+  }
+}
+
+TEST_F(OutputTest, BackgroundAndBothColours) {
+  struct {
+    int fg, bg, newFg, newBg;  // newFg < 0: setBackground only
+    const char* sent;
+  } const kCases[] = {
+      {7, 0, -1, 1, "\x1B[44m"},
+      {7, 1, -1, 0, "\x1B[0m"},
+      {14, 1, -1, 0, "\x1B[40m"},
+      {7, 1, -1, 1, ""},
+      {7, 0, -1, 8, ""},
+      {7, 0, 15, 1, "\x1B[1;37;44m"},
+      {14, 1, 7, 0, "\x1B[0m"},
+      {14, 1, 6, 0, "\x1B[0;33m"},
+      {14, 1, 3, 2, "\x1B[0;36;42m"},
+      {3, 1, 5, 0, "\x1B[35;40m"},
+      {3, 0, 28, 4, "\x1B[1;5;31;41m"},
+      {7, 0, 7, 3, "\x1B[46m"},  // only the background differs
+      {7, 0, 3, 0, "\x1B[36m"},  // only the foreground differs
+      {14, 1, 14, 1, ""},        // the pair in force
+      {7, 0, 32, 1, ""},         // out of range: nothing, not even the background
+      {7, 0, 3, 8, ""},
+  };
+  for (const auto& c : kCases) {
+    door.out.remoteFg = static_cast<uint8_t>(c.fg);
+    door.out.remoteBg = static_cast<uint8_t>(c.bg);
+    if (c.newFg < 0) {
+      setBackground(door, c.newBg);
+    } else {
+      setColors(door, c.newFg, c.newBg);
+    }
+    EXPECT_EQ(fx.port.take(), c.sent) << c.fg << "/" << c.bg << " to " << c.newFg << "/" << c.newBg;
+  }
+  door.out.remoteFg = 7;
+  door.out.remoteBg = 0;
+  setColors(door, 15, 1);
+  EXPECT_EQ(door.out.remoteFg, 15);
+  EXPECT_EQ(door.out.remoteBg, 1);
+  EXPECT_EQ(door.screen.attribute(), attr(15, 1));
+}
+
+TEST_F(OutputTest, PrintColorWritesTextAndCodesInOrder) {
+  printColor(door, "`3You gain `!10 `3experience");
+  EXPECT_EQ(fx.port.take(), "\x1B[36mYou gain \x1B[1;36m10 \x1B[0;36mexperience");
+  EXPECT_EQ(row(1), "You gain 10 experience");
+  EXPECT_EQ(door.screen.cellAt(1, 1).attr, attr(3, 0));
+  EXPECT_EQ(door.screen.cellAt(10, 1).attr, attr(11, 0));
+  EXPECT_EQ(door.screen.cellAt(13, 1).attr, attr(3, 0));
+  EXPECT_EQ(door.out.remoteFg, 3);  // stays in force
+  EXPECT_EQ(door.out.localFg, 3);
+}
+
+TEST_F(OutputTest, ColourCodesAndBackticksThatAreNone) {
+  struct {
+    const char* text;
+    const char* sent;
+    const char* shown;
+    int fg;
+  } const kCases[] = {
+      {"a``b", "ab", "ab", 7},
+      {"ab`", "ab", "ab", 7},
+      {"`", "", "", 7},
+      {"`x`3q", "\x1B[36mq", "q", 3},
+      {"`a`zq", "q", "q", 7},  // lower-case letters are no codes
+      {"`0", "\x1B[1;32m", "", 10},
+      {"`*", "\x1B[30m", "", 0},
+      {"`%", "\x1B[1;37m", "", 15},
+      {"`A", "\x1B[5;30m", "", 16},
+      {"`Pz", "\x1B[1;5;37mz", "z", 31},
+      {"`$`@`#", "\x1B[1;33m\x1B[31m\x1B[35m", "", 13},
+  };
+  for (const auto& c : kCases) {
+    Door fresh;
+    DoorFixture f;
+    f.wire(fresh);
+    printColor(fresh, c.text);
+    EXPECT_EQ(f.port.sent, c.sent) << c.text;
+    EXPECT_EQ(fresh.screen.rowText(1), c.shown) << c.text;
+    EXPECT_EQ(fresh.out.remoteFg, c.fg) << c.text;
+  }
+}
+
+TEST_F(OutputTest, EveryWriteTestsTheCarrierOnceEvenWhenEmpty) {
+  fx.port.carrierChecksLeft = 1;  // the first check passes, the second finds the line gone
+  printText(door, "");
+  EXPECT_EQ(endingOf([&] { printText(door, "lost"); }), 0);
+  EXPECT_EQ(fx.port.sent, "");
+  EXPECT_EQ(row(2), "Carrier Dropped, returning to BBS.");
+}
+
+TEST_F(OutputTest, LocalModeSendsNothingButKeepsTheCallersColours) {
+  fx.wire(door, false);
+  fx.port.carrier = false;  // never asked in local mode
+  setForeground(door, 3);
+  setBackground(door, 1);
+  printLine(door, "local");
+  EXPECT_EQ(fx.port.sent, "");
+  EXPECT_EQ(door.out.remoteFg, 3);
+  EXPECT_EQ(door.out.remoteBg, 1);
+  EXPECT_EQ(door.screen.cellAt(1, 1).attr, attr(3, 1));
+
+  door.out.localOnly = false;  // a later change from the same state
+  fx.port.carrier = true;
+  setForeground(door, 3);
+  setBackground(door, 1);
+  EXPECT_EQ(fx.port.take(), "");
+  setForeground(door, 11);
+  EXPECT_EQ(fx.port.take(), "\x1B[1;36m");
+}
+
+TEST_F(OutputTest, MonoLeavesTheLocalColoursButRecordsThem) {
+  door.out.localColor = false;
+  setColors(door, 14, 1);
+  EXPECT_EQ(door.screen.attribute(), attr(7, 0));
+  EXPECT_EQ(door.out.localFg, 14);
+  EXPECT_EQ(door.out.localBg, 1);
+  EXPECT_EQ(fx.port.take(), "\x1B[1;33;44m");
+}
+
+TEST_F(OutputTest, LinesCursorAndClears) {
+  printLine(door, "one");
+  printText(door, "two");
+  EXPECT_EQ(fx.port.take(), "one\r\ntwo");
+  EXPECT_EQ(row(1), "one");
+  EXPECT_EQ(row(2), "two");
+
+  moveCursor(door, 27, 12);
+  EXPECT_EQ(fx.port.take(), "\x1B[12;27f");
+  EXPECT_EQ(door.screen.cursorColumn(), 27);
+  EXPECT_EQ(door.screen.cursorRow(), 12);
+
+  moveCursor(door, 2, 1);
+  fx.port.take();
+  clearToLineEnd(door);
+  EXPECT_EQ(fx.port.take(), "\x1B[K");
+  EXPECT_EQ(row(1), "o");
+
+  door.screen.setWindowBottom(25);
+  door.screen.moveCursor(1, 25);
+  door.screen.write("status");
+  door.screen.setWindowBottom(24);
+  clearScreen(door);
+  EXPECT_EQ(fx.port.take(), "\x1B[2J");
+  EXPECT_EQ(row(2), "");
+  EXPECT_EQ(row(25), "status");  // the status line survives
+  EXPECT_EQ(door.screen.cursorColumn(), 1);
+  EXPECT_EQ(door.screen.cursorRow(), 1);
+}
+
+TEST_F(OutputTest, ClearRowsClearsFromTheColumnOn) {
+  for (int r = 3; r <= 5; ++r) {
+    door.screen.moveCursor(1, r);
+    door.screen.write("0123456789");
+  }
+  clearRows(door, 5, 3, 4);
+  EXPECT_EQ(fx.port.take(), "\x1B[3;5f\x1B[K\x1B[4;5f\x1B[K");
+  EXPECT_EQ(row(3), "0123");
+  EXPECT_EQ(row(4), "0123");
+  EXPECT_EQ(row(5), "0123456789");
+  EXPECT_EQ(door.screen.cursorColumn(), 5);
+  EXPECT_EQ(door.screen.cursorRow(), 4);
+
+  clearRows(door, 1, 20, 19);
+  EXPECT_EQ(fx.port.take(), "");
+  EXPECT_EQ(door.screen.cursorRow(), 4);
+}
+
+TEST_F(OutputTest, LocalScreenOffShowsOnlyTheNotice) {
+  door.out.localScreenOff = true;
+  door.screen.moveCursor(1, 3);
+  printColorLine(door, "`3Hello");
+  printText(door, "abc");
+  EXPECT_EQ(fx.port.take(), "\x1B[36mHello\r\nabc");
+  EXPECT_EQ(row(3), "");
+  EXPECT_EQ(door.screen.cursorColumn(), 9);  // moved on by the texts, no line end
+  EXPECT_EQ(door.screen.cursorRow(), 3);
+  EXPECT_EQ(door.screen.attribute(), attr(7, 0));
+  EXPECT_EQ(door.out.localFg, 3);
+
+  clearScreen(door);
+  EXPECT_EQ(fx.port.take(), "\x1B[2J");
+  EXPECT_EQ(row(10), std::string(32, ' ') + "Cadetry v2.56");
+  EXPECT_EQ(row(12), std::string(25, ' ') + "Local screen mode turned off.");
+  EXPECT_EQ(door.screen.cellAt(34, 10).attr, attr(14, 0));
+  EXPECT_EQ(door.screen.cursorColumn(), 1);
+  EXPECT_EQ(door.screen.cursorRow(), 1);
+
+  moveCursor(door, 26, 12);
+  clearToLineEnd(door);
+  EXPECT_EQ(row(12), std::string(25, ' ') + "Local screen mode turned off.");
+}
+
+TEST(TextUtilities, FormatNumber) {
+  struct {
+    int32_t value;
+    const char* text;
+  } const kCases[] = {
+      {0, "0"},
+      {999, "999"},
+      {1000, "1,000"},
+      {-999, "-999"},
+      {-1000, "-1,000"},
+      {12345, "12,345"},
+      {123456, "123,456"},
+      {12345678, "12,345,678"},
+      {-1234567, "-1,234,567"},
+      {2147483647, "2,147,483,647"},
+      {INT32_MIN, "-2,147,483,648"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(formatNumber(c.value), c.text) << c.value;
+  EXPECT_EQ(numberToText(-1234567), "-1234567");
+  EXPECT_EQ(numberToText(42), "42");
+}
+
+TEST(TextUtilities, CaseChanges) {
+  struct {
+    const char* text;
+    const char* proper;
+  } const kCases[] = {
+      {"POLICE ACADEMY", "Police Academy"},
+      {"O'NEIL'S BAR", "O'neil's Bar"},
+      {"MAIN  STREET", "Main  Street"},
+      {"PATROX 2-B", "Patrox 2-b"},  // digits and punctuation stay as they are
+      {"A", "A"},
+      {"", ""},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(properCase(c.text), c.proper) << c.text;
+  EXPECT_EQ(upperCase("abc Xyz 1!\x82"), "ABC XYZ 1!\x82");
+}
+
+TEST(TextUtilities, CentringCountsOnlyVisibleCharacters) {
+  EXPECT_EQ(stripColorCodes("`3a``b`"), "ab");
+  EXPECT_EQ(centerText("`3Your Choice : ", 76).str(), std::string(31, ' ') + "`3Your Choice : ");
+  EXPECT_EQ(centerText("abc", 10), "   abc");
+  EXPECT_EQ(centerText("too wide", 4), "too wide");
+}
+
+TEST_F(OutputTest, CommandPromptStyles) {
+  struct {
+    int style;
+    const char* shown;
+  } const kCases[] = {
+      {2, "                   Your Command Rookie :"},
+      {3, "                   Your Command Rookie [Q] :"},
+      {4, "  Your Command Rookie [Q] :"},
+      {5, "                   Your Command Rookie V [Q] :"},
+      {6, "                   Your Command Rookie V [$12,345] :"},
+      {7, ""},
+  };
+  for (const auto& c : kCases) {
+    door.screen.clearWindow();
+    commandPrompt(door, c.style, 2);
+    EXPECT_EQ(row(1), c.shown) << c.style;
+  }
+  door.out.remoteFg = 7;
+  fx.port.take();
+  door.out.localAnsi = true;
+  commandPrompt(door, 6, 2);
+  EXPECT_FALSE(door.out.localAnsi);
+  EXPECT_EQ(fx.port.take(),
+            "\x1B[35m                   \x1B[36mYour Command \x1B[1;36mRookie \x1B[0mV\x1B[1;34m "
+            "[\x1B[32m$12,345\x1B[34m]\x1B[0;36m : ");
+}
+
+TEST_F(OutputTest, CommandPromptKeyModes) {
+  struct {
+    int keyMode;
+    const char* lead;  // what is sent before the prompt
+    bool readsKey;
+  } const kCases[] = {{0, "\r\n", false}, {1, "", true}, {2, "", false}};
+  for (const auto& c : kCases) {
+    fx.port.incoming.clear();
+    fx.port.type("k");
+    door.in.lastKey = 0;
+    door.out.remoteFg = 3;
+    fx.port.take();
+    commandPrompt(door, 4, c.keyMode);
+    std::string sent = fx.port.take();
+    EXPECT_EQ(sent.substr(0, sent.find("\x1B[35m")), c.lead) << c.keyMode;
+    EXPECT_EQ(door.in.lastKey, c.readsKey ? 'k' : 0) << c.keyMode;
+    EXPECT_EQ(fx.port.incoming.empty(), c.readsKey) << c.keyMode;
+  }
+}
+
+TEST_F(OutputTest, PauseForKeyModes) {
+  const std::string prompt = "  X\x1B[1;34m<\x1B[36m10-4\x1B[34m>";
+  struct {
+    int mode;
+    std::string sent;
+  } const kCases[] = {
+      {0, prompt + "\r\n"},
+      {1, "\r\n" + prompt + "\r\n"},
+      {2, "\r\n" + prompt},
+      {5, "\r\n" + prompt},
+  };
+  for (const auto& c : kCases) {
+    door.out.remoteFg = 7;
+    fx.port.type("k");
+    door.in.redrawContext = 5;
+    pauseForKey(door, "X", c.mode);
+    EXPECT_EQ(fx.port.take(), c.sent) << c.mode;
+    EXPECT_EQ(door.in.lastKey, 'k');
+    EXPECT_EQ(door.in.redrawContext, 0);
+  }
+}
+
+TEST_F(OutputTest, PauseForKeyWaitsOnAfterTheRedrawKey) {
+  door.in.redrawContext = 6;
+  fx.port.type("\x03\x03q");
+  pauseForKey(door, "", 2);
+  std::string sent = fx.port.take();
+  EXPECT_EQ(sent.substr(sent.find('>') + 1), "\x1B[18;16f\x1B[18;16f\x1B[18;16f");
+  EXPECT_EQ(door.in.lastKey, 'q');
+  EXPECT_EQ(door.in.redrawContext, 0);
+
+  fx.port.type("\x03q");  // outside the menu the cursor stays
+  pauseForKey(door, "", 2);
+  sent = fx.port.take();
+  EXPECT_EQ(sent.substr(sent.find('>') + 1), "");
+  EXPECT_EQ(door.in.lastKey, 'q');
+}
+
+}  // namespace
+}  // namespace cdy::testing
