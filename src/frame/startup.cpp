@@ -8,6 +8,7 @@
 #include "data/file_names.h"
 #include "data/player_file.h"
 #include "data/registry_file.h"
+#include "data/shared_file.h"
 #include "door/output.h"
 #include "frame/academy_menu.h"
 #include "frame/exit_procedure.h"
@@ -20,12 +21,10 @@ constexpr int TITLE_ART = 4;
 constexpr int STATUS_FOREGROUND = 14;
 constexpr int STATUS_BACKGROUND = 1;
 
-// A notice on the sysop's console before the door layer is up.
-void consoleNotice(const std::string& line) {
-  std::fputs(line.c_str(), stdout);
-  std::fputs("\n", stdout);
-  std::fflush(stdout);
-}
+constexpr const char* HOST_SETTINGS_TAG = "tf";
+
+// A notice on the sysop's console (the local screen, as plain text).
+void consoleNotice(Session& s, const std::string& line) { s.door.screen.write(line + "\r\n"); }
 
 // The slot on the command line must name this module, and the Quit entry's slot must be one
 // of the registry's.
@@ -45,13 +44,14 @@ void checkPlayerIndex(Session& s) {
   if (stat(onDisk->c_str(), &info) != 0) return;
   auto count = static_cast<long long>(info.st_size) / static_cast<long long>(PlayerRecord::kSize);
   if (count > MAX_PLAYERS) {
-    consoleNotice(*onDisk + " holds " + std::to_string(count) + " players; at most " +
-                  std::to_string(MAX_PLAYERS) + " are allowed.");
+    consoleNotice(s, *onDisk + " holds " + std::to_string(count) + " players; at most " +
+                         std::to_string(MAX_PLAYERS) + " are allowed.");
     endProgram(0);
   }
   if (s.visit.playerIndex < 0 || s.visit.playerIndex >= count) {
-    consoleNotice("Player " + std::string(commandParameter(s.visit, PARAM_PLAYER)) + " is not in " +
-                  *onDisk + " (it holds " + std::to_string(count) + " players).");
+    consoleNotice(s, "Player " + std::string(commandParameter(s.visit, PARAM_PLAYER)) +
+                         " is not in " + *onDisk + " (it holds " + std::to_string(count) +
+                         " players).");
     endProgram(0);
   }
 }
@@ -70,10 +70,11 @@ void bringUpDoor(Session& s) {
   door.time.timeAdjust = 0;
 }
 
+// The host's settings file is optional; when it is there, its one record is read under the lock.
 void readHostSettings(Session& s) {
-  std::optional<std::string> onDisk = resolveFileName(HOST_SETTINGS_FILE);
-  if (!onDisk) return;
-  (void)s;
+  if (!fileExists(HOST_SETTINGS_FILE)) return;
+  s.visit.hostSettings =
+      readSharedRecord<HostSettings>(s.door, HOST_SETTINGS_FILE, HOST_SETTINGS_TAG, 0);
 }
 
 void drawInspectionDays(Session& s) {
@@ -87,7 +88,7 @@ void blankItemMarks(Session& s) {
 
 }  // namespace
 
-void startUp(Session& s) {
+void startUp(Session& s, const std::function<void()>& doorIsUp) {
   Door& door = s.door;
   door.time.lastActivityMinute = static_cast<uint16_t>(door.clock->timeOfDay().minuteOfDay());
   s.visit.todayDate = buildTodayDate(door.clock->date());
@@ -95,17 +96,18 @@ void startUp(Session& s) {
   readPlayerRecord(s);
   measureAlias(s);
   bringUpDoor(s);
+  if (doorIsUp) doorIsUp();
   door.status.statusFg = STATUS_FOREGROUND;
   door.status.statusBg = STATUS_BACKGROUND;
   installExitProcedure(s);
 }
 
-void runVisit(Session& s) {
+void runVisit(Session& s, const std::function<void()>& doorIsUp) {
   readCommandLine(s);
   checkRegistrySlot(s);
   s.door.graphicsMode = s.visit.graphicsMode;
   s.door.config.commPort = s.visit.commPort;
-  startUp(s);
+  startUp(s, doorIsUp);
   s.door.time.minutesLeft = s.visit.minutesLeft;
   readHostSettings(s);
   loadBestTimes(s, s.visit.bestTimesFileName);

@@ -4,6 +4,7 @@
 // best times and academy records, the new day, title and menu) before the menu loop runs.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,9 +50,10 @@ void chooseFileSet(Visit& visit, std::string_view nodeParameter);
 Text buildTodayDate(const CalendarDate& date);
 
 // Every step of a visit from the registry read to the end of the menu loop. Returns normally
-// when the menu loop is over; every other ending is thrown as ProgramEnd.
-void runVisit(Session& s);
+// when the menu loop is over; every other ending is thrown as ProgramEnd. `doorIsUp` runs right
+// after the door layer came up (the sysop's terminal is taken over from then on).
+void runVisit(Session& s, const std::function<void()>& doorIsUp = {});
 // The steps from the clock reading to the exit procedure's installation.
-void startUp(Session& s);
+void startUp(Session& s, const std::function<void()>& doorIsUp = {});
 
 }  // namespace cdy
