@@ -52,6 +52,10 @@ struct Visit {
   uint8_t playerCount = 0;
   AcademyRecord academy;
   BestTimes bestTimes;
+  // Set once the academy record and the best times have been read (or made): before that the
+  // in-memory copies are defaults that must never be saved over the files.
+  bool academyLoaded = false;
+  bool bestTimesLoaded = false;
   ModuleRegistry registry;
   HostSettings hostSettings;
 
