@@ -2,7 +2,14 @@
 
 #include "screens/status_screen.h"
 
+#include <array>
 #include <string>
+#include <string_view>
+#include <utility>
+
+#include "data/file_names.h"
+#include "door/input.h"
+#include "door/output.h"
 
 namespace cdy {
 
@@ -51,6 +58,290 @@ void prepareBestTimes(Session& s) {
     BestTime& entry = v.bestTimes.entries[e];
     v.boardTexts.recordTimes[e] = fourDigits(entry.time);
     entry.holderName = boardHolderName(entry.holderName);
+  }
+}
+
+namespace {
+
+// Colours of the picture.
+constexpr int BLACK = 0;
+constexpr int BLUE = 1;
+constexpr int CYAN = 3;
+constexpr int RED = 4;
+constexpr int BRIGHT_WHITE = 15;
+constexpr std::array<int, 3> GREYS = {8, 7, 15};  // dark grey, white, bright white
+
+constexpr int STATUS_SCREEN_CONTEXT = 5;
+constexpr std::size_t LEFT_CELL_WIDTH = 30;
+constexpr std::size_t BOARD_CELL_WIDTH = 31;
+constexpr int FIRST_BOTTOM_ROW = 18;
+constexpr std::string_view KEY_PROMPT = "                                  `5`1<`!ANY KEY`1>";
+
+// The lattice: a two-column border, 25 cells three columns wide, a two-column border (79 columns).
+// Pieces are numbered 0 (left border) to 26 (right border); the panel and its shading cover
+// pieces 3 to 23 (columns 9 to 71).
+constexpr int LATTICE_PIECES = 27;
+constexpr int PANEL_FIRST_PIECE = 3;
+constexpr int PANEL_LAST_PIECE = 23;
+
+struct LatticeGlyphs {
+  std::string_view left;
+  std::string_view cell;
+  std::string_view right;
+};
+constexpr LatticeGlyphs TOP_ROW = {"\xDA\xC4", "\xC4\xC2\xC4", "\xC4\xBF"};
+constexpr LatticeGlyphs MIDDLE_ROW = {"\xC3\xC4", "\xC4\xC5\xC4", "\xC4\xB4"};
+constexpr LatticeGlyphs BOTTOM_ROW = {"\xC0\xC4", "\xC4\xC1\xC4", "\xC4\xD9"};
+
+void paint(Door& door, int fg, int bg, std::string_view text) {
+  setBackground(door, bg);
+  setForeground(door, fg);
+  printText(door, text);
+}
+
+// Neighbouring pieces, across and down, never share a grey.
+int greyOf(int row, int piece) { return GREYS[static_cast<std::size_t>((2 * row + piece) % 3)]; }
+
+void paintLattice(Door& door, const LatticeGlyphs& glyphs, int row, int first, int last) {
+  for (int piece = first; piece <= last; ++piece) {
+    std::string_view glyph = piece == 0                    ? glyphs.left
+                             : piece == LATTICE_PIECES - 1 ? glyphs.right
+                                                           : glyphs.cell;
+    paint(door, greyOf(row, piece), BLACK, glyph);
+  }
+}
+
+void latticeRow(Door& door, const LatticeGlyphs& glyphs, int row) {
+  paintLattice(door, glyphs, row, 0, LATTICE_PIECES - 1);
+  printLine(door, "");
+}
+
+// One panel row: the lattice and shading around `drawPanel`, which fills columns 12 to 68.
+template <typename DrawPanel>
+void panelRow(Door& door, int row, DrawPanel drawPanel) {
+  paintLattice(door, MIDDLE_ROW, row, 0, PANEL_FIRST_PIECE - 1);
+  paint(door, CYAN, BLACK, "\xB0\xB1\xB2");
+  drawPanel();
+  paint(door, CYAN, BLACK, "\xB2\xB1\xB0");
+  paintLattice(door, MIDDLE_ROW, row, PANEL_LAST_PIECE + 1, LATTICE_PIECES - 1);
+  printLine(door, "");
+}
+
+Text padRight(Text text, std::size_t width) {
+  while (text.size() < width) text += ' ';
+  return text;
+}
+
+Text alignRight(std::string_view label, const Text& value, std::size_t width) {
+  Text text(label);
+  for (std::size_t n = value.size(); n < width; ++n) text += ' ';
+  return text + value;
+}
+
+Text repeated(std::string_view piece, int count) {
+  Text text;
+  for (int i = 0; i < count; ++i) text += piece;
+  return text;
+}
+
+// The red-lined box, columns 43 to 68.
+void boxEdge(Door& door, std::string_view left, std::string_view fill, std::string_view right) {
+  paint(door, RED, CYAN, Text(left) + repeated(fill, 24) + right);
+}
+
+void boxLine(Door& door, std::string_view content, int contentFg) {
+  paint(door, RED, CYAN, "\xB3");
+  paint(door, contentFg, CYAN, content);
+  paint(door, RED, CYAN, "\xB3");
+}
+
+// A left cell of the record (30 columns) and the blank before the box.
+void leftCell(Door& door, const Text& text) {
+  paint(door, BLUE, CYAN, padRight(text, LEFT_CELL_WIDTH) + " ");
+}
+
+void slotLine(Door& door, const PlayerRecord& p, int slot) {
+  paint(door, RED, CYAN, "\xB3");
+  paint(door, BLUE, CYAN, "(" + numberToText(slot) + ") ");
+  paint(door, BLUE, CYAN, itemName(p.pocketItems[static_cast<std::size_t>(slot)]));
+  paint(door, RED, CYAN, "\xB3");
+}
+
+// Row 3: the alias centred in 38 columns from column 21 (it may carry colour codes).
+void aliasRow(Door& door, const PlayerRecord& p) {
+  Text centred = centerText(p.alias.text(), 38);
+  paint(door, BLUE, CYAN, Text(9, ' '));
+  printColor(door, centred);
+  std::size_t shown = stripColorCodes(centred).size();
+  paint(door, BLUE, CYAN, Text(shown < 48 ? 48 - shown : 0, ' '));
+}
+
+Text healthText(const PlayerRecord& p) {
+  Text weight = formatNumber(p.weight);
+  Text health = formatNumber(p.health);
+  Text text = " Health: ";
+  for (std::size_t n = weight.size() + health.size(); n < 13; ++n) text += ' ';
+  return text + weight + " lbs.  " + health + "%";
+}
+
+Text pinText(const PlayerRecord& p) {
+  return padRight(p.atmPin == 0 ? Text("None") : numberToText(p.atmPin), 13);
+}
+
+// Rows 5 to 16: the record's labels and values beside the pocket slots.
+std::array<Text, 12> recordLines(const PlayerRecord& p) {
+  return {alignRight(" Rank: ", rankName(p.rank), 23),
+          healthText(p),
+          alignRight(" Hours Left: ", formatNumber(p.hoursLeft()), 17),
+          alignRight(" Total Hours: ", formatNumber(p.experienceHours), 16),
+          alignRight(" Self-Esteem:  ", formatNumber(p.selfEsteem), 15),
+          alignRight(" Arrests: ", formatNumber(p.arrests), 20),
+          alignRight(" Most Wanted: ", formatNumber(p.mostWanted), 16),
+          alignRight(" Weapon: ", weaponName(p.weapon), 21),
+          alignRight(" Gear:", gearName(p.gear), 24),
+          alignRight(" Pocket Money: ", formatNumber(p.pocketMoney), 15),
+          alignRight(" Banked Money: ", formatNumber(p.bankedMoney), 15),
+          Text(" ATM Pin Number: ") + pinText(p)};
+}
+
+void drawRecord(Door& door, const PlayerRecord& p, bool withBoard) {
+  setBackground(door, BLACK);
+  clearScreen(door);
+  moveCursor(door, 1, 1);
+  latticeRow(door, TOP_ROW, 1);
+  latticeRow(door, MIDDLE_ROW, 2);
+  panelRow(door, 3, [&] { aliasRow(door, p); });
+  panelRow(door, 4, [&] {
+    leftCell(door, "");
+    boxEdge(door, "\xDA", "\xC4", "\xBF");
+  });
+  std::array<Text, 12> lines = recordLines(p);
+  for (int i = 0; i < 12; ++i) {
+    panelRow(door, 5 + i, [&] {
+      leftCell(door, lines[static_cast<std::size_t>(i)]);
+      if (i == 0) {
+        boxLine(door, "     Items in Pocket    ", BRIGHT_WHITE);
+      } else if (i == 1) {
+        boxEdge(door, "\xC6", "\xCD", "\xB5");
+      } else {
+        slotLine(door, p, i - 2);
+      }
+    });
+  }
+  panelRow(door, 17, [&] {
+    leftCell(door, "");
+    if (withBoard) {
+      paint(door, RED, CYAN, Text("\xC3") + repeated("\xC4", 8));
+      paint(door, BRIGHT_WHITE, CYAN, "Best Times");
+      paint(door, RED, CYAN, repeated("\xC4", 6) + "\xB4");
+    } else {
+      boxEdge(door, "\xC0", "\xC4", "\xD9");
+    }
+  });
+}
+
+// A time's four digits with the separators of its event put in.
+Text timeText(const Text& digits, std::string_view pattern) {
+  Text text;
+  std::size_t next = 0;
+  for (char c : pattern)
+    text += c == 'd' && next < digits.size() ? Text(1, digits[next++]) : Text(1, c);
+  return text;
+}
+
+struct BoardLine {
+  std::string_view label;
+  std::string_view bestPattern;
+  std::string_view recordPattern;  // the holder's name comes before it
+};
+constexpr std::array<BoardLine, 3> BOARD_LINES = {{
+    {" Barricade           ", "dd.dd", " `1dd.dd"},
+    {" Mile Run       ", "d min dd.d", "`1d:dd.d"},
+    {" Rope Climb          ", "d.ddd", " `1d.ddd"},
+}};
+
+void boardRow(Door& door, const Visit& v, std::size_t e, const Text& bestDigits) {
+  const BoardLine& line = BOARD_LINES[e];
+  Text left = Text(line.label) + timeText(bestDigits, line.bestPattern) + " sec ";
+  Text record = Text("`%") + v.bestTimes.entries[e].holderName +
+                timeText(v.boardTexts.recordTimes[e], line.recordPattern);
+  setBackground(door, CYAN);
+  printColor(door, "`1" + padRight(left, BOARD_CELL_WIDTH) + "`4\xB3" + record + "`4\xB3");
+}
+
+void drawClosingRows(Door& door) {
+  latticeRow(door, MIDDLE_ROW, 18);
+  latticeRow(door, BOTTOM_ROW, 19);
+  door.out.localAnsi = false;
+  printColorLine(door, KEY_PROMPT);
+  moveCursor(door, 43, 20);
+}
+
+}  // namespace
+
+void showBestTimesBoard(Session& s) {
+  Door& door = s.door;
+  const Visit& v = s.visit;
+  const std::array<Text, 3> bests = {v.boardTexts.barricadeBest, fourDigits(v.academy.mileRunBest),
+                                     fourDigits(v.academy.ropeClimbBest)};
+  for (std::size_t e = 0; e < 3; ++e)
+    panelRow(door, 18 + static_cast<int>(e), [&] { boardRow(door, v, e, bests[e]); });
+  panelRow(door, 21, [&] {
+    paint(door, BLUE, CYAN, Text(BOARD_CELL_WIDTH, ' '));
+    boxEdge(door, "\xC0", "\xC4", "\xD9");
+  });
+  latticeRow(door, MIDDLE_ROW, 22);
+  latticeRow(door, BOTTOM_ROW, 23);
+  door.out.localAnsi = false;
+  printColor(door, KEY_PROMPT);
+  moveCursor(door, 43, 24);
+}
+
+namespace {
+
+// The board is shown when the run mode's academy file exists ("0" live, "1" the daily test).
+bool boardShown(const Visit& v) {
+  if (v.runMode == "0") return fileExists("cdy.dat");
+  if (v.runMode == "1") return fileExists("acdy.dat");
+  return false;
+}
+
+// Empty slots go to the end; the filled ones keep their order and their values.
+void orderPocket(PlayerRecord& p) {
+  for (int pass = 0; pass < 9; ++pass) {
+    for (std::size_t i = 0; i + 1 < p.pocketItems.size(); ++i) {
+      if (p.pocketItems[i] == EMPTY_POCKET && p.pocketItems[i + 1] != EMPTY_POCKET) {
+        std::swap(p.pocketItems[i], p.pocketItems[i + 1]);
+        std::swap(p.pocketItemValues[i], p.pocketItemValues[i + 1]);
+      }
+    }
+  }
+}
+
+void drawBottom(Session& s, bool withBoard) {
+  if (withBoard) {
+    showBestTimesBoard(s);
+  } else {
+    drawClosingRows(s.door);
+  }
+}
+
+}  // namespace
+
+void showStatusScreen(Session& s) {
+  Door& door = s.door;
+  bool withBoard = boardShown(s.visit);
+  if (withBoard) prepareBestTimes(s);
+  orderPocket(s.visit.player);
+  door.out.localAnsi = true;
+  drawRecord(door, s.visit.player, withBoard);
+  drawBottom(s, withBoard);
+  door.in.redrawContext = STATUS_SCREEN_CONTEXT;
+  // A sysop chat overwrites the bottom rows: they are drawn again with the same values.
+  while (readKey(door) == REDRAW_KEY) {
+    door.out.localAnsi = true;
+    moveCursor(door, 1, FIRST_BOTTOM_ROW);
+    drawBottom(s, withBoard);
   }
 }
 
