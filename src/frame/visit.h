@@ -18,6 +18,8 @@ struct InspectionState {
   uint8_t inspectionDayDraw = 0;                   // 0..9
   uint8_t inspectionMatchDraw = 0;                 // 0..8
   std::array<std::array<char, 3>, 9> itemMarks{};  // condition marks, blanks at start
+  uint8_t inspectionMinutes = 0;                   // minutes left to prepare
+  bool surpriseInspection = false;
 };
 
 // The best-times board's texts, made by prepareBestTimes and kept for the rest of the visit.
