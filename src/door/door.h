@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "base/clock.h"
 #include "base/random.h"
@@ -101,6 +102,13 @@ struct Door {
   uint8_t nodeNumber = 0;  // its value
   uint8_t graphicsMode = 3;
   bool portOpen = false;
+  // False when the caller's connection is this process's own terminal (standard input/output):
+  // there is no separate sysop's terminal, so the local screen is not painted and the local
+  // keyboard is not read.
+  bool console = true;
+
+  // The line door initialisation opened, when `port` points to one.
+  std::unique_ptr<Transport> line;
 
   NoCaller noCaller;
   NoKeyboard noKeyboard;
