@@ -10,6 +10,7 @@
 #include "base/ending.h"
 #include "door/input.h"
 #include "door/output.h"
+#include "events/event_steps.h"
 #include "messages/newspaper.h"
 #include "screens/status_screen.h"
 
@@ -62,10 +63,6 @@ constexpr std::string_view INDENT = "            ";  // 12 blanks
 constexpr std::string_view PAUSE_PROMPT = "                                   `9<`!10-4`9>";
 constexpr int PERFECT_TOTAL = 11;
 
-void printCentered(Door& door, std::string_view text) {
-  printColorLine(door, centerText(text, 76));
-}
-
 template <std::size_t N>
 const ResultText* findResult(const std::array<ResultText, N>& table, int code) {
   for (const ResultText& r : table) {
@@ -79,27 +76,39 @@ bool readyForEvaluation(const AcademyRecord& a) {
          a.paradeDone && a.testTaken;
 }
 
-// A name as the board shows it: every colour code (a backtick and the character after it)
-// removed, and the board's blank padding dropped.
-Text plainName(std::string_view name) {
-  Text plain = stripColorCodes(name);
-  while (!plain.empty() && plain[plain.size() - 1] == ' ') plain.popBack();
-  return plain;
+constexpr std::size_t BOARD_NAME_KEPT = 17;  // the board shows a holder's first 17 characters
+
+Text withoutTrailingBlanks(Text name) {
+  while (!name.empty() && name[name.size() - 1] == ' ') name.popBack();
+  return name;
 }
 
-// The player holds a record when the alias, without its colour codes, is the name of one of the
-// three record holders. The holders' names are taken before the board's preparation cuts them to
-// its column width, so a long name is still recognised, and a name is matched whole, so a player
-// whose name is only part of a holder's name is not taken for the holder.
+// Whether a holder's name names the player: the alias without its colour codes must be the
+// holder's name without its colour codes and the board's blank padding, matched whole (a player
+// whose name is only part of a holder's name is not the holder). When the board was shown earlier
+// in the visit the holder's name in memory is already cut to its first 17 characters and a blank;
+// a longer alias is then matched on those 17 characters.
+bool namesPlayer(const Text& holderName, const Text& alias) {
+  Text shown = stripColorCodes(holderName);
+  Text holder = withoutTrailingBlanks(shown);
+  if (alias.empty()) return false;
+  if (holder == alias) return true;
+  bool cutByBoard = shown.size() == BOARD_NAME_KEPT + 1 && holder.size() == BOARD_NAME_KEPT;
+  return cutByBoard && alias.size() > BOARD_NAME_KEPT && alias.substr(0, BOARD_NAME_KEPT) == holder;
+}
+
+// The player holds a record when one of the three record holders' names (barricade hurdle, mile
+// run, rope climb) names the player. The names are taken before the board's preparation cuts them
+// to its column width, so a long name is still recognised.
 bool holdsRecord(Session& s) {
   std::array<Text, 3> holders;
   for (std::size_t i = 0; i < holders.size(); ++i) {
-    holders[i] = plainName(s.visit.bestTimes.entries[i].holderName);
+    holders[i] = s.visit.bestTimes.entries[i].holderName;
   }
   prepareBestTimes(s);
-  Text alias = plainName(s.visit.player.alias.text());
-  if (alias.empty()) return false;
-  return std::find(holders.begin(), holders.end(), alias) != holders.end();
+  Text alias = withoutTrailingBlanks(stripColorCodes(s.visit.player.alias.text()));
+  return std::any_of(holders.begin(), holders.end(),
+                     [&](const Text& holder) { return namesPlayer(holder, alias); });
 }
 
 struct Report {
@@ -151,8 +160,8 @@ void printReport(Door& door, const Report& r) {
 int esteemLoss(const PlayerRecord& p, int most) { return std::clamp<int>(p.selfEsteem, 0, most); }
 
 void changeRecord(PlayerRecord& p, int esteem, int standing) {
-  p.selfEsteem = fitField<int16_t>(p.selfEsteem + esteem);
-  p.standing = fitField<int16_t>(p.standing + standing);
+  addToField(p.selfEsteem, esteem);
+  addToField(p.standing, standing);
 }
 
 void closingRemark(Session& s, int total) {
@@ -180,8 +189,8 @@ void closingRemark(Session& s, int total) {
     changeRecord(p, 5, 1);
   } else {
     std::string_view child = p.sex == 0 ? "son" : "daughter";
-    printCentered(door, "`!OUTSTANDING EVALUATION!  Would like for you to meet my " + Text(child) +
-                            "?  `!+10 esteem.");
+    printCentredLine(door, "`!OUTSTANDING EVALUATION!  Would like for you to meet my " +
+                               Text(child) + "?  `!+10 esteem.");
     changeRecord(p, 10, 2);
     postNews(s, p.alias.text() + " `3- `!PERFECT PERFORMANCE EVALUATION `3at `!The Academy");
   }
@@ -204,8 +213,8 @@ void seeDirector(Session& s) {
   if (readyForEvaluation(s.visit.academy)) {
     giveEvaluation(s);
   } else {
-    printCentered(s.door, "`!The Director `3is much too busy to see you now.");
-    printCentered(s.door, "`3Come back later.");
+    printCentredLine(s.door, "`!The Director `3is much too busy to see you now.");
+    printCentredLine(s.door, "`3Come back later.");
   }
   printColor(s.door, PAUSE_PROMPT);
   readKey(s.door);

@@ -9,6 +9,7 @@
 
 #include "base/ending.h"
 #include "door/output.h"
+#include "events/event_steps.h"
 
 namespace cdy {
 namespace {
@@ -30,31 +31,27 @@ constexpr std::string_view AWARD_LINE = "`!The Director `3awards you `!1 `3vacat
 constexpr int VACATION_HOUR = 16;  // vacation credit of one hour
 constexpr std::string_view PAUSE_LEAD = "                               ";  // 31 blanks
 
-void printCentered(Door& door, std::string_view text) {
-  printColorLine(door, centerText(text, 76));
-}
-
 void marchWithMishap(Session& s, int k) {
   PlayerRecord& p = s.visit.player;
-  printCentered(s.door, OUTCOME_LINES[k]);
+  printCentredLine(s.door, OUTCOME_LINES[k]);
   s.visit.academy.paradeResult = static_cast<int16_t>(k);
   // The hours lost never exceed the hours the player holds.
   int loss = std::min<int>(k, p.experienceHours);
   if (loss <= 0) return;
   std::string_view unit = loss == 1 ? " `3hour experience." : " `3hours experience.";
-  printCentered(s.door, "`3You lose `@" + formatNumber(loss) + unit);
-  p.experienceHours = fitField<int16_t>(p.experienceHours - loss);
+  printCentredLine(s.door, "`3You lose `@" + formatNumber(loss) + unit);
+  addToField(p.experienceHours, -loss);
 }
 
 void marchWithSuccess(Session& s, int k) {
   PlayerRecord& p = s.visit.player;
-  printCentered(s.door, OUTCOME_LINES[k + 5]);
+  printCentredLine(s.door, OUTCOME_LINES[k + 5]);
   s.visit.academy.paradeResult = static_cast<int16_t>(k + 5);
   if (k == 0) return;
   printLine(s.door, "");
-  printCentered(s.door, AWARD_LINE);
-  p.vacationTime = fitField<int16_t>(p.vacationTime + VACATION_HOUR);
-  p.standing = fitField<int16_t>(p.standing + (k + 1) / 2);
+  printCentredLine(s.door, AWARD_LINE);
+  addToField(p.vacationTime, VACATION_HOUR);
+  addToField(p.standing, (k + 1) / 2);
 }
 
 }  // namespace

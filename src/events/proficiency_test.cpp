@@ -10,12 +10,13 @@
 
 #include "base/ending.h"
 #include "door/output.h"
+#include "events/event_steps.h"
 
 namespace cdy {
 namespace {
 
 // Requirements by rank - 1; the eleventh entry closes each table.
-constexpr std::array<int, 11> ESTEEM_NEEDED = {0,   150, 300,  450,  600,  750,
+constexpr std::array<int, 11> ESTEEM_NEEDED = {0,   150,  300,  450,  600,  750,
                                                900, 1050, 1250, 1500, 32000};
 constexpr std::array<int, 11> EXPERIENCE_NEEDED = {0,    200,  400,  600,  800,  1000,
                                                    1200, 1400, 1700, 2000, 32000};
@@ -62,10 +63,6 @@ const GradeBand& FAILED = GRADES.back();
 constexpr int PAPERS = 30;
 constexpr int FAILING_PAPER = 13;
 constexpr std::string_view PAUSE_LEAD = "                                ";  // 32 blanks
-
-void printCentered(Door& door, std::string_view text) {
-  printColorLine(door, centerText(text, 76));
-}
 
 int needed(const std::array<int, 11>& table, int rank) {
   if (rank < 1 || rank > static_cast<int>(table.size())) raiseRuntimeError(kErrorRangeCheck);
@@ -116,9 +113,7 @@ const GradeBand& gradeOf(int score) {
   return FAILED;
 }
 
-void addStanding(PlayerRecord& p, int change) {
-  p.standing = fitField<int16_t>(p.standing + change);
-}
+void addStanding(PlayerRecord& p, int change) { addToField(p.standing, change); }
 
 // Papers 1 and 2 make the score perfect, paper 13 makes it fail; the standing given for the
 // computed grade is corrected in the bands named here.
@@ -143,11 +138,11 @@ void showEsteemChange(Session& s, int grade) {
   PlayerRecord& p = s.visit.player;
   if (grade == 0) {
     if (p.selfEsteem <= 2) return;
-    printCentered(s.door, "`3And lose `@3 `3esteem!");
-    p.selfEsteem = fitField<int16_t>(p.selfEsteem - 3);
+    printCentredLine(s.door, "`3And lose `@3 `3esteem!");
+    addToField(p.selfEsteem, -3);
   } else if (grade >= 2) {
-    printCentered(s.door, "`3And gain `!" + formatNumber(grade) + "`3 esteem!");
-    p.selfEsteem = fitField<int16_t>(p.selfEsteem + grade);
+    printCentredLine(s.door, "`3And gain `!" + formatNumber(grade) + "`3 esteem!");
+    addToField(p.selfEsteem, grade);
   }
 }
 
@@ -162,12 +157,12 @@ void takeProficiencyTest(Session& s) {
 
   printTwoBlankLines(s.door);
   int paper = s.door.random->draw(PAPERS) + 1;
-  printCentered(s.door, "`3You take proficiency test `!#" + formatNumber(paper) + "`3.");
+  printCentredLine(s.door, "`3You take proficiency test `!#" + formatNumber(paper) + "`3.");
   const GradeBand& result = applyPaper(s, paper, score, computed);
 
   s.visit.testScore = fitField<int16_t>(score);
-  printCentered(s.door, "`3You scored `!" + formatNumber(score) + "%");
-  printCentered(s.door, "`3You " + Text(result.text));
+  printCentredLine(s.door, "`3You scored `!" + formatNumber(score) + "%");
+  printCentredLine(s.door, "`3You " + Text(result.text));
   showEsteemChange(s, result.grade);
 
   s.visit.academy.testGrade = static_cast<int16_t>(result.grade);

@@ -153,22 +153,17 @@ TEST(ProficiencyTest, TheGradeDecidesTheTextEsteemAndStanding) {
 
 struct PaperCase {
   int computed;
-  int paperDraw;      // Random(30): the paper is one more
-  int failingDraw;    // Random(58) for paper 13, else -1
-  int score;          // what the player is shown
+  int paperDraw;    // Random(30): the paper is one more
+  int failingDraw;  // Random(58) for paper 13, else -1
+  int score;        // what the player is shown
   int grade;
   int standingAfter;  // the computed grade's change and the paper's correction
 };
 
 const PaperCase PAPER_CASES[] = {
-    {48, 0, -1, 100, 10, -1 + 3},
-    {75, 1, -1, 100, 10, 0},  // a band the paper does not correct
-    {92, 0, -1, 100, 10, 1 + 1},
-    {100, 1, -1, 100, 10, 2},
-    {100, 12, 40, 41, 0, 2 - 3},
-    {92, 12, 0, 1, 0, 1 - 2},
-    {75, 12, 57, 58, 0, 0},
-    {48, 12, 9, 10, 0, -1},
+    {48, 0, -1, 100, 10, -1 + 3}, {75, 1, -1, 100, 10, 0},  // a band the paper does not correct
+    {92, 0, -1, 100, 10, 1 + 1},  {100, 1, -1, 100, 10, 2}, {100, 12, 40, 41, 0, 2 - 3},
+    {92, 12, 0, 1, 0, 1 - 2},     {75, 12, 57, 58, 0, 0},   {48, 12, 9, 10, 0, -1},
 };
 
 TEST(ProficiencyTest, PapersOneAndTwoArePerfectAndPaperThirteenFails) {
@@ -188,8 +183,9 @@ TEST(ProficiencyTest, PapersOneAndTwoArePerfectAndPaperThirteenFails) {
 
     takeProficiencyTest(e.s);
 
-    EXPECT_EQ(e.fakes.random.asked,
-              c.failingDraw >= 0 ? std::vector<int>{30, 58} : std::vector<int>{30});
+    std::vector<int> asked = {30};
+    if (c.failingDraw >= 0) asked.push_back(58);
+    EXPECT_EQ(e.fakes.random.asked, asked);
     EXPECT_EQ(e.pausedRow(17),
               centred("You take proficiency test #" + std::to_string(c.paperDraw + 1) + "."));
     EXPECT_EQ(e.pausedRow(18), centred("You scored " + std::to_string(c.score) + "%"));

@@ -1,0 +1,68 @@
+#include "messages/newspaper.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "base/ending.h"
+#include "support/fakes.h"
+#include "support/scratch_directory.h"
+
+namespace cdy {
+namespace {
+
+using testing::ScratchDirectory;
+
+const std::string MASTHEAD =
+    std::string(24, ' ') + "`!Patrox News And World Report\r\n" + " \r\n" + std::string(8, ' ') +
+    "`%You pick up a copy of the newspaper at the corner newstand.\r\n" + "\r\n";
+const std::string SEPARATOR = std::string(28, ' ') + "`@*       `%***`@       *\r\n";
+
+std::string itemLines(const std::string& item) { return "`3  " + item + "!\r\n" + SEPARATOR; }
+
+struct NewspaperTest : ::testing::Test {
+  ScratchDirectory dir;
+  Session s;
+  testing::DoorFixture fakes;
+  void SetUp() override { fakes.wire(s.door, false); }
+};
+
+TEST_F(NewspaperTest, StartingTheNewspaperWritesItsMasthead) {
+  startNewspaper(s, "Tnews.dat");
+  EXPECT_EQ(ScratchDirectory::read("Tnews.dat"), MASTHEAD);
+  EXPECT_FALSE(std::filesystem::exists("Tnews.daX"));
+}
+
+TEST_F(NewspaperTest, ItemsAreAppendedWithTheirSeparator) {
+  ScratchDirectory::write("Tnews.dat", MASTHEAD);
+  postNews(s, "`!Smith `3breaks the `!4 minute mile!  `PCongratulations");
+  postNews(s, "`*`!Ann `3and `!Bob `3have become partners");
+  EXPECT_EQ(ScratchDirectory::read("Tnews.dat"),
+            MASTHEAD + itemLines("`!Smith `3breaks the `!4 minute mile!  `PCongratulations") +
+                itemLines("`*`!Ann `3and `!Bob `3have become partners"));
+  EXPECT_FALSE(std::filesystem::exists("Tnews.daX"));
+}
+
+TEST_F(NewspaperTest, TheFirstItemOfADayStartsTheNewspaperAndIsPrinted) {
+  postNews(s, "Smith `3- `!PERFECT PERFORMANCE EVALUATION `3at `!The Academy");
+  EXPECT_EQ(ScratchDirectory::read("Tnews.dat"),
+            MASTHEAD + itemLines("Smith `3- `!PERFECT PERFORMANCE EVALUATION `3at `!The Academy"));
+}
+
+TEST_F(NewspaperTest, AnEmptyItemWritesNothing) {
+  ScratchDirectory::write("Tnews.dat", MASTHEAD);
+  postNews(s, "");
+  EXPECT_EQ(ScratchDirectory::read("Tnews.dat"), MASTHEAD);
+  EXPECT_FALSE(std::filesystem::exists("Tnews.daX"));
+}
+
+TEST_F(NewspaperTest, TheNewspaperIsFoundWhateverTheCaseOfItsName) {
+  ScratchDirectory::write("TNEWS.DAT", MASTHEAD);
+  postNews(s, "item");
+  EXPECT_EQ(ScratchDirectory::read("TNEWS.DAT"), MASTHEAD + itemLines("item"));
+  EXPECT_FALSE(std::filesystem::exists("Tnews.dat"));
+}
+
+}  // namespace
+}  // namespace cdy
