@@ -4,10 +4,8 @@
 #include "messages/newspaper.h"
 
 #include <array>
-#include <cstdio>
 #include <string>
 
-#include "base/ending.h"
 #include "data/file_names.h"
 #include "data/shared_file.h"
 #include "door/output.h"
@@ -41,32 +39,17 @@ std::string itemLines(std::string_view item) {
   return lines;
 }
 
-// Writes the bytes to the file opened in `mode` ("wb" creates, "ab" appends), under the file's
-// lock. A file that cannot be opened ends the program with the open-failure notice; a write that
-// fails after the open is a run-time I/O error.
-void writeLocked(Session& s, std::string_view name, bool mustExist, const char* mode,
-                 std::string_view bytes) {
-  lockFile(s, name, mustExist);
-  std::string path = resolveFileName(name).value_or(std::string(name));
-  std::FILE* file = std::fopen(path.c_str(), mode);
-  checkOpen(s, file != nullptr, FILE_TAG);
-  bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  written = std::fclose(file) == 0 && written;
-  unlockFile(s, name);
-  if (!written) raiseRuntimeError(kErrorDiskWrite);
-}
-
 }  // namespace
 
 void startNewspaper(Session& s, std::string_view fileName) {
-  writeLocked(s, fileName, false, "wb", mastheadLines());
+  writeSharedText(s.door, fileName, FILE_TAG, mastheadLines());
 }
 
 // A newspaper that does not exist yet is started first; the item then follows the masthead.
 void postNews(Session& s, std::string_view item) {
   if (!fileExists(NEWSPAPER)) startNewspaper(s, NEWSPAPER);
   if (item.empty()) return;
-  writeLocked(s, NEWSPAPER, true, "ab", itemLines(item));
+  appendSharedText(s.door, NEWSPAPER, FILE_TAG, itemLines(item), false);
 }
 
 }  // namespace cdy
