@@ -22,8 +22,8 @@ Text mastheadLines() {
   Text lines;
   lines += centerText("`!Patrox News And World Report", WIDTH) + LINE_END;
   lines += Text(" ") + LINE_END;
-  lines += centerText("`%You pick up a copy of the newspaper at the corner newstand.", WIDTH) +
-           LINE_END;
+  lines +=
+      centerText("`%You pick up a copy of the newspaper at the corner newstand.", WIDTH) + LINE_END;
   lines += LINE_END;
   return lines;
 }

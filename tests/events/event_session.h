@@ -60,9 +60,10 @@ struct EventSession {
   }
 };
 
-// A text centred in 76 columns as the local screen shows it.
+// A text centred in 76 columns as the local screen shows it (a wider one is not moved).
 inline std::string centred(std::string_view plain) {
-  return std::string((76 - plain.size()) / 2, ' ') + std::string(plain);
+  std::size_t blanks = plain.size() < 76 ? (76 - plain.size()) / 2 : 0;
+  return std::string(blanks, ' ') + std::string(plain);
 }
 
 }  // namespace cdy::testing

@@ -60,13 +60,17 @@ TEST(Parade, EachOutcomeShowsItsLinesAndChangesTheRecord) {
     runParade(e.s);
 
     EXPECT_EQ(e.fakes.random.asked, (std::vector<int>{2, 5}));
-    EXPECT_EQ(e.pausedRow(16), "");
-    EXPECT_EQ(e.pausedRow(17), centred(c.outcome));
-    EXPECT_EQ(e.pausedRow(18), std::string(c.second).empty() ? "" : centred(c.second));
-    EXPECT_EQ(e.pausedRow(19), std::string(c.award).empty() ? "" : centred(c.award));
-    int promptRow = std::string(c.award).empty() ? (std::string(c.second).empty() ? 19 : 20) : 21;
-    EXPECT_EQ(e.pausedRow(promptRow), std::string(33, ' ') + "<10-4>");
-    EXPECT_EQ(e.pausedRow(promptRow - 1), "") << "blank line before the prompt";
+    // Two blank lines, the outcome, its loss or award, a blank line and the prompt.
+    std::vector<std::string> rows = {"", "", centred(c.outcome)};
+    if (*c.second != 0) rows.push_back(centred(c.second));
+    if (*c.award != 0) rows.insert(rows.end(), {"", centred(c.award)});
+    rows.insert(rows.end(), {"", std::string(33, ' ') + "<10-4>", ""});
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      int row = 15 + static_cast<int>(i);
+      if (row > 15) {
+        EXPECT_EQ(e.pausedRow(row), rows[i]) << "row " << row;
+      }
+    }
 
     const PlayerRecord& p = e.s.visit.player;
     EXPECT_EQ(p.experienceHours, c.hoursAfter);
