@@ -60,8 +60,8 @@ struct EventSession {
   }
 };
 
-// A text centred in 76 columns as the local screen shows it (a wider one is not moved).
-inline std::string centred(std::string_view plain) {
+// A text centredRow in 76 columns as the local screen shows it (a wider one is not moved).
+inline std::string centredRow(std::string_view plain) {
   std::size_t blanks = plain.size() < 76 ? (76 - plain.size()) / 2 : 0;
   return std::string(blanks, ' ') + std::string(plain);
 }

@@ -10,7 +10,7 @@
 namespace cdy {
 namespace {
 
-using testing::centred;
+using testing::centredRow;
 using testing::EventSession;
 
 struct ParadeCase {
@@ -61,9 +61,9 @@ TEST(Parade, EachOutcomeShowsItsLinesAndChangesTheRecord) {
 
     EXPECT_EQ(e.fakes.random.asked, (std::vector<int>{2, 5}));
     // Two blank lines, the outcome, its loss or award, a blank line and the prompt.
-    std::vector<std::string> rows = {"", "", centred(c.outcome)};
-    if (*c.second != 0) rows.push_back(centred(c.second));
-    if (*c.award != 0) rows.insert(rows.end(), {"", centred(c.award)});
+    std::vector<std::string> rows = {"", "", centredRow(c.outcome)};
+    if (*c.second != 0) rows.push_back(centredRow(c.second));
+    if (*c.award != 0) rows.insert(rows.end(), {"", centredRow(c.award)});
     rows.insert(rows.end(), {"", std::string(33, ' ') + "<10-4>", ""});
     for (std::size_t i = 0; i < rows.size(); ++i) {
       int row = 15 + static_cast<int>(i);
