@@ -13,7 +13,7 @@ namespace {
 
 using StatusLineTest = DoorTest;
 
-constexpr uint8_t F1 = 0x3B, F2 = 0x3C, F3 = 0x3D, F7 = 0x41, F8 = 0x42, F10 = 0x44;
+constexpr uint8_t F2 = 0x3C, F3 = 0x3D, F7 = 0x41, F10 = 0x44;
 constexpr uint8_t UP = 0x48, DOWN = 0x50, HOME = 0x47;
 
 const std::string HELP =
