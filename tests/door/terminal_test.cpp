@@ -1,6 +1,7 @@
 #include "door/terminal.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -65,7 +66,22 @@ TEST(Terminal, NotATerminalIsLeftAlone) {
 
 // The child's ending runs outside the test framework's reach: an exception escaping here is
 // uncaught, as it would be in the program.
-volatile int* volatile faultAddress = nullptr;
+// Under the address sanitizer its own handler takes the faults after ours and ends the child
+// with an error exit instead of the signal.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizerTakesFaults = true;
+#elif defined(__has_feature)
+constexpr bool kSanitizerTakesFaults = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitizerTakesFaults = false;
+#endif
+
+// A real fault: a store to a page that allows no access.
+void storeToForbiddenPage() {
+  void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  *static_cast<volatile int*>(page) = 1;
+}
+
 void endChild(void (*end)()) noexcept { end(); }
 
 // Each ending happens in a child that entered raw mode on the pty; the parent then finds the
@@ -76,7 +92,7 @@ TEST(Terminal, RestoredOnEveryEnding) {
     void (*end)();
     int signal;  // the child dies of this signal; 0 when it exits, -1 when either will do
   } const kCases[] = {
-      {"segmentation fault", [] { *faultAddress = 1; }, -1},
+      {"segmentation fault", storeToForbiddenPage, -1},
       {"exit", [] { std::exit(3); }, 0},
       {"uncaught exception", [] { throw std::runtime_error("boom"); }, SIGABRT},
       {"abort", [] { std::abort(); }, SIGABRT},
@@ -96,7 +112,7 @@ TEST(Terminal, RestoredOnEveryEnding) {
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    if (c.signal < 0) {
+    if (c.signal < 0 || (kSanitizerTakesFaults && c.signal != SIGABRT)) {
       EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 98) << c.name;
     } else if (c.signal) {
       EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : 0, c.signal) << c.name;
