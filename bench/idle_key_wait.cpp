@@ -1,9 +1,10 @@
 // Waiting for a key on the local terminal: processor time used while the polling loop waits, and
 // the time from a key written to the terminal to the loop returning it. Run by hand:
 //   build/default/bench_idle_key_wait [seconds-of-waiting, default 10] [runs, default 3]
-// The terminal is a pseudo-terminal; the loop has the shape of the door layer's key wait: a
-// keyboard test on every pass, the time check (status clock drawn and painted) on the first of
-// every 101 passes, and a release of the time slice on the hundredth idle pass.
+//                                     [idle release in ms, default the program's]
+// The sysop's terminal is a pseudo-terminal in raw mode; the door layer's own key wait runs over
+// the terminal keyboard and the poll idler, with the status line on (its clock drawn every
+// second) and the local screen painted on the terminal as in a visit.
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -21,7 +22,9 @@
 #include <vector>
 
 #include "base/clock.h"
+#include "data/player_record.h"
 #include "door/door.h"
+#include "door/input.h"
 #include "door/poll_idler.h"
 #include "door/renderer.h"
 #include "door/terminal.h"
@@ -35,39 +38,20 @@ using Steady = std::chrono::steady_clock;
 struct Bench {
   cdy::Door door;
   cdy::SystemClock clock;
-  cdy::TerminalPainter* painter = nullptr;
-  bool idle = true;
-  int lastSecond = -1;
+  cdy::PlayerRecord player;
 
-  // The time check's work: the status clock on row 25, painted when its seconds change.
-  void checkTime() {
-    cdy::TimeOfDay now = clock.timeOfDay();
-    if (now.second != lastSecond) {
-      lastSecond = now.second;
-      cdy::LocalScreen& screen = door.screen;
-      int column = screen.cursorColumn(), row = screen.cursorRow();
-      screen.setWindowBottom(25);
-      screen.moveCursor(74, 25);
-      char text[8];
-      std::snprintf(text, sizeof text, "29:%02d", now.second);
-      screen.write(text);
-      screen.setWindowBottom(24);
-      screen.moveCursor(column, row);
-    }
-    painter->paint(door.screen);
+  Bench() {
+    door.clock = &clock;
+    door.player = &player;
+    door.out.localOnly = true;
+    door.time.timeChecks = true;
+    door.time.minutesLeft = 120;
+    door.time.doorStart = clock.timeOfDay();
   }
-
   char waitKey() {
-    int16_t pollCount = 0;
-    char result = 0;
-    while (result == 0) {
-      if (door.keyboard->keyPressed()) result = static_cast<char>(door.keyboard->readKey());
-      if (result == 0 && pollCount == 99 && idle) door.idler->releaseTimeSlice();
-      ++pollCount;
-      if (pollCount == 1) checkTime();
-      if (pollCount > 100) pollCount = 0;
-    }
-    return result;
+    // A key wait as readHotkey begins it: the inactivity clock starts now.
+    door.time.lastActivityMinute = static_cast<uint16_t>(clock.timeOfDay().minuteOfDay());
+    return cdy::readKey(door);
   }
 };
 
@@ -150,25 +134,26 @@ int main(int argc, char** argv) {
   });
   drain.detach();
 
+  auto wait = argc > 3 ? std::chrono::milliseconds(std::atoi(argv[3])) : cdy::IDLE_WAIT;
   cdy::TerminalKeyboard keyboard(slave);
   cdy::TerminalPainter painter(slave);
   Bench bench;
-  cdy::PollIdler idler(bench.door);
+  cdy::PollIdler idler(bench.door, wait);
   bench.door.keyboard = &keyboard;
   bench.door.idler = &idler;
-  bench.painter = &painter;
+  bench.door.paint = [&] { painter.paint(bench.door.screen); };
   bench.door.screen.write("Waiting for a key...");
 
   std::vector<double> shares;
   for (int i = 0; i < runs; ++i) shares.push_back(idleShare(bench, master, seconds * 1s));
   std::printf("idle wait of %.0f s, idle release %lld ms, %d runs\n", seconds,
-              static_cast<long long>(cdy::IDLE_WAIT.count()), runs);
+              static_cast<long long>(wait.count()), runs);
   for (double s : shares) std::printf("  cpu share %.4f%% of one core\n", s * 100);
   std::printf("  median cpu share %.4f%% (target < 0.5%%)\n", median(shares) * 100);
 
-  bench.idle = false;  // the same loop without releasing its time slice, for comparison
+  bench.door.idler = nullptr;  // the same wait without an idler, for comparison
   double busy = idleShare(bench, master, 1s);
-  bench.idle = true;
+  bench.door.idler = &idler;
   std::printf("  loop that never idles: %.1f%% of one core; idle/busy ratio 1:%.0f\n", busy * 100,
               busy / median(shares));
 

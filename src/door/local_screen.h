@@ -55,6 +55,8 @@ class LocalScreen {
   bool cursorVisible() const { return cursorVisible_; }
 
   const Cell& cellAt(int column, int row) const;
+  // All cells, row by row from the top left (a renderer compares whole frames).
+  const std::array<Cell, kColumns * kRows>& cells() const { return cells_; }
   std::string rowText(int row) const;  // the row's 80 characters, trailing blanks removed
   int bellCount() const { return bells_; }
 

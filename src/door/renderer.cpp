@@ -138,7 +138,7 @@ std::string Renderer::render(const LocalScreen& screen, TerminalSize size) {
   notice_.reset();
   if (!last_) {
     fullPaint(screen, out);
-  } else {
+  } else if (*last_ != screen.cells()) {
     for (int row = 1; row <= LocalScreen::kRows; ++row)
       for (int column = 1; column <= LocalScreen::kColumns; ++column) {
         const Cell& cell = screen.cellAt(column, row);

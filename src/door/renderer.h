@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "door/local_screen.h"
 
@@ -30,6 +31,7 @@ class Renderer {
 
  private:
   using Frame = std::array<Cell, LocalScreen::kColumns * LocalScreen::kRows>;
+  static_assert(std::is_same_v<Frame, std::remove_cvref_t<decltype(LocalScreen().cells())>>);
 
   void fullPaint(const LocalScreen& screen, std::string& out);
   void paintCell(std::string& out, int column, int row, const Cell& cell);

@@ -182,6 +182,9 @@ bool TerminalKeyboard::readAvailable(int timeoutMs) {
 }
 
 void TerminalKeyboard::fill() {
+  auto now = std::chrono::steady_clock::now();
+  if (now - lastLook_ < kLookInterval) return;
+  lastLook_ = now;
   readAvailable(0);
   // Part of a sequence is waiting for the rest: wait for it, briefly, so the ESC key is decided.
   while (decoder_.holding()) {

@@ -60,9 +60,13 @@ class KeyDecoder {
 };
 
 // The local keyboard over a terminal descriptor (raw mode is the terminal's business). Reads
-// never block, except to wait out the short ESC decision.
+// never block, except to wait out the short ESC decision. The polling loop asks for a key many
+// times in a row between idle waits; the descriptor is looked at no more often than once per
+// kLookInterval, so a burst of passes costs one system call instead of a hundred.
 class TerminalKeyboard final : public LocalKeyboard {
  public:
+  static constexpr std::chrono::microseconds kLookInterval{200};
+
   explicit TerminalKeyboard(int fd) : fd_(fd) {}
   bool keyPressed() override;
   uint8_t readKey() override;
@@ -75,6 +79,7 @@ class TerminalKeyboard final : public LocalKeyboard {
 
   int fd_;
   bool closed_ = false;
+  std::chrono::steady_clock::time_point lastLook_{};
   KeyDecoder decoder_;
 };
 
