@@ -1,0 +1,95 @@
+// The record readers on short or garbage files: the first input byte picks the reader and the
+// record number, the rest is the file. Each read succeeds or ends with a run-time I/O error;
+// nothing crashes or reads outside a record.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "base/ending.h"
+#include "data/academy_file.h"
+#include "data/player_file.h"
+#include "data/registry_file.h"
+#include "frame/session.h"
+
+namespace {
+
+// A private data directory for the whole run; each input starts from an empty one.
+void enterEmptyDirectory() {
+  static std::filesystem::path dir = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "cdy-fuzz-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    return std::filesystem::path(pattern);
+  }();
+  std::filesystem::current_path(dir);
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    std::filesystem::remove_all(entry.path());
+}
+
+void writeFile(const char* name, const uint8_t* data, size_t size) {
+  int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (fd < 0 || ::write(fd, data, size) != static_cast<ssize_t>(size)) std::abort();
+  ::close(fd);
+}
+
+class NoWaitClock final : public cdy::Clock {
+ public:
+  cdy::TimeOfDay timeOfDay() override { return {}; }
+  cdy::CalendarDate date() override { return {}; }
+  void delay(std::chrono::milliseconds) override {}
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  enterEmptyDirectory();
+  NoWaitClock clock;
+  cdy::Session s;
+  s.door.clock = &clock;
+  cdy::Visit& v = s.visit;
+  uint8_t pick = data[0];
+  const uint8_t* file = data + 1;
+  size_t fileSize = size - 1;
+  v.runMode = "2";
+  v.playerFileName = "DUZARUD.DAT";
+  v.playerIndex = static_cast<int16_t>(pick >> 2);
+  v.playerCount = static_cast<uint8_t>(pick >> 2);
+  v.todayDate = "3/5/97";
+  try {
+    switch (pick & 3) {
+      case 0:
+        writeFile("DUZARUD.DAT", file, fileSize);
+        cdy::readPlayerRecord(s);
+        if (v.playerCount != fileSize / cdy::PlayerRecord::kSize) std::abort();
+        break;
+      case 1:
+        writeFile("VOR.DAT", file, fileSize);
+        cdy::loadModuleRegistry(s);
+        break;
+      case 2:
+        writeFile("acdy.dat", file, fileSize);
+        cdy::loadBestTimes(s, "AHighs.dat");
+        cdy::recomputeBestTimes(s, "acdy.dat");
+        cdy::startNewDayIfNeeded(s);
+        cdy::saveAcademyRecord(s, "acdy.dat");
+        break;
+      default:
+        writeFile("AHighs.dat", file, fileSize);
+        cdy::loadBestTimes(s, "AHighs.dat");
+        cdy::saveBestTimes(s, "ahighs.dat");
+        break;
+    }
+  } catch (const cdy::ProgramEnd& end) {
+    bool ioError = end.exitCode == cdy::kErrorReadPastEnd || end.exitCode == cdy::kErrorBadNumber;
+    // A player file of more than 255 records does not fit the player count.
+    if (end.exitCode == cdy::kErrorRangeCheck && fileSize / cdy::PlayerRecord::kSize > 255)
+      ioError = true;
+    if (!end.runtimeError || !ioError) std::abort();
+  }
+  return 0;
+}
