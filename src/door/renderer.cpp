@@ -99,6 +99,23 @@ void Renderer::paintCell(std::string& out, int column, int row, const Cell& cell
   column_ = column < LocalScreen::kColumns ? column + 1 : 0;
 }
 
+// Before a changed cell a few cells to the right of the terminal cursor: when the unchanged cells
+// between are in the terminal's colours, writing them again costs less than a cursor move.
+void Renderer::bridgeGap(const LocalScreen& screen, std::string& out, int column, int row) {
+  if (row != row_ || column_ <= 0 || column <= column_ || !attr_) return;
+  int gap = column - column_;
+  std::size_t moveCost = gap == 1 ? 3 : 4;
+  std::string glyphs;
+  for (int c = column_; c < column; ++c) {
+    const Cell& cell = screen.cellAt(c, row);
+    if (cell.attr != *attr_) return;
+    appendUtf8(glyphs, CP437_GLYPHS[cell.ch]);
+    if (glyphs.size() > moveCost) return;
+  }
+  out += glyphs;
+  column_ = column;
+}
+
 void Renderer::fullPaint(const LocalScreen& screen, std::string& out) {
   out += "\x1B[0m";
   out += kHideCursor;
@@ -145,6 +162,7 @@ std::string Renderer::render(const LocalScreen& screen, TerminalSize size) {
         Cell& painted =
             (*last_)[static_cast<std::size_t>((row - 1) * LocalScreen::kColumns + column - 1)];
         if (cell == painted) continue;
+        bridgeGap(screen, out, column, row);
         paintCell(out, column, row, cell);
         painted = cell;
       }

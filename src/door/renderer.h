@@ -36,6 +36,7 @@ class Renderer {
   void fullPaint(const LocalScreen& screen, std::string& out);
   void paintCell(std::string& out, int column, int row, const Cell& cell);
   void moveTo(std::string& out, int column, int row);
+  void bridgeGap(const LocalScreen& screen, std::string& out, int column, int row);
   void placeCursor(const LocalScreen& screen, std::string& out);
 
   std::optional<Frame> last_;

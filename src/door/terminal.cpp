@@ -20,7 +20,8 @@ constexpr std::array<int, 4> kFatalSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
 termios savedMode{};
 int terminalFd = -1;
 int screenFd = -1;
-volatile std::sig_atomic_t active = 0;
+volatile std::sig_atomic_t active = 0;        // the input terminal is in raw mode
+volatile std::sig_atomic_t screenActive = 0;  // the output terminal is to be left tidy
 std::array<struct sigaction, kFatalSignals.size()> formerActions{};
 bool handlersInstalled = false;
 bool exitHookInstalled = false;
@@ -50,16 +51,14 @@ void installHandlers() {
   handlersInstalled = true;
 }
 
-void removeHandlers() {
-  if (!handlersInstalled) return;
-  for (std::size_t i = 0; i < kFatalSignals.size(); ++i)
-    sigaction(kFatalSignals[i], &formerActions[i], nullptr);
-  handlersInstalled = false;
-}
-
 }  // namespace
 
 bool enterRawMode(int inputFd, int outputFd) {
+  if (!screenActive && outputFd >= 0 && isatty(outputFd)) {
+    screenFd = outputFd;
+    installHandlers();
+    screenActive = 1;
+  }
   if (active) return true;
   termios mode{};
   if (inputFd < 0 || !isatty(inputFd) || tcgetattr(inputFd, &mode) != 0) return false;
@@ -72,22 +71,22 @@ bool enterRawMode(int inputFd, int outputFd) {
   mode.c_cc[VMIN] = 0;
   mode.c_cc[VTIME] = 0;
   terminalFd = inputFd;
-  screenFd = outputFd >= 0 && isatty(outputFd) ? outputFd : -1;
   installHandlers();
   active = 1;
   if (tcsetattr(inputFd, TCSANOW, &mode) != 0) {
     active = 0;
-    removeHandlers();
     return false;
   }
   return true;
 }
 
 void restoreTerminal() {
-  if (!active) return;
-  active = 0;
-  tcsetattr(terminalFd, TCSANOW, &savedMode);
-  if (screenFd >= 0) {
+  if (active) {
+    active = 0;
+    tcsetattr(terminalFd, TCSANOW, &savedMode);
+  }
+  if (screenActive) {
+    screenActive = 0;
     ssize_t ignored = write(screenFd, kLeaveScreen, sizeof kLeaveScreen - 1);
     (void)ignored;
   }

@@ -7,8 +7,9 @@
 namespace cdy {
 
 // Puts the terminal on `inputFd` into raw mode and remembers how to restore it; `outputFd` (when
-// a terminal) gets the colours reset, the cursor shown and moved below the screen at the end.
-// False, and nothing changed, when `inputFd` is not a terminal.
+// a terminal, whether or not the input is one) gets the colours reset, the cursor shown and
+// moved below the screen at the end. False, and the input left alone, when `inputFd` is not a
+// terminal.
 bool enterRawMode(int inputFd, int outputFd);
 
 // Puts the terminal back as it was found. Safe to call more than once and from a signal handler.

@@ -162,6 +162,12 @@ TEST(Renderer, OneCellChangeCostsAFewBytes) {
 
   screen.write("\xDB");  // the next cell: no cursor move, no colour change
   EXPECT_EQ(renderer.render(screen, kPcSize), "█");
+
+  screen.write(" Y");  // a blank unchanged between: written again, cheaper than a move
+  EXPECT_EQ(renderer.render(screen, kPcSize), " Y");
+  screen.moveCursor(60, 12);
+  screen.write("Z");  // further on: a move
+  EXPECT_EQ(renderer.render(screen, kPcSize), "\x1B[16CZ");
 }
 
 TEST(Renderer, Colours) {
