@@ -1,21 +1,98 @@
 #include "frame/program.h"
 
-#include <cstdio>
+#include <unistd.h>
 
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "base/clock.h"
 #include "base/ending.h"
+#include "base/random.h"
+#include "door/cp437.h"
+#include "door/hangup.h"
+#include "door/poll_idler.h"
+#include "door/renderer.h"
+#include "door/terminal.h"
+#include "door/terminal_keyboard.h"
 #include "frame/session.h"
+#include "frame/startup.h"
 
 namespace cdy {
+namespace {
+
+// The generator's seed: the time of day in hundredths of a second, as the clock gives it.
+uint32_t clockSeed(Clock& clock) {
+  TimeOfDay t = clock.timeOfDay();
+  return static_cast<uint32_t>(((t.hour * 60 + t.minute) * 60 + t.second) * 100 + t.hundredths);
+}
+
+// The console notices of a visit that ended before the door layer came up (a player file that
+// is missing or does not hold the player), as plain lines.
+void printEarlyNotices(const LocalScreen& screen) {
+  int last = 0;
+  for (int row = 1; row <= LocalScreen::kRows; ++row) {
+    if (!screen.rowText(row).empty()) last = row;
+  }
+  std::string text;
+  for (int row = 1; row <= last; ++row) text += cp437ToUtf8(screen.rowText(row)) + "\n";
+  writeAll(STDOUT_FILENO, text);
+}
+
+// The sysop's terminal, taken over once the door layer is up: keys in raw mode from standard
+// input and the local screen painted on standard output, each when it is a terminal. Idle waits
+// block in poll() whatever the terminal.
+struct SysopTerminal {
+  std::unique_ptr<RawTerminal> raw;
+  std::unique_ptr<TerminalKeyboard> keyboard;
+  std::unique_ptr<TerminalPainter> painter;
+  std::unique_ptr<PollIdler> idler;
+  bool doorUp = false;
+
+  void takeOver(Session& s) {
+    doorUp = true;
+    idler = std::make_unique<PollIdler>(s.door);
+    s.door.idler = idler.get();
+    if (isatty(STDIN_FILENO)) {
+      raw = std::make_unique<RawTerminal>(STDIN_FILENO, STDOUT_FILENO);
+      keyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO);
+      s.door.keyboard = keyboard.get();
+    }
+    painter = std::make_unique<TerminalPainter>(STDOUT_FILENO);
+    if (painter->active()) s.door.paint = [this, &s] { painter->paint(s.door.screen); };
+  }
+  // After the exit procedures: the last paint, then the terminal as it was found.
+  void release(Session& s) {
+    if (!doorUp) printEarlyNotices(s.door.screen);
+    if (s.door.paint) s.door.paint();
+    s.door.paint = nullptr;
+    s.door.keyboard = &s.door.noKeyboard;
+    s.door.idler = nullptr;
+    raw.reset();
+  }
+};
+
+}  // namespace
 
 int runProgram(int argc, char** argv) {
+  SystemClock clock;
+  SeededRandom random(clockSeed(clock));
   Session session;
+  session.door.clock = &clock;
+  session.door.random = &random;
   for (int i = 1; i < argc; ++i) session.visit.args.emplace_back(argv[i]);
+  SysopTerminal terminal;
+  installHangupHandlers();
+
+  int exitCode = 0;
   try {
-    std::puts("Cadetry v2.56");
+    runVisit(session, [&] { terminal.takeOver(session); });
     endProgram(0);
   } catch (const ProgramEnd& ending) {
-    return session.exits.run(ending);
+    exitCode = session.exits.run(ending);
   }
+  terminal.release(session);
+  return exitCode;
 }
 
 }  // namespace cdy

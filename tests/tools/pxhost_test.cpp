@@ -41,7 +41,9 @@ struct TempDir {
     char pattern[] = "/tmp/cadetry-pxhost-XXXXXX";
     path = mkdtemp(pattern);
   }
-  ~TempDir() { fs::remove_all(path); }
+  ~TempDir() {
+    if (path.string().rfind("/tmp/cadetry-pxhost-", 0) == 0) fs::remove_all(path);
+  }
 };
 
 TEST(PxhostInit, MakesAReadyLiveDataDirectory) {

@@ -108,9 +108,13 @@ int playCommand(const fs::path& dir, int player, const std::string& node, bool t
   std::printf("nextModule: %d\n", after->nextModule);
   printChanges("player record", playerFields(*before), playerFields(*after));
   std::optional<cdy::AcademyRecord> academyAfter = loadAcademy(dir, test, player);
-  if (academyAfter) {
-    printChanges("academy record", academyBefore ? academyFields(*academyBefore) : FieldList{},
-                 academyFields(*academyAfter));
+  if (academyAfter && academyBefore) {
+    printChanges("academy record", academyFields(*academyBefore), academyFields(*academyAfter));
+  } else if (academyAfter) {
+    std::printf("academy record: new\n");
+    for (const auto& [name, value] : academyFields(*academyAfter)) {
+      std::printf("  %s: %s\n", name.c_str(), value.c_str());
+    }
   }
   return code < 0 ? 1 : code;
 }

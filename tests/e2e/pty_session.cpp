@@ -1,0 +1,256 @@
+#include "e2e/pty_session.h"
+
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <thread>
+#include <utility>
+
+namespace cdy::e2e {
+namespace {
+
+// Drops CSI and other escape sequences.
+std::string withoutEscapes(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\x1B') {
+      out.push_back(text[i]);
+      continue;
+    }
+    if (i + 1 < text.size() && text[i + 1] == '[') {
+      i += 2;
+      while (i < text.size() && !(text[i] >= 0x40 && text[i] <= 0x7E)) ++i;
+    } else if (i + 1 < text.size() && text[i + 1] == ']') {
+      while (i < text.size() && text[i] != '\x07') ++i;
+    } else {
+      ++i;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string squeeze(std::string_view text) {
+  std::string out;
+  for (char c : withoutEscapes(text)) {
+    if (c != ' ' && c != '\r' && c != '\n' && c != '\t') out.push_back(c);
+  }
+  return out;
+}
+
+PtySession::PtySession(const std::vector<std::string>& argv,
+                       const std::filesystem::path& workingDirectory) {
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  child_ = forkpty(&master_, nullptr, nullptr, &size);
+  if (child_ == 0) {
+    if (chdir(workingDirectory.c_str()) != 0) _exit(126);
+    setenv("TERM", "xterm", 1);
+    std::vector<char*> args;
+    std::vector<std::string> copy = argv;
+    for (std::string& a : copy) args.push_back(a.data());
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+}
+
+PtySession::~PtySession() {
+  if (child_ > 0 && status_ < 0) {
+    kill(child_, SIGKILL);
+    waitpid(child_, nullptr, 0);
+  }
+  if (master_ >= 0) close(master_);
+}
+
+bool PtySession::readSome(std::chrono::milliseconds timeout) {
+  pollfd p{master_, POLLIN, 0};
+  if (poll(&p, 1, static_cast<int>(timeout.count())) <= 0) return false;
+  char buffer[4096];
+  ssize_t n = read(master_, buffer, sizeof buffer);
+  if (n <= 0) return false;
+  raw_.append(buffer, static_cast<std::size_t>(n));
+  screen_.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+  return true;
+}
+
+bool PtySession::waitFor(std::string_view text, std::chrono::milliseconds timeout) {
+  std::string needle = squeeze(text);
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    std::string seen = squeeze(raw_);
+    std::size_t at = seen.find(needle, searchFrom_);
+    if (at != std::string::npos) {
+      searchFrom_ = at + needle.size();
+      return true;
+    }
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    if (!readSome(std::min(left, std::chrono::milliseconds(100))) && status_ < 0) {
+      int status = 0;
+      if (waitpid(child_, &status, WNOHANG) == child_) status_ = status;
+    }
+    if (status_ >= 0 && !readSome(std::chrono::milliseconds(50))) {
+      seen = squeeze(raw_);
+      at = seen.find(needle, searchFrom_);
+      if (at == std::string::npos) return false;
+      searchFrom_ = at + needle.size();
+      return true;
+    }
+  }
+}
+
+void PtySession::type(std::string_view keys) {
+  for (char c : keys) {
+    // One key at a time, as typed, so each reaches the program's own read.
+    (void)!write(master_, &c, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+}
+
+int PtySession::waitForExit(std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (status_ < 0) {
+    int status = 0;
+    if (waitpid(child_, &status, WNOHANG) == child_) {
+      status_ = status;
+      break;
+    }
+    if (std::chrono::steady_clock::now() > deadline) return -1;
+    readSome(std::chrono::milliseconds(50));
+  }
+  while (readSome(std::chrono::milliseconds(50))) {
+  }
+  return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
+}
+
+bool PtySession::settle(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!readSome(std::chrono::milliseconds(100))) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+  }
+  while (readSome(quiet)) {
+  }
+  return true;
+}
+
+bool PtySession::waitForScreen(std::string_view text, std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!screen_.shows(text)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    readSome(std::chrono::milliseconds(100));
+  }
+  return true;
+}
+
+TerminalModel::TerminalModel() : cells_(25, std::vector<std::string>(80, " ")) {}
+
+void TerminalModel::put(std::string glyph) {
+  if (column_ > 80) {
+    column_ = 1;
+    if (row_ < 25) ++row_;
+  }
+  cells_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)] =
+      std::move(glyph);
+  ++column_;
+}
+
+void TerminalModel::control(char final, const std::string& parameters) {
+  std::vector<int> numbers;
+  std::string current;
+  for (char c : parameters + ";") {
+    if (c == ';') {
+      numbers.push_back(current.empty() ? 0 : std::atoi(current.c_str()));
+      current.clear();
+    } else if (c >= '0' && c <= '9') {
+      current.push_back(c);
+    }
+  }
+  auto number = [&](std::size_t i, int fallback) {
+    return i < numbers.size() && numbers[i] > 0 ? numbers[i] : fallback;
+  };
+  switch (final) {
+    case 'H':  // cursor position
+    case 'f':
+      row_ = std::clamp(number(0, 1), 1, 25);
+      column_ = std::clamp(number(1, 1), 1, 80);
+      break;
+    case 'C':  // cursor forward
+      column_ = std::min(column_ + number(0, 1), 81);
+      break;
+    case 'J':  // erase the screen
+      if (number(0, 0) == 2) {
+        for (auto& r : cells_) std::fill(r.begin(), r.end(), " ");
+      }
+      break;
+    case 'K':  // erase to the end of the line
+      for (int c = column_; c <= 80; ++c) {
+        cells_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(c - 1)] = " ";
+      }
+      break;
+    default:  // renditions, cursor visibility: nothing to keep
+      break;
+  }
+}
+
+void TerminalModel::feed(std::string_view bytes) {
+  for (char c : bytes) {
+    if (!pending_.empty() && pending_[0] == '\x1B') {
+      pending_.push_back(c);
+      if (pending_.size() == 2 && c != '[') {
+        pending_.clear();
+      } else if (pending_.size() > 2 && c >= 0x40 && c <= 0x7E) {
+        control(c, pending_.substr(2, pending_.size() - 3));
+        pending_.clear();
+      }
+      continue;
+    }
+    auto byte = static_cast<unsigned char>(c);
+    if (!pending_.empty()) {
+      pending_.push_back(c);
+      auto lead = static_cast<unsigned char>(pending_[0]);
+      std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+      if (pending_.size() == length) put(std::exchange(pending_, {}));
+      continue;
+    }
+    if (c == '\x1B' || byte >= 0xC0) {
+      pending_.push_back(c);
+    } else if (c == '\r') {
+      column_ = 1;
+    } else if (c == '\n') {
+      if (row_ < 25) ++row_;
+    } else if (byte >= 0x20 && byte < 0x80) {
+      put(std::string(1, c));
+    }
+  }
+}
+
+std::string TerminalModel::row(int row) const {
+  std::string out;
+  for (const std::string& cell : cells_[static_cast<std::size_t>(row - 1)]) out += cell;
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+std::string TerminalModel::text() const {
+  std::string out;
+  for (int r = 1; r <= 24; ++r) out += row(r) + "\n";
+  return out;
+}
+
+bool TerminalModel::shows(std::string_view text) const {
+  return this->text().find(text) != std::string::npos;
+}
+
+std::string PtySession::plainOutput() const { return withoutEscapes(raw_); }
+
+}  // namespace cdy::e2e

@@ -1,0 +1,77 @@
+#pragma once
+// A program run on a pseudo-terminal of 80x25, driven by keys the way a sysop types them. What it
+// paints is kept; waits look for text in it with generous timeouts, since the machine may be busy.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cdy::e2e {
+
+// The sysop's terminal as the test sees it: 80x25 cells of UTF-8 glyphs, fed the painter's bytes
+// (cursor positions, cursor forward, erase, renditions, text).
+class TerminalModel {
+ public:
+  TerminalModel();
+  void feed(std::string_view bytes);
+  std::string row(int row) const;  // 1-based; trailing blanks removed
+  std::string text() const;        // rows 1 to 24 joined with line ends (the status row left out)
+  bool shows(std::string_view text) const;  // somewhere on rows 1 to 24
+
+ private:
+  void put(std::string glyph);
+  void control(char final, const std::string& parameters);
+
+  std::vector<std::vector<std::string>> cells_;
+  int column_ = 1;
+  int row_ = 1;
+  std::string pending_;  // an escape sequence or UTF-8 character not yet complete
+};
+
+class PtySession {
+ public:
+  PtySession(const std::vector<std::string>& argv, const std::filesystem::path& workingDirectory);
+  ~PtySession();
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  // Waits until `text` shows in the output painted after the last match (blanks and escape
+  // sequences are ignored on both sides, since a paint skips the cells that did not change).
+  // True when it came in time.
+  bool waitFor(std::string_view text, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  void type(std::string_view keys);
+  // Waits for the program to end; its exit status, or -1 when it did not end in time.
+  int waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+  // Reads until output has come and then nothing more for `quiet` (the program is waiting for a
+  // key again); false when nothing came within `timeout`.
+  bool settle(std::chrono::milliseconds quiet = std::chrono::milliseconds(300),
+              std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  // Reads until the screen (rows 1 to 24) shows `text`; false when it did not come in time.
+  bool waitForScreen(std::string_view text,
+                     std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  const TerminalModel& screen() const { return screen_; }
+
+  // Everything painted so far, escape sequences removed.
+  std::string plainOutput() const;
+  const std::string& rawOutput() const { return raw_; }
+
+ private:
+  bool readSome(std::chrono::milliseconds timeout);
+
+  int master_ = -1;
+  pid_t child_ = -1;
+  int status_ = -1;
+  std::string raw_;
+  TerminalModel screen_;
+  std::size_t searchFrom_ = 0;  // in the squeezed output
+};
+
+// The squeezed form waits compare: escape sequences and whitespace removed.
+std::string squeeze(std::string_view text);
+
+}  // namespace cdy::e2e

@@ -1,0 +1,154 @@
+// Start-up edge cases, on the real program in a demo data directory.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/bytes.h"
+#include "data/module_registry.h"
+#include "e2e/pty_session.h"
+#include "e2e/visit_fixture.h"
+
+namespace cdy::e2e {
+namespace {
+
+// The host's launch of the academy from slot 4, returning to slot 0, for player `player`.
+std::vector<std::string> launch(const std::string& player = "0", const std::string& slot = "4",
+                                const std::string& returnSlot = "0",
+                                const std::string& mode = "0") {
+  return {CADETRY_CDY_PATH, "1", player, mode, slot, "3", "60", "0", "0", "0", "0", returnSlot};
+}
+
+void editRegistry(const VisitDirectory& d, const std::function<void(ModuleRegistry&)>& edit) {
+  std::vector<uint8_t> bytes = d.bytes("VOR.DAT");
+  ModuleRegistry registry = ModuleRegistry::decode(bytes);
+  edit(registry);
+  registry.encode(bytes);
+  std::ofstream(d.path / "VOR.DAT", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+struct WrongSlotCase {
+  const char* what;
+  std::function<void(ModuleRegistry&)> edit;
+  std::vector<std::string> argv;
+};
+
+TEST(StartUp, AWrongSlotEndsAtOnceShowingAndChangingNothing) {
+  const WrongSlotCase kCases[] = {
+      {"the slot names the module in lower case",
+       [](ModuleRegistry& r) { r.executable[4] = "cdy.exe"; }, launch()},
+      {"the slot names another module", nullptr, launch("0", "1")},
+      {"an empty slot", nullptr, launch("0", "12")},
+      {"a slot past the registry", nullptr, launch("0", "15")},
+      {"a negative slot", nullptr, launch("0", "-1")},
+      {"a return slot past the registry", nullptr, launch("0", "4", "15")},
+  };
+  for (const WrongSlotCase& c : kCases) {
+    SCOPED_TRACE(c.what);
+    VisitDirectory d;
+    if (c.edit) editRegistry(d, c.edit);
+    auto before = d.snapshot();
+    std::string output;
+    EXPECT_EQ(runToEnd(c.argv, d.path, &output), 0);
+    EXPECT_EQ(output, "");
+    EXPECT_EQ(d.snapshot(), before);
+  }
+}
+
+TEST(StartUp, AMissingRegistryIsCreatedEmptyAndTheVisitEnds) {
+  VisitDirectory d;
+  fs::remove(d.path / "VOR.DAT");
+  auto before = d.snapshot();
+  std::string output;
+  EXPECT_EQ(runToEnd(launch(), d.path, &output), 0);
+  EXPECT_EQ(output, "");
+  std::vector<uint8_t> created = d.bytes("VOR.DAT");
+  ASSERT_EQ(created.size(), ModuleRegistry::kSize);
+  EXPECT_EQ(ModuleRegistry::decode(created), ModuleRegistry::newRegistry());
+  auto after = d.snapshot();
+  after.erase(std::remove_if(after.begin(), after.end(),
+                             [](const std::string& f) { return f.rfind("VOR.DAT ", 0) == 0; }),
+              after.end());
+  EXPECT_EQ(after, before);
+}
+
+TEST(StartUp, APlayerOutsideThePlayerFileIsRefusedBeforeTheDoorComesUp) {
+  const struct {
+    const char* what;
+    std::string player;
+    int extraRecords;  // records added to the demo file of 6 players
+  } kCases[] = {
+      {"the record after the last", "6", 0},
+      {"far beyond", "200", 0},
+      {"negative", "-1", 0},
+      {"wider than its field", "70000", 0},
+      {"a file of more than 255 players", "0", 250},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    VisitDirectory d;
+    if (c.extraRecords > 0) {
+      std::vector<uint8_t> players = d.bytes("Patrox.dat");
+      players.resize(players.size() +
+                     static_cast<std::size_t>(c.extraRecords) * PlayerRecord::kSize);
+      std::ofstream(d.path / "Patrox.dat", std::ios::binary)
+          .write(reinterpret_cast<const char*>(players.data()),
+                 static_cast<std::streamsize>(players.size()));
+    }
+    auto before = d.snapshot();
+    std::string output;
+    EXPECT_EQ(runToEnd(launch(c.player), d.path, &output), 0);
+    EXPECT_NE(output.find("Patrox.dat"), std::string::npos) << output;
+    EXPECT_EQ(d.snapshot(), before);
+  }
+}
+
+// A visit on the pty that quits at once; the academy record the test mode keeps afterwards.
+AcademyRecord quickVisit(VisitDirectory& d, const std::string& mode) {
+  PtySession visit({CADETRY_PXHOST_PATH, "play", d.path.string(), "0", "--mode", mode}, d.path);
+  EXPECT_TRUE(visit.waitFor("Obstacle Course Training")) << visit.plainOutput();
+  EXPECT_TRUE(visit.waitFor("Your Command")) << visit.plainOutput();
+  visit.type("Q");
+  EXPECT_TRUE(visit.waitFor("exit code: 0")) << visit.plainOutput();
+  EXPECT_EQ(visit.waitForExit(), 0);
+  d.expectCleanEnd();
+  return d.academy("acdy.dat", 0);
+}
+
+TEST(StartUp, RunModeOneStartsANewDayAtEveryStartOtherTestModesKeepTheDay) {
+  const struct {
+    const char* mode;
+    uint8_t crimeSceneDoneAfter;
+  } kCases[] = {{"1", 0}, {"2", 1}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string("run mode ") + c.mode);
+    VisitDirectory d("--test");
+    AcademyRecord today = AcademyRecord::newRecord();
+    today.visitDate = todayText();
+    today.crimeSceneDone = 1;
+    std::vector<uint8_t> bytes(AcademyRecord::kSize);
+    today.encode(bytes);
+    std::ofstream(d.path / "acdy.dat", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    AcademyRecord after = quickVisit(d, c.mode);
+    EXPECT_EQ(after.visitDate.text().str(), todayText());
+    EXPECT_EQ(after.crimeSceneDone, c.crimeSceneDoneAfter);
+  }
+}
+
+TEST(StartUp, ALeftoverAnsiFileIsRemoved) {
+  VisitDirectory d("--test");
+  std::ofstream(d.path / "cdy.ans") << "\x1B[2J";
+  quickVisit(d, "2");
+  EXPECT_FALSE(d.find("CDY.ANS"));
+}
+
+}  // namespace
+}  // namespace cdy::e2e

@@ -1,0 +1,162 @@
+// Whole visits: the real program started through pxhost on a pseudo-terminal, driven by keys the
+// way a player answers what the screen shows.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "e2e/pty_session.h"
+#include "e2e/visit_fixture.h"
+
+namespace cdy::e2e {
+namespace {
+
+constexpr const char* NEWSPAPER_START[] = {
+    "                       `!Patrox News And World Report",
+    " ",
+    "      `%You pick up a copy of the newspaper at the corner newstand.",
+    "",
+};
+
+// What the screen asks for once the program waits for a key.
+enum class Asks { Pause, Choice, Inspection, Menu, Unknown };
+
+Asks whatTheScreenAsks(const TerminalModel& screen) {
+  if (screen.shows("<10-4>")) return Asks::Pause;
+  if (screen.shows("Which Item Would You Like To Improve") ||
+      screen.shows("You Don't Have Any Time To Improve")) {
+    return Asks::Inspection;
+  }
+  if (screen.shows("Your Choice")) return Asks::Choice;
+  if (screen.shows("Your Command")) return Asks::Menu;
+  return Asks::Unknown;
+}
+
+// Types `command` at the menu and answers the event until the menu waits again: pauses get a
+// blank, choices the next of `choices` (then Q), an inspection the key that ends its preparation.
+void play(PtySession& visit, const std::string& command, const std::string& choices) {
+  SCOPED_TRACE("command " + command);
+  std::size_t nextChoice = 0;
+  std::string keys = command;
+  for (int step = 0; step < 40; ++step) {
+    visit.type(keys);
+    ASSERT_TRUE(visit.settle()) << visit.screen().text();
+    switch (whatTheScreenAsks(visit.screen())) {
+      case Asks::Pause:
+        keys = " ";
+        break;
+      case Asks::Inspection:
+        keys = "Q";
+        break;
+      case Asks::Choice:
+        keys = nextChoice < choices.size() ? std::string(1, choices[nextChoice++]) : "Q";
+        break;
+      case Asks::Menu:
+        return;
+      case Asks::Unknown:
+        FAIL() << "no prompt on the screen:\n" << visit.screen().text();
+    }
+  }
+  FAIL() << "the event did not return to the menu:\n" << visit.screen().text();
+}
+
+TEST(Visit, TitleMenuAndQuit) {
+  VisitDirectory d;
+  PtySession visit({CADETRY_PXHOST_PATH, "play", d.path.string(), "0"}, d.path);
+  ASSERT_TRUE(visit.waitForScreen("Cadetry v2.56")) << visit.screen().text();
+  ASSERT_TRUE(visit.waitForScreen("[O] Obstacle Course Training     [Q] Quit To Station House"))
+      << visit.screen().text();
+  ASSERT_TRUE(visit.waitForScreen("Your Command Keller V [$250] :")) << visit.screen().text();
+  visit.type("Q");
+  ASSERT_TRUE(visit.waitFor("exit code: 0")) << visit.plainOutput();
+  EXPECT_TRUE(visit.waitFor("nextModule: 20")) << visit.plainOutput();
+  EXPECT_EQ(visit.waitForExit(), 0);
+
+  EXPECT_EQ(d.player("Patrox.dat", 0).nextModule, NEXT_MODULE_ACADEMY);
+  EXPECT_EQ(d.bytes("cdy.dat").size(), 150 * AcademyRecord::kSize);
+  AcademyRecord academy = d.academy("cdy.dat", 0);
+  EXPECT_EQ(academy.visitDate.text().str(), todayText());
+  EXPECT_EQ(d.lines("Highs.dat"),
+            (std::vector<std::string>{"Keller", "7722", "Keller", "7000", "Keller", "9999"}));
+  d.expectCleanEnd();
+}
+
+TEST(Visit, AWholeAcademyDay) {
+  VisitDirectory d;
+  {
+    std::string start;
+    for (const char* line : NEWSPAPER_START) start += std::string(line) + "\r\n";
+    std::ofstream(d.path / "Tnews.dat", std::ios::binary) << start;
+  }
+  PlayerRecord before = d.player("Patrox.dat", 0);
+  PtySession visit({CADETRY_PXHOST_PATH, "play", d.path.string(), "0"}, d.path);
+  ASSERT_TRUE(visit.waitForScreen("Your Command")) << visit.screen().text();
+  ASSERT_TRUE(visit.settle());
+  if (whatTheScreenAsks(visit.screen()) != Asks::Menu) play(visit, "", "");
+
+  play(visit, "C", "1");
+  play(visit, "M", "2");
+  play(visit, "O", "123");
+  play(visit, "P", "");
+  play(visit, "T", "");
+  play(visit, "S", "");
+  visit.type("V");
+  ASSERT_TRUE(visit.settle()) << visit.screen().text();
+  EXPECT_FALSE(visit.screen().shows("Your Command")) << visit.screen().text();
+  play(visit, " ", "");
+  for (const char* menuLine : {"[A] ATM", "[C] Crime Scene Training", "[M] Martial Arts Training",
+                               "[O] Obstacle Course Training", "Cadetry v2.56"}) {
+    EXPECT_TRUE(visit.screen().shows(menuLine)) << menuLine << "\n" << visit.screen().text();
+  }
+  visit.type("Q");
+  ASSERT_TRUE(visit.waitFor("exit code: 0")) << visit.plainOutput();
+  EXPECT_EQ(visit.waitForExit(), 0);
+
+  AcademyRecord a = d.academy("cdy.dat", 0);
+  EXPECT_EQ(a.visitDate.text().str(), todayText());
+  for (uint8_t flag :
+       {a.crimeSceneDone, a.martialArtsDone, a.obstacleCourseEntered, a.barricadeDone,
+        a.mileRunDone, a.ropeClimbDone, a.paradeDone, a.testTaken, a.evaluationDone}) {
+    EXPECT_EQ(flag, 1);
+  }
+  EXPECT_NE(a.testGrade, RESULT_NONE);
+  EXPECT_NE(a.paradeResult, RESULT_NONE);
+  EXPECT_LE(a.barricadeBest, 7722);
+  EXPECT_LE(a.mileRunBest, 7000);
+
+  PlayerRecord after = d.player("Patrox.dat", 0);
+  EXPECT_EQ(after.nextModule, NEXT_MODULE_ACADEMY);
+  EXPECT_NE(after.crimeSceneAnswer, 0);
+  EXPECT_NE(after, before);
+
+  std::vector<std::string> best = d.lines("Highs.dat");
+  ASSERT_EQ(best.size(), 6u);
+  const int defaults[] = {7722, 7000, 9999};
+  const int personal[] = {a.barricadeBest, a.mileRunBest, a.ropeClimbBest};
+  for (std::size_t e = 0; e < 3; ++e) {
+    int time = std::stoi(best[2 * e + 1]);
+    EXPECT_LE(time, defaults[e]);
+    if (personal[e] < defaults[e]) {
+      // The visitor is the only player with a time: the board names the visitor (as the status
+      // screen's board left the name, cut and padded to its column).
+      EXPECT_EQ(time, personal[e]);
+      EXPECT_EQ(best[2 * e].substr(0, best[2 * e].find_last_not_of(' ') + 1), "Keller");
+    }
+  }
+
+  std::vector<std::string> news = d.lines("Tnews.dat");
+  ASSERT_GE(news.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(news[i], NEWSPAPER_START[i]);
+  EXPECT_EQ(news.size() % 2, 0u);
+  for (std::size_t i = 4; i + 1 < news.size(); i += 2) {
+    EXPECT_EQ(news[i].substr(0, 4), "`3  ") << news[i];
+    EXPECT_EQ(news[i].back(), '!') << news[i];
+    EXPECT_NE(news[i + 1].find("`@*       `%***`@       *"), std::string::npos) << news[i + 1];
+  }
+  d.expectCleanEnd();
+}
+
+}  // namespace
+}  // namespace cdy::e2e
