@@ -162,5 +162,23 @@ TEST_F(MileRunTest, AboveFourMinutesNoNewsAndTheFullMinuteStillDrops) {
   EXPECT_EQ(readFile("Tnews.dat"), before);
 }
 
+// Only a damaged record holds a best outside 3:00.1 .. 7:00.0; it runs in the nearest band.
+TEST_F(MileRunTest, ABestOutsideEveryBandRunsInTheNearest) {
+  s.visit.academy.mileRunBest = 7500;
+  draws({999, 19, 0});  // the best is repaired to 7:10.0; 6:59.9 is held to 7:08.0
+  runMileRun(s);
+  EXPECT_EQ(row(21), centred("You finish in 7 min. 08.0 sec."));
+  EXPECT_EQ(fakes.random.asked, (std::vector<int>{1000, 20, 5}));
+  EXPECT_EQ(s.visit.academy.mileRunBest, 7080);
+  fakes.random.asked.clear();
+
+  s.visit.academy.mileRunBest = 2800;
+  draws({0});
+  runMileRun(s);
+  EXPECT_EQ(row(21), centred("You finish in 3 min. 20.0 sec."));
+  EXPECT_EQ(fakes.random.asked, (std::vector<int>{400}));
+  EXPECT_EQ(s.visit.academy.mileRunBest, 2800);
+}
+
 }  // namespace
 }  // namespace cdy::testing

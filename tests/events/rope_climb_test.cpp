@@ -107,5 +107,16 @@ TEST_F(RopeClimbTest, ABestUnder2050CompletesTheCourseAndTheClimbOpensANewOne) {
   EXPECT_EQ(s.visit.academy.ropeClimbBest, 9899);
 }
 
+// Only a damaged record holds a best above 9.999; it climbs in the 9.000 band.
+TEST_F(RopeClimbTest, ABestAboveEveryBandClimbsInTheHighest) {
+  s.visit.academy.ropeClimbBest = 12345;
+  draws({999, 0, 0});
+  runRopeClimb(s);
+  EXPECT_EQ(row(17), centred("Your Best Time : 12.345 seconds"));
+  EXPECT_EQ(row(21), centred("You are up to the top in 12.344 seconds."));
+  EXPECT_EQ(fakes.random.asked, (std::vector<int>{1000, 100, 5}));
+  EXPECT_EQ(s.visit.academy.ropeClimbBest, 12344);
+}
+
 }  // namespace
 }  // namespace cdy::testing
