@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <memory>
+#include <optional>
 #include <string>
 
 #include "base/clock.h"
@@ -11,10 +11,8 @@
 #include "base/random.h"
 #include "door/cp437.h"
 #include "door/hangup.h"
-#include "door/poll_idler.h"
+#include "door/local_console.h"
 #include "door/renderer.h"
-#include "door/terminal.h"
-#include "door/terminal_keyboard.h"
 #include "frame/session.h"
 #include "frame/startup.h"
 
@@ -39,36 +37,29 @@ void printEarlyNotices(const LocalScreen& screen) {
   writeAll(STDOUT_FILENO, text);
 }
 
-// The sysop's terminal, taken over once the door layer is up: keys in raw mode from standard
-// input and the local screen painted on standard output, each when it is a terminal. Idle waits
-// block in poll() whatever the terminal.
+// The sysop's terminal, taken over once the door layer is up: raw keys, the local screen
+// painted whenever the program waits, idle waits in poll(). When the caller's connection is this
+// process's own terminal there is no sysop's terminal: only the idle waits are set up.
 struct SysopTerminal {
-  std::unique_ptr<RawTerminal> raw;
-  std::unique_ptr<TerminalKeyboard> keyboard;
-  std::unique_ptr<TerminalPainter> painter;
-  std::unique_ptr<PollIdler> idler;
+  std::optional<LocalConsole> console;
+  std::optional<PollIdler> idler;
   bool doorUp = false;
 
   void takeOver(Session& s) {
     doorUp = true;
-    idler = std::make_unique<PollIdler>(s.door);
-    s.door.idler = idler.get();
-    if (isatty(STDIN_FILENO)) {
-      raw = std::make_unique<RawTerminal>(STDIN_FILENO, STDOUT_FILENO);
-      keyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO);
-      s.door.keyboard = keyboard.get();
+    if (s.door.console) {
+      console.emplace(STDIN_FILENO, STDOUT_FILENO);
+      console->attach(s.door);
+    } else {
+      idler.emplace(s.door);
+      s.door.idler = &*idler;
     }
-    painter = std::make_unique<TerminalPainter>(STDOUT_FILENO);
-    if (painter->active()) s.door.paint = [this, &s] { painter->paint(s.door.screen); };
   }
   // After the exit procedures: the last paint, then the terminal as it was found.
   void release(Session& s) {
     if (!doorUp) printEarlyNotices(s.door.screen);
-    if (s.door.paint) s.door.paint();
-    s.door.paint = nullptr;
-    s.door.keyboard = &s.door.noKeyboard;
-    s.door.idler = nullptr;
-    raw.reset();
+    if (console) console->release(s.door);
+    if (idler) s.door.idler = nullptr;
   }
 };
 
