@@ -262,6 +262,22 @@ TEST_F(OutputTest, LocalScreenOffShowsOnlyTheNotice) {
   EXPECT_EQ(row(12), std::string(25, ' ') + "Local screen mode turned off.");
 }
 
+TEST_F(OutputTest, RawAnsiGoesThroughTheLocalInterpreterWhileItIsOn) {
+  door.out.localAnsi = true;
+  printText(door, "\x1B[1;33mX");
+  printLine(door, "\x1B[2;5fY");
+  printText(door, "Z");
+  EXPECT_EQ(fx.port.take(), "\x1B[1;33mX\x1B[2;5fY\r\nZ");
+  EXPECT_EQ(row(1), "X");
+  EXPECT_EQ(door.screen.cellAt(1, 1).attr, attr(14, 0));
+  EXPECT_EQ(row(2), "    Y");
+  EXPECT_EQ(row(3), "Z");
+
+  door.out.localAnsi = false;  // off again: the sequence shows as it is on the console
+  printText(door, "\x1B[K");
+  EXPECT_EQ(row(3), "Z\x1B[K");
+}
+
 TEST(TextUtilities, FormatNumber) {
   struct {
     int32_t value;
