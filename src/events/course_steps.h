@@ -27,8 +27,8 @@ Text mileTimeText(int value);
 Text ropeTimeText(int value);
 
 // When `best` beats the academy's record for `event`, saves the visitor's academy record and has
-// the record holders recomputed from the academy file. Only the live run mode and the test mode
-// that restarts the day keep an academy file for this; other test modes save nothing.
+// the record holders recomputed from the academy file: "cdy.dat" in the live run mode, "acdy.dat"
+// in the test mode that restarts the day; other test modes save nothing here.
 void checkAcademyRecord(Session& s, CourseEvent event, int16_t best);
 
 }  // namespace cdy
