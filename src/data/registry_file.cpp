@@ -13,6 +13,8 @@ constexpr std::string_view kRegistryFile = "VOR.DAT";
 constexpr std::string_view kRegistryTag = "zf";
 constexpr std::string_view kThisModule = "CDY.EXE";
 constexpr std::size_t kReturnSlotParameter = 11;
+constexpr std::string_view kHostSettingsFile = "PXMAINT.DAT";
+constexpr std::string_view kHostSettingsTag = "tf";
 
 // The module the hidden hand-off key leads to, by rank 1..10.
 constexpr std::array<std::string_view, 10> kHandOffByRank = {
@@ -60,6 +62,13 @@ void handOff(Session& s) {
       endProgram(0);
     }
   }
+}
+
+void loadHostSettings(Session& s) {
+  s.visit.hostSettings = HostSettings{};
+  if (!fileExists(kHostSettingsFile)) return;
+  s.visit.hostSettings =
+      readSharedRecord<HostSettings>(s.door, kHostSettingsFile, kHostSettingsTag, 0);
 }
 
 }  // namespace cdy

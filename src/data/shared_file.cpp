@@ -127,6 +127,7 @@ Clock& clockOf(Door& door) {
 void consoleLine(Door& door, std::string_view text) {
   door.screen.write(text);
   door.screen.write(kLineEnd);
+  if (door.paint) door.paint();
 }
 
 [[noreturn]] void endAsMissing(Door& door, std::string_view fileName) {

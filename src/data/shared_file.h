@@ -38,7 +38,7 @@
 // I/O errors; the file is closed and unlocked before the error is raised.
 //
 // Console notices go to the door's local screen as plain text: backtick codes are written as
-// they are.
+// they are. The door's paint hook, when set, shows them at once.
 
 #include <sys/types.h>
 

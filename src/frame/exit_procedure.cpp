@@ -95,6 +95,7 @@ Clock& clockOf(Door& door) {
 void console(Door& door, const std::string& line) {
   door.screen.write(line);
   door.screen.write(kLineEnd);
+  if (door.paint) door.paint();
 }
 
 int tryOpen(const std::string& path, int flags) {

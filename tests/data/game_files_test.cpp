@@ -297,6 +297,18 @@ TEST_F(GameFilesTest, TheSlotCheckIsCaseSensitiveAndStaysInsideTheRegistry) {
   }
 }
 
+TEST_F(GameFilesTest, HostSettingsAreReadWhenTheFileExists) {
+  s.visit.hostSettings.atmSkimPercent = 9;
+  loadHostSettings(s);
+  EXPECT_EQ(s.visit.hostSettings.atmSkimPercent, 0);
+  DataDirectory::write("pxmaint.dat", readFixture("host_settings.bin"));
+  loadHostSettings(s);
+  EXPECT_EQ(s.visit.hostSettings.atmSkimPercent, 15);
+  EXPECT_EQ(s.visit.hostSettings.atmBreakInLimit, 3);
+  EXPECT_EQ(s.visit.hostSettings.workHoursCeiling, -40);
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"pxmaint.dat"});
+}
+
 TEST_F(GameFilesTest, HandOffGoesToTheFirstActiveSlotOfTheRanksModule) {
   ModuleRegistry& r = s.visit.registry;
   r = ModuleRegistry::newRegistry();
