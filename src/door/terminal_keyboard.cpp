@@ -158,6 +158,8 @@ void KeyDecoder::expire(Time now) {
   held_.clear();
 }
 
+TerminalKeyboard::TerminalKeyboard(int fd) : fd_(fd), isTerminal_(fd >= 0 && ::isatty(fd) == 1) {}
+
 // Reads what the terminal has sent, waiting up to timeoutMs for the first byte; false when
 // nothing came.
 bool TerminalKeyboard::readAvailable(int timeoutMs) {
@@ -171,11 +173,16 @@ bool TerminalKeyboard::readAvailable(int timeoutMs) {
   }
   uint8_t buffer[256];
   ssize_t n = ::read(fd_, buffer, sizeof buffer);
-  if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
-    closed_ = true;  // readable but nothing to read: the terminal has gone
+  if (n == 0) {
+    // The end of the input; on a terminal only with a hang-up, since a raw terminal's read also
+    // gives nothing when another reader took the bytes first.
+    closed_ = !isTerminal_ || (p.revents & POLLHUP) != 0;
     return false;
   }
-  if (n < 0) return false;
+  if (n < 0) {
+    closed_ = errno != EINTR && errno != EAGAIN;  // EIO: the terminal has gone
+    return false;
+  }
   auto now = std::chrono::steady_clock::now();
   for (ssize_t i = 0; i < n; ++i) decoder_.feed(buffer[i], now);
   return true;

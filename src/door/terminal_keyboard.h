@@ -67,7 +67,7 @@ class TerminalKeyboard final : public LocalKeyboard {
  public:
   static constexpr std::chrono::microseconds kLookInterval{200};
 
-  explicit TerminalKeyboard(int fd) : fd_(fd) {}
+  explicit TerminalKeyboard(int fd);
   bool keyPressed() override;
   uint8_t readKey() override;
   // -1 once the terminal has gone (end of file, hang-up), so idle waits do not spin on it.
@@ -78,6 +78,7 @@ class TerminalKeyboard final : public LocalKeyboard {
   bool readAvailable(int timeoutMs);
 
   int fd_;
+  bool isTerminal_;
   bool closed_ = false;
   std::chrono::steady_clock::time_point lastLook_{};
   KeyDecoder decoder_;
