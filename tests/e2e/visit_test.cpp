@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -80,6 +81,38 @@ TEST(Visit, TitleMenuAndQuit) {
   EXPECT_EQ(academy.visitDate.text().str(), todayText());
   EXPECT_EQ(d.lines("Highs.dat"),
             (std::vector<std::string>{"Keller", "7722", "Keller", "7000", "Keller", "9999"}));
+  d.expectCleanEnd();
+}
+
+TEST(Visit, TheHiddenKeyHandsThePlayerOnByRank) {
+  const struct {
+    const char* player;
+    int nextModule;  // the registry slot pxhost's directory gives that rank's module
+  } kCases[] = {
+      {"0", 1},  // rank 1: KELP.EXE
+      {"3", 9},  // rank 2: VANTO.EXE, closed in slot 2 and open in slot 9
+      {"4", 8},  // rank 10: PYX.EXE
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string("player ") + c.player);
+    VisitDirectory d;
+    PtySession visit({CADETRY_PXHOST_PATH, "play", d.path.string(), c.player}, d.path);
+    ASSERT_TRUE(visit.waitForScreen("Your Command")) << visit.screen().text();
+    visit.type("Z");
+    ASSERT_TRUE(visit.waitFor("exit code: 0")) << visit.plainOutput();
+    EXPECT_EQ(visit.waitForExit(), 0);
+    EXPECT_EQ(d.player("Patrox.dat", std::atoi(c.player)).nextModule, c.nextModule);
+    d.expectCleanEnd();
+  }
+}
+
+TEST(Visit, APlayerWithHealthOneSeesTheMenuAndIsSentBackAtOnce) {
+  VisitDirectory d;
+  PtySession visit({CADETRY_PXHOST_PATH, "play", d.path.string(), "5"}, d.path);
+  ASSERT_TRUE(visit.waitFor("exit code: 0")) << visit.plainOutput();
+  EXPECT_EQ(visit.waitForExit(), 0);
+  EXPECT_TRUE(visit.screen().shows("Your Command Tired Ed V [$20] :")) << visit.screen().text();
+  EXPECT_EQ(d.player("Patrox.dat", 5).nextModule, NEXT_MODULE_ACADEMY);
   d.expectCleanEnd();
 }
 

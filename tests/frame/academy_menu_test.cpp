@@ -115,6 +115,18 @@ TEST(AcademyMenu, SilentPasses) {
   }
 }
 
+TEST(AcademyMenu, ASeriousInjuryEndsTheVisitAfterTheEvent) {
+  MenuSession m;
+  m.s.visit.player.health = 5;
+  m.f.random.script({1, 0, 9});  // an injury: a pulled muscle of 12, more than the health left
+  m.f.keyboard.type("M1 Q");     // martial arts, Tai Kwon Do, the pause; Q is never read
+  runAcademyMenu(m.s);
+  EXPECT_TRUE(m.s.visit.seriouslyInjured);
+  EXPECT_EQ(m.s.visit.player.health, 1);
+  EXPECT_EQ(m.f.keyboard.keys.size(), 1u);
+  EXPECT_EQ(m.s.door.screen.rowText(15), "                   Your Command Keller V [$250] :");
+}
+
 TEST(AcademyMenu, AfterTheAtmOnlyThePromptRowIsWrittenAnew) {
   MenuSession m;
   m.markRows();
