@@ -85,9 +85,9 @@ Text withoutTrailingBlanks(Text name) {
 
 // Whether a holder's name names the player: the alias without its colour codes must be the
 // holder's name without its colour codes and the board's blank padding, matched whole (a player
-// whose name is only part of a holder's name is not the holder). When the board was shown earlier
-// in the visit the holder's name in memory is already cut to its first 17 characters and a blank;
-// a longer alias is then matched on those 17 characters.
+// whose name is only part of a holder's name is not the holder). A best-times file written by a
+// visit that stored the board's shown names holds names cut to 17 characters and a blank; a longer
+// alias is then matched on those 17 characters.
 bool namesPlayer(const Text& holderName, const Text& alias) {
   Text shown = stripColorCodes(holderName);
   Text holder = withoutTrailingBlanks(shown);
@@ -98,17 +98,14 @@ bool namesPlayer(const Text& holderName, const Text& alias) {
 }
 
 // The player holds a record when one of the three record holders' names (barricade hurdle, mile
-// run, rope climb) names the player. The names are taken before the board's preparation cuts them
-// to its column width, so a long name is still recognised.
+// run, rope climb) names the player. The board's preparation leaves the names in full, so a long
+// name is still recognised.
 bool holdsRecord(Session& s) {
-  std::array<Text, 3> holders;
-  for (std::size_t i = 0; i < holders.size(); ++i) {
-    holders[i] = s.visit.bestTimes.entries[i].holderName;
-  }
   prepareBestTimes(s);
   Text alias = withoutTrailingBlanks(stripColorCodes(s.visit.player.alias.text()));
-  return std::any_of(holders.begin(), holders.end(),
-                     [&](const Text& holder) { return namesPlayer(holder, alias); });
+  const auto& entries = s.visit.bestTimes.entries;
+  return std::any_of(entries.begin(), entries.end(),
+                     [&](const BestTime& entry) { return namesPlayer(entry.holderName, alias); });
 }
 
 struct Report {

@@ -26,6 +26,7 @@ struct InspectionState {
 struct BoardTexts {
   Text barricadeBest;               // the visitor's barricade best, four digits
   std::array<Text, 3> recordTimes;  // the academy's record times, four digits each
+  std::array<Text, 3> holderNames;  // the holders' names as the board shows them
 };
 
 struct Visit {

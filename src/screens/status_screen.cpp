@@ -55,9 +55,11 @@ void prepareBestTimes(Session& s) {
   Visit& v = s.visit;
   v.boardTexts.barricadeBest = fourDigits(v.academy.barricadeBest);
   for (std::size_t e = 0; e < v.bestTimes.entries.size(); ++e) {
-    BestTime& entry = v.bestTimes.entries[e];
+    const BestTime& entry = v.bestTimes.entries[e];
     v.boardTexts.recordTimes[e] = fourDigits(entry.time);
-    entry.holderName = boardHolderName(entry.holderName);
+    // The shown names are kept beside the best times, not in their place: the best times are
+    // saved at the end of the visit, and the holders' names must reach the file as they were.
+    v.boardTexts.holderNames[e] = boardHolderName(entry.holderName);
   }
 }
 
@@ -263,7 +265,7 @@ constexpr std::array<BoardLine, 3> BOARD_LINES = {{
 void boardRow(Door& door, const Visit& v, std::size_t e, const Text& bestDigits) {
   const BoardLine& line = BOARD_LINES[e];
   Text left = Text(line.label) + timeText(bestDigits, line.bestPattern) + " sec ";
-  Text record = Text("`%") + v.bestTimes.entries[e].holderName +
+  Text record = Text("`%") + v.boardTexts.holderNames[e] +
                 timeText(v.boardTexts.recordTimes[e], line.recordPattern);
   setBackground(door, CYAN);
   printColor(door, "`1" + padRight(left, BOARD_CELL_WIDTH) + "`4\xB3" + record + "`4\xB3");

@@ -28,8 +28,11 @@ TEST(PrepareBestTimes, HolderNamesLoseColourCodesAndShowSeventeenCharactersAndAB
     Session s;
     for (auto& entry : s.visit.bestTimes.entries) entry.holderName = c.stored;
     prepareBestTimes(s);
-    for (const auto& entry : s.visit.bestTimes.entries)
-      EXPECT_EQ(entry.holderName, c.shown) << "stored " << c.stored;
+    for (std::size_t e = 0; e < 3; ++e) {
+      EXPECT_EQ(s.visit.boardTexts.holderNames[e], c.shown) << "stored " << c.stored;
+      // The names that are saved at the end of the visit stay as they were.
+      EXPECT_EQ(s.visit.bestTimes.entries[e].holderName, c.stored);
+    }
   }
 }
 
@@ -51,7 +54,8 @@ TEST(PrepareBestTimes, PreparingTwiceKeepsTheShownNames) {
   s.visit.bestTimes.entries[1].holderName = "`!Officer Longname Here";
   prepareBestTimes(s);
   prepareBestTimes(s);
-  EXPECT_EQ(s.visit.bestTimes.entries[1].holderName, "Officer Longname  ");
+  EXPECT_EQ(s.visit.boardTexts.holderNames[1], "Officer Longname  ");
+  EXPECT_EQ(s.visit.bestTimes.entries[1].holderName, "`!Officer Longname Here");
 }
 
 }  // namespace
