@@ -8,7 +8,6 @@
 #include "data/file_names.h"
 #include "data/player_file.h"
 #include "data/registry_file.h"
-#include "data/shared_file.h"
 #include "door/output.h"
 #include "frame/academy_menu.h"
 #include "frame/exit_procedure.h"
@@ -20,8 +19,6 @@ namespace {
 constexpr int TITLE_ART = 4;
 constexpr int STATUS_FOREGROUND = 14;
 constexpr int STATUS_BACKGROUND = 1;
-
-constexpr const char* HOST_SETTINGS_TAG = "tf";
 
 // A notice on the sysop's console (the local screen, as plain text).
 void consoleNotice(Session& s, const std::string& line) { s.door.screen.write(line + "\r\n"); }
@@ -70,13 +67,6 @@ void bringUpDoor(Session& s) {
   door.time.timeAdjust = 0;
 }
 
-// The host's settings file is optional; when it is there, its one record is read under the lock.
-void readHostSettings(Session& s) {
-  if (!fileExists(HOST_SETTINGS_FILE)) return;
-  s.visit.hostSettings =
-      readSharedRecord<HostSettings>(s.door, HOST_SETTINGS_FILE, HOST_SETTINGS_TAG, 0);
-}
-
 void drawInspectionDays(Session& s) {
   s.visit.inspection.inspectionDayDraw = static_cast<uint8_t>(s.door.random->draw(10));
   s.visit.inspection.inspectionMatchDraw = static_cast<uint8_t>(s.door.random->draw(9));
@@ -109,7 +99,7 @@ void runVisit(Session& s, const std::function<void()>& doorIsUp) {
   s.door.config.commPort = s.visit.commPort;
   startUp(s, doorIsUp);
   s.door.time.minutesLeft = s.visit.minutesLeft;
-  readHostSettings(s);
+  loadHostSettings(s);
   loadBestTimes(s, s.visit.bestTimesFileName);
   recomputeBestTimes(s, s.visit.academyFileName);
   drawInspectionDays(s);

@@ -26,7 +26,6 @@ inline constexpr int PARAM_COMM_PORT = 7;
 inline constexpr int PARAM_RETURN_SLOT = 11;
 
 inline constexpr const char* MODULE_EXECUTABLE = "CDY.EXE";
-inline constexpr const char* HOST_SETTINGS_FILE = "PXMAINT.DAT";
 inline constexpr const char* LEFTOVER_ANSI_FILE = "CDY.ANS";
 inline constexpr int MAX_PLAYERS = 255;
 
