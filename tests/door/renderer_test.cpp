@@ -1,12 +1,16 @@
 #include "door/renderer.h"
 
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <map>
 #include <string>
 
 #include "door/cp437.h"
+#include "door/pty.h"
 
 namespace cdy {
 namespace {
@@ -248,6 +252,37 @@ TEST(Renderer, InvalidateRepaintsEverything) {
   std::string first = renderer.render(screen, kPcSize);
   renderer.invalidate();
   EXPECT_EQ(renderer.render(screen, kPcSize), first);
+}
+
+TEST(TerminalPainter, FollowsTheTerminalsSize) {
+  cdy::testing::Pty pty;
+  ASSERT_TRUE(pty.ok());
+  auto resize = [&](unsigned short columns, unsigned short rows) {
+    winsize ws{};
+    ws.ws_col = columns;
+    ws.ws_row = rows;
+    ioctl(pty.slave, TIOCSWINSZ, &ws);
+  };
+  resize(100, 40);
+  TerminalPainter painter(pty.slave);
+  ASSERT_TRUE(painter.active());
+  LocalScreen screen;
+  screen.write("hello");
+  painter.paint(screen);
+  EXPECT_NE(pty.output().find("\x1B[2J"), std::string::npos);
+  painter.paint(screen);
+  EXPECT_EQ(pty.output(20), "");
+
+  raise(SIGWINCH);  // a resize: everything again, the terminal may have lost it
+  painter.paint(screen);
+  EXPECT_NE(pty.output().find("hello"), std::string::npos);
+
+  resize(60, 20);
+  painter.paint(screen);
+  EXPECT_NE(pty.output().find("this one is 60x20."), std::string::npos);
+  resize(80, 25);
+  painter.paint(screen);
+  EXPECT_NE(pty.output().find("hello"), std::string::npos);
 }
 
 TEST(TerminalPainter, PaintsNothingWhenNotATerminal) {
