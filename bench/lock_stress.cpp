@@ -2,6 +2,8 @@
 // they hold its lock. Prints the run time, the stale locks broken and whether the count is exact.
 //
 //   bench_lock_stress [workers] [increments] [killed] [hold-microseconds]
+//
+// With a hold, each access stays inside between the hold and twice it (20000: 20 to 40 ms).
 
 #include "lock_stress.h"
 

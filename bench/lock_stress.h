@@ -12,6 +12,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,7 @@ struct Plan {
   int workers = 16;
   int increments = 200;
   std::vector<int> killAt;            // per worker: the increment at which it is killed, -1 never
-  std::chrono::microseconds hold{0};  // time spent inside each access
+  std::chrono::microseconds hold{0};  // time inside each access: between hold and twice it
 };
 
 struct Outcome {
@@ -74,6 +75,7 @@ inline int runWorker(int index, const Plan& plan) {
   Door door;
   door.clock = &clock;
   lockStatistics() = {};
+  ::srandom(static_cast<unsigned>(::getpid()));
   bool overlapped = false;
   try {
     long brokenReported = 0;
@@ -85,7 +87,11 @@ inline int runWorker(int index, const Plan& plan) {
       int marker = ::open(kInsideMarker, O_WRONLY | O_CREAT | O_EXCL, 0666);
       if (marker < 0) overlapped = true;
       if (marker >= 0) ::close(marker);
-      if (plan.hold.count() > 0) ::usleep(static_cast<useconds_t>(plan.hold.count()));
+      if (plan.hold.count() > 0) {
+        // Between one and two times the hold, as real accesses vary.
+        auto extra = static_cast<long>(::random()) % (plan.hold.count() + 1);
+        ::usleep(static_cast<useconds_t>(plan.hold.count() + extra));
+      }
       Counter c = Counter::decode(bytes);
       ++c.total;
       ++c.perWorker[static_cast<std::size_t>(index)];
