@@ -172,10 +172,10 @@ TEST(Visit, AWholeAcademyDay) {
     int time = std::stoi(best[2 * e + 1]);
     EXPECT_LE(time, defaults[e]);
     if (personal[e] < defaults[e]) {
-      // The visitor is the only player with a time: the board names the visitor (as the status
-      // screen's board left the name, cut and padded to its column).
+      // The visitor is the only player with a time: the board names the visitor, whole even
+      // though the status screen's board showed the name cut to its column.
       EXPECT_EQ(time, personal[e]);
-      EXPECT_EQ(best[2 * e].substr(0, best[2 * e].find_last_not_of(' ') + 1), "Keller");
+      EXPECT_EQ(best[2 * e], "Keller");
     }
   }
 
