@@ -21,6 +21,8 @@ namespace {
 constexpr std::chrono::milliseconds kLockWait{50};
 constexpr int kStaleAfterWaits = 9;
 constexpr mode_t kNewFileMode = 0666;
+constexpr std::chrono::seconds kOsLockPatience{2};
+constexpr useconds_t kOsLockPoll = 200;  // microseconds between tries of a busy OS lock
 
 const char* const kNotExistEnding = " Does Not Exist!";
 const char* const kLineEnd = "\r\n";
@@ -68,6 +70,9 @@ off_t osLockOffset(const std::string& lockPath) {
   return static_cast<off_t>(hash & 0x3FFFFFFFFFFFFFFFull);
 }
 
+// Waits for the byte while another of our nodes holds it. A node that holds it for longer than
+// any access takes (stopped, or on a hung disk) must not stop every other node: past the
+// patience the access goes on under the dot-lock alone, whose protocol breaks a stale lock.
 int takeOsLock(const std::string& lockPath, off_t offset) {
   std::string path = directoryOf(lockPath) + std::string(OS_LOCK_FILE_NAME);
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kNewFileMode);
@@ -77,15 +82,15 @@ int takeOsLock(const std::string& lockPath, off_t offset) {
   region.l_whence = SEEK_SET;
   region.l_start = offset;
   region.l_len = 1;
-  int result;
-  do {
-    result = ::fcntl(fd, F_OFD_SETLKW, &region);
-  } while (result != 0 && errno == EINTR);
-  if (result != 0) {
-    ::close(fd);
-    return -1;
+  auto deadline = std::chrono::steady_clock::now() + kOsLockPatience;
+  for (;;) {
+    if (::fcntl(fd, F_OFD_SETLK, &region) == 0) return fd;
+    bool busy = errno == EAGAIN || errno == EACCES || errno == EINTR;
+    if (!busy || std::chrono::steady_clock::now() >= deadline) break;
+    ::usleep(kOsLockPoll);
   }
-  return fd;
+  ::close(fd);
+  return -1;
 }
 
 struct HeldLock {

@@ -29,6 +29,8 @@
 // - beside the dot-lock, the access holds an OS lock (an fcntl lock on open file descriptions)
 //   on a byte of the directory's "cdy.lck" chosen by the lock name. That file is never replaced
 //   or deleted, so this program's nodes never overlap, even if a dot-lock was wrongly broken.
+//   A node that keeps that byte for more than 2 seconds (stopped, or on a hung disk) is waited
+//   for no longer: the access goes on under the dot-lock protocol alone.
 //
 // The endings. lockFile on a file that must exist but does not: the name and " Does Not Exist!"
 // on the local console, "CDY.ERR" created empty, exit code 0. checkOpen after a failed open (or a
