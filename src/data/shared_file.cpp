@@ -75,7 +75,7 @@ off_t osLockOffset(const std::string& lockPath) {
 // patience the access goes on under the dot-lock alone, whose protocol breaks a stale lock.
 int takeOsLock(const std::string& lockPath, off_t offset) {
   std::string path = directoryOf(lockPath) + std::string(OS_LOCK_FILE_NAME);
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kNewFileMode);
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kNewFileMode);
   if (fd < 0) return -1;  // no OS lock where the directory cannot hold one; the dot-lock stays
   struct flock region {};
   region.l_type = F_WRLCK;
@@ -186,6 +186,10 @@ int takeDotLock(Door& door, const std::string& lockPath, FileIdentity& created) 
         return 0;
       }
       if (errno != EEXIST) return errno == 0 ? EIO : errno;
+      // Something that is not a lock file (a directory, a link) in its place is never removed
+      // by its holder: report it as a failed lock instead of waiting for it.
+      struct stat info {};
+      if (::lstat(lockPath.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return EEXIST;
       continue;  // another node was quicker: wait for it
     }
     std::optional<FileIdentity> seen = identityOfPath(*existing);

@@ -181,6 +181,17 @@ TEST_F(SharedFileTest, ALockFileThatCannotBeMadeIsReportedAsAFailedOpen) {
   EXPECT_EQ(readSharedText(door, "cdy.dat", "qf").size(), 35u);
 }
 
+TEST_F(SharedFileTest, SomethingOtherThanAFileInTheLocksPlaceIsAFailedLock) {
+  DataDirectory::write("cdy.dat", "x");
+  std::filesystem::create_directory("cdy.daX");
+  ProgramEnd end = endingOf([&] { readSharedText(door, "cdy.dat", "qf"); });
+  EXPECT_EQ(end.exitCode, 11);
+  EXPECT_TRUE(std::filesystem::is_directory("cdy.daX"));
+  std::filesystem::remove("cdy.daX");
+  std::filesystem::create_symlink("nowhere", "cdy.daX");
+  EXPECT_EQ(endingOf([&] { readSharedText(door, "cdy.dat", "qf"); }).exitCode, 11);
+}
+
 TEST_F(SharedFileTest, AStaleLockIsBrokenOnceAtTheNinthWait) {
   DataDirectory::write("cdy.dat", "x");
   makeLockFile("cdy.daX");
