@@ -1,5 +1,7 @@
 #include "e2e/pty_session.h"
 
+#include <gtest/gtest.h>
+
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -249,6 +251,58 @@ std::string TerminalModel::text() const {
 
 bool TerminalModel::shows(std::string_view text) const {
   return this->text().find(text) != std::string::npos;
+}
+
+namespace {
+
+// What the screen asks for once the program waits for a key.
+enum class Asks { Pause, Choice, Inspection, Menu, Unknown };
+
+Asks whatTheScreenAsks(const TerminalModel& screen) {
+  if (screen.shows("<10-4>")) return Asks::Pause;
+  if (screen.shows("Which Item Would You Like To Improve") ||
+      screen.shows("You Don't Have Any Time To Improve")) {
+    return Asks::Inspection;
+  }
+  if (screen.shows("Your Choice")) return Asks::Choice;
+  if (screen.shows("Your Command")) return Asks::Menu;
+  return Asks::Unknown;
+}
+
+}  // namespace
+
+void play(PtySession& visit, const std::string& command, const std::string& choices) {
+  SCOPED_TRACE("command " + command);
+  std::size_t nextChoice = 0;
+  std::string keys = command;
+  for (int step = 0; step < 40; ++step) {
+    if (!keys.empty()) {
+      visit.type(keys);
+      ASSERT_TRUE(visit.settle()) << visit.screen().text();
+    }
+    switch (whatTheScreenAsks(visit.screen())) {
+      case Asks::Pause:
+        keys = " ";
+        break;
+      case Asks::Inspection:
+        keys = "Q";
+        break;
+      case Asks::Choice:
+        keys = nextChoice < choices.size() ? std::string(1, choices[nextChoice++]) : "Q";
+        break;
+      case Asks::Menu:
+        return;
+      case Asks::Unknown:
+        FAIL() << "no prompt on the screen:\n" << visit.screen().text();
+    }
+  }
+  FAIL() << "the event did not return to the menu:\n" << visit.screen().text();
+}
+
+void reachMenu(PtySession& visit) {
+  ASSERT_TRUE(visit.waitForScreen("Your Command")) << visit.screen().text();
+  visit.settle(std::chrono::milliseconds(300), std::chrono::milliseconds(500));
+  play(visit, "", "");
 }
 
 std::string PtySession::plainOutput() const { return withoutEscapes(raw_); }

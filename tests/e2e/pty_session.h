@@ -71,6 +71,14 @@ class PtySession {
   std::size_t searchFrom_ = 0;  // in the squeezed output
 };
 
+// Driving a visit by what the screen asks. play() types `command` at the menu and answers the
+// event until the menu waits again: pauses get a blank, choices the next of `choices` (then Q),
+// an inspection the key that ends its preparation. reachMenu() waits for the menu's first prompt
+// and answers whatever comes before the menu waits for a command (an inspection may be called
+// at any pass of the menu).
+void play(PtySession& visit, const std::string& command, const std::string& choices);
+void reachMenu(PtySession& visit);
+
 // The squeezed form waits compare: escape sequences and whitespace removed.
 std::string squeeze(std::string_view text);
 

@@ -112,8 +112,7 @@ TEST(StartUp, APlayerOutsideThePlayerFileIsRefusedBeforeTheDoorComesUp) {
 // A visit on the pty that quits at once; the academy record the test mode keeps afterwards.
 AcademyRecord quickVisit(VisitDirectory& d, const std::string& mode) {
   PtySession visit({CADETRY_PXHOST_PATH, "play", d.path.string(), "0", "--mode", mode}, d.path);
-  EXPECT_TRUE(visit.waitFor("Obstacle Course Training")) << visit.plainOutput();
-  EXPECT_TRUE(visit.waitFor("Your Command")) << visit.plainOutput();
+  reachMenu(visit);
   visit.type("Q");
   EXPECT_TRUE(visit.waitFor("exit code: 0")) << visit.plainOutput();
   EXPECT_EQ(visit.waitForExit(), 0);

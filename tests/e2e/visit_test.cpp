@@ -21,48 +21,6 @@ constexpr const char* NEWSPAPER_START[] = {
     "",
 };
 
-// What the screen asks for once the program waits for a key.
-enum class Asks { Pause, Choice, Inspection, Menu, Unknown };
-
-Asks whatTheScreenAsks(const TerminalModel& screen) {
-  if (screen.shows("<10-4>")) return Asks::Pause;
-  if (screen.shows("Which Item Would You Like To Improve") ||
-      screen.shows("You Don't Have Any Time To Improve")) {
-    return Asks::Inspection;
-  }
-  if (screen.shows("Your Choice")) return Asks::Choice;
-  if (screen.shows("Your Command")) return Asks::Menu;
-  return Asks::Unknown;
-}
-
-// Types `command` at the menu and answers the event until the menu waits again: pauses get a
-// blank, choices the next of `choices` (then Q), an inspection the key that ends its preparation.
-void play(PtySession& visit, const std::string& command, const std::string& choices) {
-  SCOPED_TRACE("command " + command);
-  std::size_t nextChoice = 0;
-  std::string keys = command;
-  for (int step = 0; step < 40; ++step) {
-    visit.type(keys);
-    ASSERT_TRUE(visit.settle()) << visit.screen().text();
-    switch (whatTheScreenAsks(visit.screen())) {
-      case Asks::Pause:
-        keys = " ";
-        break;
-      case Asks::Inspection:
-        keys = "Q";
-        break;
-      case Asks::Choice:
-        keys = nextChoice < choices.size() ? std::string(1, choices[nextChoice++]) : "Q";
-        break;
-      case Asks::Menu:
-        return;
-      case Asks::Unknown:
-        FAIL() << "no prompt on the screen:\n" << visit.screen().text();
-    }
-  }
-  FAIL() << "the event did not return to the menu:\n" << visit.screen().text();
-}
-
 TEST(Visit, TitleMenuAndQuit) {
   VisitDirectory d;
   PtySession visit({CADETRY_PXHOST_PATH, "play", d.path.string(), "0"}, d.path);
@@ -70,6 +28,7 @@ TEST(Visit, TitleMenuAndQuit) {
   ASSERT_TRUE(visit.waitForScreen("[O] Obstacle Course Training     [Q] Quit To Station House"))
       << visit.screen().text();
   ASSERT_TRUE(visit.waitForScreen("Your Command Keller V [$250] :")) << visit.screen().text();
+  reachMenu(visit);
   visit.type("Q");
   ASSERT_TRUE(visit.waitFor("exit code: 0")) << visit.plainOutput();
   EXPECT_TRUE(visit.waitFor("nextModule: 20")) << visit.plainOutput();
@@ -97,7 +56,7 @@ TEST(Visit, TheHiddenKeyHandsThePlayerOnByRank) {
     SCOPED_TRACE(std::string("player ") + c.player);
     VisitDirectory d;
     PtySession visit({CADETRY_PXHOST_PATH, "play", d.path.string(), c.player}, d.path);
-    ASSERT_TRUE(visit.waitForScreen("Your Command")) << visit.screen().text();
+    reachMenu(visit);
     visit.type("Z");
     ASSERT_TRUE(visit.waitFor("exit code: 0")) << visit.plainOutput();
     EXPECT_EQ(visit.waitForExit(), 0);
@@ -125,9 +84,7 @@ TEST(Visit, AWholeAcademyDay) {
   }
   PlayerRecord before = d.player("Patrox.dat", 0);
   PtySession visit({CADETRY_PXHOST_PATH, "play", d.path.string(), "0"}, d.path);
-  ASSERT_TRUE(visit.waitForScreen("Your Command")) << visit.screen().text();
-  ASSERT_TRUE(visit.settle());
-  if (whatTheScreenAsks(visit.screen()) != Asks::Menu) play(visit, "", "");
+  reachMenu(visit);
 
   play(visit, "C", "1");
   play(visit, "M", "2");
