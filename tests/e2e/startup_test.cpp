@@ -109,6 +109,17 @@ TEST(StartUp, APlayerOutsideThePlayerFileIsRefusedBeforeTheDoorComesUp) {
   }
 }
 
+TEST(StartUp, AMissingPlayerFileIsNamedOnTheConsole) {
+  VisitDirectory d;
+  fs::remove(d.path / "Patrox.dat");
+  std::string output;
+  EXPECT_EQ(runToEnd(launch(), d.path, &output), 0);
+  EXPECT_NE(output.find("Patrox.dat Does Not Exist!"), std::string::npos) << output;
+  ASSERT_TRUE(d.find("CDY.ERR"));
+  EXPECT_TRUE(d.bytes("CDY.ERR").empty());
+  EXPECT_FALSE(d.find("cdy.dat"));
+}
+
 // A visit on the pty that quits at once; the academy record the test mode keeps afterwards.
 AcademyRecord quickVisit(VisitDirectory& d, const std::string& mode) {
   PtySession visit({CADETRY_PXHOST_PATH, "play", d.path.string(), "0", "--mode", mode}, d.path);
