@@ -43,6 +43,15 @@ char pollCaller(Door& door) {
   return static_cast<char>(door.port->receiveByte());
 }
 
+// Idle time is given up at the 100th pass of a wait and every 101 passes after it. With time
+// checks the counter wraps at 100, so that is the pass numbered 99; without them the counter runs
+// on unwrapped, and the same pace is kept by counting modulo 101 (an idle wait here would
+// otherwise keep a whole core busy).
+bool idlePassDue(const DoorTimeState& time) {
+  if (time.timeChecks) return time.pollCount == RELEASE_PASS;
+  return static_cast<uint16_t>(time.pollCount) % (LAST_PASS + 1) == RELEASE_PASS;
+}
+
 }  // namespace
 
 char waitKey(Door& door) {
@@ -59,7 +68,7 @@ char waitKey(Door& door) {
     }
     if (passKey != 0) {
       key = passKey;
-    } else if (time.pollCount == RELEASE_PASS) {
+    } else if (idlePassDue(time)) {
       releaseTimeSlice(door);
     }
     // Without time checks the counter is never wrapped and runs on through its 16-bit range.

@@ -112,7 +112,8 @@ TEST_F(InputTest, IdleTimeIsGivenUpOnceEveryHundredAndOnePasses) {
   EXPECT_EQ(readKey(door), 'k');
   EXPECT_EQ(idleAt, (std::vector<long>{100, 201, 302}));
 
-  // Without time checks the counter runs through its whole 16-bit range between idles.
+  // Without time checks the counter is never wrapped, but idle time is still given up at the
+  // same pace: a key wait must not keep a core busy.
   door.time.timeChecks = false;
   idleAt.clear();
   counter.passes = 0;
@@ -121,7 +122,8 @@ TEST_F(InputTest, IdleTimeIsGivenUpOnceEveryHundredAndOnePasses) {
     if (idleAt.size() == 2) fx.port.type("k");
   };
   EXPECT_EQ(readKey(door), 'k');
-  EXPECT_EQ(idleAt, (std::vector<long>{100, 100 + 65536}));
+  EXPECT_EQ(idleAt, (std::vector<long>{100, 201}));
+  EXPECT_EQ(door.time.pollCount, 202) << "the counter runs on unwrapped";
 }
 
 TEST_F(InputTest, IdlingPaintsTheLocalScreenFirst) {
