@@ -4,11 +4,23 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/text.h"
 
 namespace cdy {
+
+struct Door;
+
+// How a connection the BBS handed over reaches the door (the FOSSIL and XFOSSIL line).
+enum class Connection : uint8_t {
+  StandardIo,  // this process's standard input and output (STDIO, /S); the default
+  Descriptor,  // an inherited socket or tty by number (DESCRIPTOR n, /Dn)
+  ConnectBack  // a TCP connection the door makes to a loopback address (CONNECT host port, /K)
+};
 
 struct DoorConfig {
   uint8_t commPort = 0;
@@ -27,6 +39,36 @@ struct DoorConfig {
   bool localScreenOff = false;
   bool keepDosIdle = false;
   Text nameInsert;  // at most 2 characters
+
+  // The tty device of each port 1..4 (DEVICE1..DEVICE4), for the tty and multiport lines.
+  std::array<std::string, 4> portDevice{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
+  // The handed-over connection.
+  Connection connection = Connection::StandardIo;
+  int descriptor = 0;
+  std::string connectHost = "127.0.0.1";
+  uint16_t connectPort = 0;
+  bool telnet = false;  // TELNET, /T: the connection speaks the telnet protocol
 };
+
+inline constexpr const char* FALLBACK_CONTROL_FILE = "door.ctl";
+
+// The settings as the switches among `arguments` (every command-line parameter, in order) leave
+// them. An error's report, or none.
+std::optional<std::string> applySwitches(DoorConfig& config,
+                                         const std::vector<std::string>& arguments);
+// The settings as the text of a control file leaves them. An error's report, or none; the lines
+// before the one in error have taken effect.
+std::optional<std::string> applyControlFile(DoorConfig& config, std::string_view text);
+// `name` with `insert` put between the file name and its extension.
+std::string insertIntoName(std::string_view name, std::string_view insert);
+
+// Fills door.config: the defaults (commPort keeps its value), the switches, then the control
+// file `name` (after the /M insertion; "door.ctl" when it does not exist). A missing file or an
+// error is reported on the local console and ends the program with exit code 0.
+void readDoorConfig(Door& door, std::string_view name, const std::vector<std::string>& arguments);
+
+// The report of a configuration error on the local console: bells, "ERROR: " and the message,
+// bells, then a 2-second wait.
+void reportConfigError(Door& door, std::string_view message);
 
 }  // namespace cdy

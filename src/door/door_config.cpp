@@ -1,0 +1,385 @@
+#include "door/door_config.h"
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <limits>
+
+#include "base/ending.h"
+#include "data/file_names.h"
+#include "door/door.h"
+
+namespace cdy {
+namespace {
+
+constexpr std::size_t MAX_LINE = 255;
+constexpr std::size_t MAX_NAME_INSERT = 2;
+constexpr std::chrono::milliseconds REPORT_WAIT{2000};
+constexpr const char* INVALID_PARAMETER = "Invalid parameter";
+
+constexpr std::array<std::string_view, 15> BBS_TYPES = {
+    "LOCAL", "QUICK", "PCB12", "WWIV",    "PCB15",    "RBBS", "RBBS1", "PHOENIX",
+    "QBBS",  "QBBS1", "PCB14", "DOORSYS", "SPITFIRE", "2AM",  "TRIBBS"};
+
+using Report = std::optional<std::string>;
+
+std::string upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && (isBlank(s.back()) || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+// One control-file line: the key and its two values upper-cased, the text value as written.
+struct ControlLine {
+  std::string key;
+  std::string value1;
+  std::string value2;
+  std::string text;
+};
+
+ControlLine splitLine(std::string_view line) {
+  ControlLine out;
+  std::string* words[] = {&out.key, &out.value1, &out.value2};
+  std::size_t at = 0;
+  for (std::string* word : words) {
+    while (at < line.size() && isBlank(line[at])) ++at;
+    std::size_t start = at;
+    while (at < line.size() && !isBlank(line[at])) ++at;
+    *word = upper(line.substr(start, at - start));
+    if (word == &out.key) out.text = std::string(trimmed(line.substr(at)));
+  }
+  return out;
+}
+
+bool isComment(std::string_view line) {
+  return line.empty() || line[0] == ';' || (line.size() > 1 && line[1] == ';');
+}
+
+// A number as written: digits in `base` with an optional sign for decimals. None when the word
+// is not a number; a value too large for any setting saturates, so it is still refused by range.
+std::optional<int64_t> parseNumber(std::string_view word, int base) {
+  constexpr int64_t SATURATED = INT64_C(1) << 40;
+  bool negative = false;
+  if (base == 10 && !word.empty() && (word[0] == '-' || word[0] == '+')) {
+    negative = word[0] == '-';
+    word.remove_prefix(1);
+  }
+  if (word.empty()) return std::nullopt;
+  int64_t value = 0;
+  for (char c : word) {
+    int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 99;
+    if (digit >= base) return std::nullopt;
+    value = std::min(value * base + digit, SATURATED);
+  }
+  return negative ? -value : value;
+}
+
+std::string rangeReport(std::string_view setting, std::string_view word, int64_t low, int64_t high,
+                        bool hex = false) {
+  auto show = [hex](int64_t v) {
+    if (!hex) return std::to_string(v);
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "%llX", static_cast<unsigned long long>(v));
+    return std::string(buffer);
+  };
+  return std::string(setting) + " value " + std::string(word) + " is out of range (" + show(low) +
+         ".." + show(high) + ")";
+}
+
+// A number for a setting of the range low..high: a word that is no number is 0 without a word;
+// a number outside the range is refused.
+template <typename T>
+Report numberSetting(T& field, std::string_view setting, std::string_view word, int64_t low,
+                     int64_t high, int base = 10) {
+  std::optional<int64_t> value = parseNumber(word, base);
+  if (!value) {
+    field = T{0};
+    return std::nullopt;
+  }
+  if (*value < low || *value > high) return rangeReport(setting, word, low, high, base == 16);
+  field = static_cast<T>(*value);
+  return std::nullopt;
+}
+
+template <typename T>
+Report byteSetting(T& field, std::string_view setting, std::string_view word) {
+  return numberSetting(field, setting, word, 0, 255);
+}
+
+Report speedSetting(int32_t& field, std::string_view setting, std::string_view word) {
+  return numberSetting(field, setting, word, std::numeric_limits<int32_t>::min(),
+                       std::numeric_limits<int32_t>::max());
+}
+
+// The connect-back address must be this machine's own: the door never calls out elsewhere.
+Report hostSetting(DoorConfig& config, std::string_view word) {
+  std::string host = word == "LOCALHOST" ? "127.0.0.1" : std::string(word);
+  in_addr v4{};
+  in6_addr v6{};
+  bool loopback = false;
+  if (inet_pton(AF_INET, host.c_str(), &v4) == 1) {
+    loopback = (ntohl(v4.s_addr) >> 24) == 127;
+  } else if (inet_pton(AF_INET6, host.c_str(), &v6) == 1) {
+    loopback = IN6_IS_ADDR_LOOPBACK(&v6);
+  }
+  if (!loopback) return "CONNECT address " + std::string(word) + " is not a loopback address";
+  config.connectHost = host;
+  return std::nullopt;
+}
+
+Report portNumberSetting(DoorConfig& config, std::string_view word) {
+  return numberSetting(config.connectPort, "CONNECT port", word, 0, 65535);
+}
+
+Report connectBack(DoorConfig& config, std::string_view host, std::string_view port) {
+  config.fossilDriver = true;
+  config.connection = Connection::ConnectBack;
+  if (Report report = hostSetting(config, host)) return report;
+  return portNumberSetting(config, port);
+}
+
+Report descriptorSetting(DoorConfig& config, std::string_view word) {
+  config.fossilDriver = true;
+  config.connection = Connection::Descriptor;
+  return numberSetting(config.descriptor, "DESCRIPTOR", word, 0, std::numeric_limits<int>::max());
+}
+
+// The control file's keys.
+using KeyHandler = Report (*)(DoorConfig&, const ControlLine&);
+struct Key {
+  std::string_view name;
+  KeyHandler apply;
+};
+
+Report portLine(DoorConfig& config, const ControlLine& line, std::size_t port) {
+  std::string setting = "PORT" + std::to_string(port + 1);
+  if (Report r =
+          numberSetting(config.portBase[port], setting + " address", line.value1, 0, 0xFFFF, 16))
+    return r;
+  return byteSetting(config.portIrq[port], setting + " IRQ", line.value2);
+}
+
+Report deviceLine(DoorConfig& config, const ControlLine& line, std::size_t port) {
+  if (!line.text.empty()) config.portDevice[port] = line.text;
+  return std::nullopt;
+}
+
+Report accepted(DoorConfig&, const ControlLine&) { return std::nullopt; }
+
+constexpr std::array<Key, 30> KEYS = {{
+    {"STATUS",
+     [](DoorConfig& c, const ControlLine& l) -> Report {
+       if (l.value1 != "ON" && l.value1 != "OFF") return INVALID_PARAMETER;
+       c.timeChecks = l.value1 == "ON";
+       return std::nullopt;
+     }},
+    {"FOSSIL",
+     [](DoorConfig& c, const ControlLine&) -> Report {
+       return c.fossilDriver = true, std::nullopt;
+     }},
+    {"XFOSSIL",
+     [](DoorConfig& c, const ControlLine&) -> Report {
+       c.fossilDriver = c.xfossil = true;
+       return std::nullopt;
+     }},
+    {"DIGI",
+     [](DoorConfig& c, const ControlLine&) -> Report { return c.digiDriver = true, std::nullopt; }},
+    {"LOCKBAUD",
+     [](DoorConfig& c, const ControlLine& l) {
+       return speedSetting(c.lockedBaud, "LOCKBAUD", l.value1);
+     }},
+    {"PORT1", [](DoorConfig& c, const ControlLine& l) { return portLine(c, l, 0); }},
+    {"PORT2", [](DoorConfig& c, const ControlLine& l) { return portLine(c, l, 1); }},
+    {"PORT3", [](DoorConfig& c, const ControlLine& l) { return portLine(c, l, 2); }},
+    {"PORT4", [](DoorConfig& c, const ControlLine& l) { return portLine(c, l, 3); }},
+    {"STATFORE",
+     [](DoorConfig& c, const ControlLine& l) {
+       return byteSetting(c.statusFg, "STATFORE", l.value1);
+     }},
+    {"STATBACK",
+     [](DoorConfig& c, const ControlLine& l) {
+       return byteSetting(c.statusBg, "STATBACK", l.value1);
+     }},
+    {"COLOR",
+     [](DoorConfig& c, const ControlLine&) -> Report { return c.localColor = true, std::nullopt; }},
+    {"MONO",
+     [](DoorConfig& c, const ControlLine&) -> Report {
+       return c.localColor = false, std::nullopt;
+     }},
+    {"NODIRECT",
+     [](DoorConfig& c, const ControlLine&) -> Report {
+       return c.directVideo = false, std::nullopt;
+     }},
+    {"BBSTYPE",
+     [](DoorConfig&, const ControlLine& l) -> Report {
+       bool known = std::find(BBS_TYPES.begin(), BBS_TYPES.end(), l.value1) != BBS_TYPES.end();
+       return known ? std::nullopt : Report(INVALID_PARAMETER);
+     }},
+    {"SYSOPFIRST", accepted},
+    {"SYSOPLAST", accepted},
+    {"BBSNAME", accepted},
+    {"MAXTIME", accepted},
+    {"COLOR1", accepted},
+    {"BBSDROP", accepted},
+    // The lines of this system.
+    {"DEVICE1", [](DoorConfig& c, const ControlLine& l) { return deviceLine(c, l, 0); }},
+    {"DEVICE2", [](DoorConfig& c, const ControlLine& l) { return deviceLine(c, l, 1); }},
+    {"DEVICE3", [](DoorConfig& c, const ControlLine& l) { return deviceLine(c, l, 2); }},
+    {"DEVICE4", [](DoorConfig& c, const ControlLine& l) { return deviceLine(c, l, 3); }},
+    {"STDIO",
+     [](DoorConfig& c, const ControlLine&) -> Report {
+       c.fossilDriver = true;
+       c.connection = Connection::StandardIo;
+       return std::nullopt;
+     }},
+    {"DESCRIPTOR",
+     [](DoorConfig& c, const ControlLine& l) { return descriptorSetting(c, l.value1); }},
+    {"CONNECT",
+     [](DoorConfig& c, const ControlLine& l) { return connectBack(c, l.value1, l.value2); }},
+    {"TELNET",
+     [](DoorConfig& c, const ControlLine&) -> Report { return c.telnet = true, std::nullopt; }},
+    {"NOTELNET",
+     [](DoorConfig& c, const ControlLine&) -> Report { return c.telnet = false, std::nullopt; }},
+}};
+
+// /K's value: a port, or an address and a port joined by ":" (the last ":" for IPv6).
+Report connectSwitch(DoorConfig& config, std::string_view value) {
+  std::size_t colon = value.rfind(':');
+  if (colon == std::string_view::npos) return connectBack(config, "127.0.0.1", value);
+  std::string_view host = value.substr(0, colon);
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+    host = host.substr(1, host.size() - 2);
+  return connectBack(config, host, value.substr(colon + 1));
+}
+
+// Letters, digits, "_" and "-": nothing that could lead the name into another directory.
+bool safeInName(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '-';
+}
+
+Report applySwitch(DoorConfig& config, std::string_view parameter) {
+  std::string upped = upper(parameter);
+  char letter = upped[1];
+  std::string_view value = std::string_view(upped).substr(2);
+  switch (letter) {
+    case 'B':
+      return speedSetting(config.lockedBaud, "/B", value);
+    case 'C':
+      return byteSetting(config.commPort, "/C", value);
+    case 'M': {
+      Text insert;
+      for (char c : value.substr(0, MAX_NAME_INSERT))
+        if (safeInName(c)) insert += c;
+      config.nameInsert = insert;
+      return std::nullopt;
+    }
+    case 'R':
+      config.ripLocal = true;
+      return std::nullopt;
+    case 'V':
+      config.localScreenOff = true;
+      return std::nullopt;
+    case 'W':
+      config.keepDosIdle = true;
+      return std::nullopt;
+    // The lines of this system.
+    case 'S':
+      config.fossilDriver = true;
+      config.connection = Connection::StandardIo;
+      return std::nullopt;
+    case 'D':
+      return descriptorSetting(config, value);
+    case 'K':
+      return connectSwitch(config, value);
+    case 'T':
+      config.telnet = true;
+      return std::nullopt;
+    default:
+      return std::nullopt;  // /E, /F, /H, /L, /N, /P and the rest: accepted, no effect
+  }
+}
+
+[[noreturn]] void reportAndEnd(Door& door, std::string_view message) {
+  reportConfigError(door, message);
+  endProgram(0);
+}
+
+}  // namespace
+
+std::optional<std::string> applySwitches(DoorConfig& config,
+                                         const std::vector<std::string>& arguments) {
+  for (const std::string& parameter : arguments) {
+    if (parameter.size() < 2 || parameter[0] != '/') continue;
+    if (Report report = applySwitch(config, parameter)) return report;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> applyControlFile(DoorConfig& config, std::string_view text) {
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    line = line.substr(0, MAX_LINE);
+    if (isComment(line)) continue;
+    ControlLine words = splitLine(line);
+    for (const Key& key : KEYS) {
+      if (key.name != words.key) continue;
+      if (Report report = key.apply(config, words)) return report;
+      break;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string insertIntoName(std::string_view name, std::string_view insert) {
+  std::size_t slash = name.rfind('/');
+  std::size_t base = slash == std::string_view::npos ? 0 : slash + 1;
+  std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot < base) dot = name.size();
+  return std::string(name.substr(0, dot)) + std::string(insert) + std::string(name.substr(dot));
+}
+
+void reportConfigError(Door& door, std::string_view message) {
+  door.screen.write("\x07\x07");
+  door.screen.write("ERROR: ");
+  door.screen.write(message);
+  door.screen.write("\r\n");
+  door.screen.write("\x07\x07");
+  if (door.paint) door.paint();
+  door.clock->delay(REPORT_WAIT);
+}
+
+void readDoorConfig(Door& door, std::string_view name, const std::vector<std::string>& arguments) {
+  DoorConfig config;
+  config.commPort = door.config.commPort;
+  if (Report report = applySwitches(config, arguments)) reportAndEnd(door, *report);
+  std::string fileName(name);
+  if (!config.nameInsert.empty()) fileName = insertIntoName(fileName, config.nameInsert.view());
+  std::optional<std::string> onDisk = resolveFileName(fileName);
+  if (!onDisk) onDisk = resolveFileName(FALLBACK_CONTROL_FILE);
+  std::FILE* file = onDisk ? std::fopen(onDisk->c_str(), "rb") : nullptr;
+  if (file == nullptr) reportAndEnd(door, "Configuration file, " + fileName + ", is missing!");
+  std::string text;
+  char buffer[4096];
+  while (std::size_t got = std::fread(buffer, 1, sizeof buffer, file)) text.append(buffer, got);
+  std::fclose(file);
+  Report report = applyControlFile(config, text);
+  door.config = config;
+  if (report) reportAndEnd(door, *report);
+}
+
+}  // namespace cdy
