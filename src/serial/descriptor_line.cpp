@@ -1,0 +1,253 @@
+#include "serial/descriptor_line.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "door/hangup.h"
+
+namespace cdy {
+namespace {
+
+constexpr int ROOM_WAIT_MS = 100;
+constexpr std::size_t READ_CHUNK = 4096;
+
+struct Rate {
+  int32_t bitsPerSecond;
+  speed_t code;
+};
+constexpr std::array<Rate, 11> RATES = {{{300, B300},
+                                         {600, B600},
+                                         {1200, B1200},
+                                         {1800, B1800},
+                                         {2400, B2400},
+                                         {4800, B4800},
+                                         {9600, B9600},
+                                         {19200, B19200},
+                                         {38400, B38400},
+                                         {57600, B57600},
+                                         {115200, B115200}}};
+
+bool isSocket(int fd) {
+  struct stat info {};
+  return ::fstat(fd, &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+bool transient(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
+
+int millisecondsUntil(std::chrono::steady_clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  return left.count() < 0 ? 0 : static_cast<int>(left.count());
+}
+
+}  // namespace
+
+speed_t ttySpeed(int32_t bitsPerSecond) {
+  int32_t wanted =
+      std::clamp<int32_t>(bitsPerSecond, RATES.front().bitsPerSecond, RATES.back().bitsPerSecond);
+  const Rate* best = &RATES.front();
+  for (const Rate& rate : RATES)
+    if (std::abs(rate.bitsPerSecond - wanted) < std::abs(best->bitsPerSecond - wanted))
+      best = &rate;
+  return best->code;
+}
+
+DescriptorLine::~DescriptorLine() { release(); }
+
+void DescriptorLine::attach(int inFd, int outFd, bool ownFds, bool setUp, bool telnet) {
+  inFd_ = inFd;
+  outFd_ = outFd;
+  ownFds_ = ownFds;
+  socket_ = isSocket(inFd);
+  int bits = 0;
+  modemSignals_ = ::isatty(inFd) && ::ioctl(inFd, TIOCMGET, &bits) == 0;
+  if (setUp && ::isatty(inFd)) {
+    termios t{};
+    if (::tcgetattr(inFd, &t) == 0) {
+      savedTermios_ = t;
+      termiosFd_ = inFd;
+      ::cfmakeraw(&t);  // 8 data bits, no parity, no echo, no line editing, no output changes
+      t.c_cflag &= ~static_cast<tcflag_t>(CSTOPB);
+      t.c_cflag |= CLOCAL | CREAD | CRTSCTS;
+      t.c_cc[VMIN] = 0;
+      t.c_cc[VTIME] = 0;
+      ::tcsetattr(inFd, TCSANOW, &t);
+    }
+  }
+  carrier_ = true;
+  if (telnet)
+    telnet_ = std::make_unique<TelnetFilter>([this](std::string_view b) { tx_.append(b); });
+}
+
+bool DescriptorLine::failOpen(const std::string& what) {
+  openError_ = what + ": " + std::strerror(errno);
+  return false;
+}
+
+void DescriptorLine::release() {
+  if (savedTermios_ && termiosFd_ >= 0) ::tcsetattr(termiosFd_, TCSANOW, &*savedTermios_);
+  savedTermios_.reset();
+  termiosFd_ = -1;
+  if (ownFds_) {
+    // Unread input on a socket makes the close a reset, which can lose the last bytes sent.
+    char discard[READ_CHUNK];
+    for (int i = 0; socket_ && i < 64; ++i)
+      if (::recv(inFd_, discard, sizeof discard, MSG_DONTWAIT) <= 0) break;
+    if (inFd_ > 2) ::close(inFd_);
+    if (outFd_ != inFd_ && outFd_ > 2) ::close(outFd_);
+  }
+  inFd_ = outFd_ = -1;
+  ownFds_ = false;
+  carrier_ = false;
+  telnet_.reset();
+}
+
+void DescriptorLine::setSpeed(int32_t bitsPerSecond) {
+  // 0 leaves the line at the speed it has; a line the door did not set up is left alone.
+  if (bitsPerSecond == 0 || !savedTermios_) return;
+  termios t{};
+  if (::tcgetattr(termiosFd_, &t) != 0) return;
+  speed_t code = ttySpeed(bitsPerSecond);
+  ::cfsetispeed(&t, code);
+  ::cfsetospeed(&t, code);
+  ::tcsetattr(termiosFd_, TCSANOW, &t);
+}
+
+void DescriptorLine::sendByte(uint8_t byte) {
+  if (!carrier_) return;
+  if (tx_.size() - txHead_ + 2 > TRANSMIT_BUFFER && !waitForRoom()) return;
+  if (telnet_) {
+    appendTelnetData(tx_, byte);
+  } else {
+    tx_.push_back(static_cast<char>(byte));
+  }
+}
+
+bool DescriptorLine::byteWaiting() {
+  if (rxHead_ < rx_.size()) return true;
+  pump();
+  return rxHead_ < rx_.size();
+}
+
+uint8_t DescriptorLine::receiveByte() {
+  if (rxHead_ >= rx_.size()) return 0;
+  auto byte = static_cast<uint8_t>(rx_[rxHead_++]);
+  if (rxHead_ == rx_.size()) {
+    rx_.clear();
+    rxHead_ = 0;
+  }
+  return byte;
+}
+
+bool DescriptorLine::carrierPresent() {
+  if (hangupSignalled()) hangUp();
+  pump();
+  if (carrier_ && modemSignals_ && !modemCarrier()) hangUp();
+  return carrier_;
+}
+
+bool DescriptorLine::modemCarrier() {
+  int bits = 0;
+  return ::ioctl(inFd_, TIOCMGET, &bits) != 0 || (bits & TIOCM_CD) != 0;
+}
+
+void DescriptorLine::drainOutput() {
+  auto deadline = std::chrono::steady_clock::now() + DRAIN_LIMIT;
+  while (txHead_ < tx_.size() && carrierPresent() && millisecondsUntil(deadline) > 0) {
+    pollfd p{outFd_, POLLOUT, 0};
+    ::poll(&p, 1, std::min(ROOM_WAIT_MS, millisecondsUntil(deadline)));
+    writeSome();
+  }
+  // A tty's own queue goes out at the line's speed.
+  int pending = 0;
+  while (carrier_ && ::isatty(outFd_) && ::ioctl(outFd_, TIOCOUTQ, &pending) == 0 && pending > 0 &&
+         millisecondsUntil(deadline) > 0)
+    ::poll(nullptr, 0, 10);
+}
+
+void DescriptorLine::closePort(int) { release(); }
+
+void DescriptorLine::pump() {
+  if (!carrier_) return;
+  if (txHead_ < tx_.size()) writeSome();
+  pollfd p{inFd_, static_cast<short>(POLLIN | POLLRDHUP), 0};
+  if (::poll(&p, 1, 0) <= 0) return;
+  if (p.revents & POLLIN) {
+    char buffer[READ_CHUNK];
+    ssize_t got = socket_ ? ::recv(inFd_, buffer, sizeof buffer, MSG_DONTWAIT)
+                          : ::read(inFd_, buffer, sizeof buffer);
+    if (got > 0) {
+      received({buffer, static_cast<std::size_t>(got)});
+    } else if (got == 0 || !transient(errno)) {
+      hangUp();  // end of file, EIO from a tty whose other side is gone, ECONNRESET
+    }
+    return;
+  }
+  if (p.revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)) hangUp();
+}
+
+void DescriptorLine::received(std::string_view bytes) {
+  if (telnet_) {
+    std::string keys;
+    telnet_->receive(bytes, keys);
+    rx_ += keys;
+    if (txHead_ < tx_.size()) writeSome();  // the answers to the client's negotiation
+  } else {
+    rx_.append(bytes);
+  }
+}
+
+void DescriptorLine::writeSome() {
+  while (carrier_ && txHead_ < tx_.size()) {
+    const char* from = tx_.data() + txHead_;
+    std::size_t count = tx_.size() - txHead_;
+    ssize_t put = socket_ ? ::send(outFd_, from, count, MSG_DONTWAIT | MSG_NOSIGNAL)
+                          : ::write(outFd_, from, count);
+    if (put > 0) {
+      txHead_ += static_cast<std::size_t>(put);
+    } else if (put < 0 && errno == EINTR) {
+      continue;
+    } else if (put < 0 && !transient(errno)) {
+      hangUp();  // EPIPE, EIO, ECONNRESET: the caller has gone
+      return;
+    } else {
+      break;
+    }
+  }
+  if (txHead_ == tx_.size()) {
+    tx_.clear();
+    txHead_ = 0;
+  } else if (txHead_ >= TRANSMIT_BUFFER) {
+    tx_.erase(0, txHead_);
+    txHead_ = 0;
+  }
+}
+
+bool DescriptorLine::waitForRoom() {
+  writeSome();
+  while (tx_.size() - txHead_ + 2 > TRANSMIT_BUFFER) {
+    if (!carrierPresent()) return false;
+    pollfd p{outFd_, POLLOUT, 0};
+    ::poll(&p, 1, ROOM_WAIT_MS);
+    writeSome();
+  }
+  return carrier_;
+}
+
+void DescriptorLine::hangUp() {
+  carrier_ = false;
+  tx_.clear();
+  txHead_ = 0;
+}
+
+}  // namespace cdy

@@ -1,0 +1,77 @@
+#pragma once
+// A caller's line over Linux descriptors, shared by every back-end: a 2048-byte transmit buffer
+// that is written without blocking, a receive queue filled by non-blocking reads, the telnet
+// layer when the connection speaks it, and the carrier: the connection open (a hangup in any form
+// drops it for good) and, on a line with modem signals, DCD.
+
+#include <termios.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "serial/telnet_filter.h"
+#include "serial/transport.h"
+
+namespace cdy {
+
+inline constexpr std::size_t TRANSMIT_BUFFER = 2048;
+// The exit's drain gives up after this long (the caller may have stopped reading).
+inline constexpr std::chrono::milliseconds DRAIN_LIMIT{3000};
+
+// The tty speed for a rate in bits per second: held to 300..115200 and taken to the nearest
+// standard rate (the lower on a tie).
+speed_t ttySpeed(int32_t bitsPerSecond);
+
+class DescriptorLine : public Transport {
+ public:
+  ~DescriptorLine() override;
+
+  void setSpeed(int32_t bitsPerSecond) override;
+  void sendByte(uint8_t byte) override;
+  bool byteWaiting() override;
+  uint8_t receiveByte() override;
+  bool carrierPresent() override;
+  void drainOutput() override;
+  void closePort(int port) override;
+  int waitDescriptor() const override { return inFd_; }
+  void flush() override { writeSome(); }
+
+  // Why the last open failed, for the sysop.
+  const std::string& openError() const { return openError_; }
+  bool speaksTelnet() const { return telnet_ != nullptr; }
+
+ protected:
+  // Takes the descriptors over (both may be the same). `ownFds` closes them at closePort;
+  // `setUp` puts a tty into raw 8N1 with CTS flow control (and restores it at closePort).
+  void attach(int inFd, int outFd, bool ownFds, bool setUp, bool telnet);
+  bool failOpen(const std::string& what);
+  void release();
+
+  std::string openError_;
+
+ private:
+  void pump();
+  void received(std::string_view bytes);
+  void writeSome();
+  bool waitForRoom();
+  void hangUp();
+  bool modemCarrier();
+
+  int inFd_ = -1;
+  int outFd_ = -1;
+  bool ownFds_ = false;
+  bool socket_ = false;
+  bool modemSignals_ = false;
+  bool carrier_ = false;
+  std::optional<termios> savedTermios_;
+  int termiosFd_ = -1;
+  std::string rx_;
+  std::size_t rxHead_ = 0;
+  std::string tx_;
+  std::size_t txHead_ = 0;
+  std::unique_ptr<TelnetFilter> telnet_;
+};
+
+}  // namespace cdy

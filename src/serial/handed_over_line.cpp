@@ -1,0 +1,153 @@
+#include "serial/handed_over_line.h"
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace cdy {
+namespace {
+
+bool isSocket(int fd) {
+  struct stat info {};
+  return ::fstat(fd, &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+bool isOpen(int fd) { return fd >= 0 && ::fcntl(fd, F_GETFD) >= 0; }
+
+// Unread input on a socket makes its last close a reset, which can lose the last bytes sent.
+void discardInput(int fd) {
+  char discard[4096];
+  for (int i = 0; isSocket(fd) && i < 64; ++i)
+    if (::recv(fd, discard, sizeof discard, MSG_DONTWAIT) <= 0) break;
+}
+
+}  // namespace
+
+HandedOverLine::HandedOverLine(const DoorConfig& config)
+    : connection_(config.connection),
+      descriptor_(config.descriptor),
+      host_(config.connectHost),
+      port_(config.connectPort),
+      telnet_(config.telnet),
+      keep_(config.xfossil) {}
+
+HandedOverLine::~HandedOverLine() {
+  release();
+  restoreFlags();
+}
+
+bool HandedOverLine::openPort(int) {
+  switch (connection_) {
+    case Connection::StandardIo:
+      return openStandardIo();
+    case Connection::Descriptor:
+      return openDescriptor();
+    case Connection::ConnectBack:
+      return connectBack();
+  }
+  return false;
+}
+
+void HandedOverLine::closePort(int) {
+  release();
+  restoreFlags();
+  // Descriptors 0..2 stay: the program's own output and its terminal's restoration use them.
+  if (original_ > 2 && !keep_) {
+    discardInput(original_);
+    ::close(original_);
+  }
+  original_ = -1;
+}
+
+int HandedOverLine::reopen(int fd, int access) {
+  std::string path = "/proc/self/fd/" + std::to_string(fd);
+  int own = ::open(path.c_str(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (own >= 0) return own;
+  // No second open of this file: the descriptor itself, not blocking until the end.
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0)
+    savedFlags_.emplace_back(fd, flags);
+  return -1;
+}
+
+void HandedOverLine::restoreFlags() {
+  for (auto [fd, flags] : savedFlags_) ::fcntl(fd, F_SETFL, flags);
+  savedFlags_.clear();
+}
+
+bool HandedOverLine::openStandardIo() {
+  if (!isOpen(STDIN_FILENO) || !isOpen(STDOUT_FILENO)) {
+    errno = EBADF;
+    return failOpen("standard input/output");
+  }
+  if (isSocket(STDIN_FILENO)) {
+    attach(STDIN_FILENO, STDOUT_FILENO, false, false, telnet_);
+    return true;
+  }
+  int in = reopen(STDIN_FILENO, O_RDONLY);
+  int out = reopen(STDOUT_FILENO, O_WRONLY);
+  if (in < 0) in = STDIN_FILENO;
+  if (out < 0) out = STDOUT_FILENO;
+  attach(in, out, true, !keep_, telnet_);
+  return true;
+}
+
+bool HandedOverLine::openDescriptor() {
+  if (!isOpen(descriptor_)) {
+    errno = EBADF;
+    return failOpen("descriptor " + std::to_string(descriptor_));
+  }
+  original_ = descriptor_;
+  if (isSocket(descriptor_)) {
+    attach(descriptor_, descriptor_, false, false, telnet_);
+    return true;
+  }
+  int own = reopen(descriptor_, O_RDWR);
+  attach(own >= 0 ? own : descriptor_, own >= 0 ? own : descriptor_, own >= 0, !keep_, telnet_);
+  return true;
+}
+
+bool HandedOverLine::connectBack() {
+  std::string where = "connection to " + host_ + " port " + std::to_string(port_);
+  addrinfo hints{};
+  hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (::getaddrinfo(host_.c_str(), std::to_string(port_).c_str(), &hints, &found) != 0) {
+    errno = EINVAL;
+    return failOpen(where);
+  }
+  int fd = ::socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  int result = fd < 0 ? -1 : ::connect(fd, found->ai_addr, found->ai_addrlen);
+  ::freeaddrinfo(found);
+  if (fd < 0) return failOpen(where);
+  if (result != 0 && errno == EINPROGRESS) {
+    pollfd p{fd, POLLOUT, 0};
+    int error = ETIMEDOUT;
+    socklen_t size = sizeof error;
+    if (::poll(&p, 1, CONNECT_TIMEOUT_MS) == 1)
+      ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size);
+    result = error == 0 ? 0 : -1;
+    errno = error;
+  }
+  if (result != 0) {
+    int error = errno;
+    ::close(fd);
+    errno = error;
+    return failOpen(where);
+  }
+  int on = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);  // keys and echoes go at once
+  original_ = fd;
+  attach(fd, fd, false, false, telnet_);
+  return true;
+}
+
+}  // namespace cdy

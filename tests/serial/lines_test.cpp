@@ -1,0 +1,305 @@
+// The caller's line over a pty, a socket pair and a loopback TCP connection: the bytes both ways,
+// every form of hangup, the transmit buffer that never blocks for good, XFOSSIL, and telnet.
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "door/door_config.h"
+#include "door/hangup.h"
+#include "door/pty.h"
+#include "serial/handed_over_line.h"
+#include "serial/line_support.h"
+#include "serial/tty_line.h"
+
+namespace cdy {
+namespace {
+
+using testing::LoopbackListener;
+using testing::readAvailable;
+using testing::SocketPair;
+using testing::writeAll;
+
+std::string received(Transport& line, int waitMs = 300) {
+  std::string keys;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  while (std::chrono::steady_clock::now() < deadline) {
+    while (line.byteWaiting()) keys.push_back(static_cast<char>(line.receiveByte()));
+    if (!keys.empty()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      while (line.byteWaiting()) keys.push_back(static_cast<char>(line.receiveByte()));
+      return keys;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return keys;
+}
+
+void send(Transport& line, std::string_view bytes) {
+  for (char c : bytes) line.sendByte(static_cast<uint8_t>(c));
+  line.flush();
+}
+
+// Waits a little for the line to notice a hangup.
+bool carrierDrops(Transport& line) {
+  for (int i = 0; i < 100; ++i) {
+    if (!line.carrierPresent()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+DoorConfig handedOver(int fd, bool xfossil = false, bool telnet = false) {
+  DoorConfig config;
+  config.fossilDriver = true;
+  config.xfossil = xfossil;
+  config.connection = Connection::Descriptor;
+  config.descriptor = fd;
+  config.telnet = telnet;
+  return config;
+}
+
+const std::string ALL_BYTES = [] {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+  return all;
+}();
+
+struct TtyFixture {
+  testing::Pty pty;
+  TtyLine line{{std::string(ptsname(pty.master)), "/dev/null", "", ""}};
+};
+
+TEST(TtyLine, RawBytesBothWaysAndSettingsRestored) {
+  TtyFixture f;
+  ASSERT_TRUE(f.pty.ok());
+  termios before{};
+  tcgetattr(f.pty.slave, &before);
+  ASSERT_TRUE(f.line.openPort(1)) << f.line.openError();
+  f.line.setSpeed(19200);
+  termios during{};
+  tcgetattr(f.pty.slave, &during);
+  EXPECT_EQ(cfgetospeed(&during), static_cast<speed_t>(B19200));
+  EXPECT_EQ(during.c_lflag & (ECHO | ICANON), 0u);
+  EXPECT_EQ(during.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+  f.line.setSpeed(0);  // leaves the line as it is
+  tcgetattr(f.pty.slave, &during);
+  EXPECT_EQ(cfgetospeed(&during), static_cast<speed_t>(B19200));
+
+  send(f.line, ALL_BYTES);
+  EXPECT_EQ(readAvailable(f.pty.master), ALL_BYTES);
+  f.pty.type("q\r\x1B[A");
+  EXPECT_EQ(received(f.line), "q\r\x1B[A");
+
+  f.line.drainOutput();
+  f.line.closePort(1);
+  termios after{};
+  tcgetattr(f.pty.slave, &after);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_cflag, before.c_cflag);
+}
+
+TEST(TtyLine, OpenFailuresNameTheDevice) {
+  TtyLine line{{"/nonexistent/ttyS9", "/dev/null", "", ""}};
+  EXPECT_FALSE(line.openPort(1));
+  EXPECT_EQ(line.openError(), "/nonexistent/ttyS9: No such file or directory");
+  EXPECT_FALSE(line.openPort(2));
+  EXPECT_EQ(line.openError(), "/dev/null: Inappropriate ioctl for device");
+  EXPECT_FALSE(line.openPort(5));
+}
+
+TEST(TtyLine, MasterClosedIsCarrierLoss) {
+  TtyFixture f;
+  ASSERT_TRUE(f.line.openPort(1));
+  EXPECT_TRUE(f.line.carrierPresent());
+  close(f.pty.master);
+  f.pty.master = -1;
+  EXPECT_TRUE(carrierDrops(f.line));
+}
+
+TEST(TtySpeed, HeldToTheRangeAndTakenToAStandardRate) {
+  const std::pair<int32_t, speed_t> cases[] = {{110, B300},       {300, B300},     {2400, B2400},
+                                               {14400, B9600},    {28800, B19200}, {38400, B38400},
+                                               {200000, B115200}, {-5, B300}};
+  for (auto [bps, code] : cases) EXPECT_EQ(ttySpeed(bps), code) << bps;
+}
+
+TEST(HandedOverLine, SocketBytesBothWaysWithoutTelnet) {
+  SocketPair pair;
+  HandedOverLine line(handedOver(pair.door));
+  ASSERT_TRUE(line.openPort(1));
+  send(line, ALL_BYTES);
+  EXPECT_EQ(readAvailable(pair.caller), ALL_BYTES);
+  writeAll(pair.caller, "\xFF\r\n");
+  EXPECT_EQ(received(line), "\xFF\r\n");
+}
+
+TEST(HandedOverLine, EveryFormOfHangupIsCarrierLoss) {
+  {
+    SocketPair pair;  // the peer's FIN
+    HandedOverLine line(handedOver(pair.door));
+    ASSERT_TRUE(line.openPort(1));
+    EXPECT_TRUE(line.carrierPresent());
+    shutdown(pair.caller, SHUT_WR);
+    EXPECT_TRUE(carrierDrops(line));
+  }
+  {
+    LoopbackListener listener;  // a reset
+    DoorConfig config;
+    config.connection = Connection::ConnectBack;
+    config.connectPort = listener.port;
+    HandedOverLine line(config);
+    ASSERT_TRUE(line.openPort(1)) << line.openError();
+    int peer = listener.accept();
+    linger hard{1, 0};
+    setsockopt(peer, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    close(peer);
+    EXPECT_TRUE(carrierDrops(line));
+  }
+  {
+    SocketPair pair;  // a write to a closed connection (EPIPE, SIGPIPE ignored)
+    installHangupHandlers();
+    HandedOverLine line(handedOver(pair.door));
+    ASSERT_TRUE(line.openPort(1));
+    pair.closeCaller();
+    send(line, "lost");
+    EXPECT_FALSE(line.carrierPresent());
+  }
+  {
+    SocketPair pair;  // SIGHUP from the BBS
+    installHangupHandlers();
+    HandedOverLine line(handedOver(pair.door));
+    ASSERT_TRUE(line.openPort(1));
+    raise(SIGHUP);
+    EXPECT_FALSE(line.carrierPresent());
+    clearHangupSignal();
+  }
+}
+
+TEST(HandedOverLine, AFullBufferWaitsOnlyWhileTheCarrierHolds) {
+  SocketPair pair;
+  HandedOverLine line(handedOver(pair.door));
+  ASSERT_TRUE(line.openPort(1));
+  std::thread hangup([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    pair.closeCaller();
+  });
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 4 * 1024 * 1024; ++i) line.sendByte('x');  // the caller never reads
+  hangup.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_FALSE(line.carrierPresent());
+}
+
+TEST(HandedOverLine, DrainAtTheEndIsBoundedInTime) {
+  SocketPair pair;
+  // The connection is full: the caller has stopped reading.
+  fcntl(pair.door, F_SETFL, O_NONBLOCK);
+  while (write(pair.door, "xxxxxxxxxxxxxxxx", 16) > 0) {
+  }
+  fcntl(pair.door, F_SETFL, 0);
+  HandedOverLine line(handedOver(pair.door));
+  ASSERT_TRUE(line.openPort(1));
+  send(line, std::string(1000, 'y'));
+  auto start = std::chrono::steady_clock::now();
+  line.drainOutput();
+  auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(took, DRAIN_LIMIT - std::chrono::milliseconds(100));
+  EXPECT_LT(took, DRAIN_LIMIT + std::chrono::milliseconds(500));
+}
+
+TEST(HandedOverLine, XfossilLeavesTheDescriptorOpen) {
+  for (bool xfossil : {true, false}) {
+    SocketPair pair;
+    int fd = dup(pair.door);
+    {
+      HandedOverLine line(handedOver(fd, xfossil));
+      ASSERT_TRUE(line.openPort(1));
+      line.drainOutput();
+      line.closePort(1);
+    }
+    EXPECT_EQ(fcntl(fd, F_GETFD) >= 0, xfossil) << xfossil;
+    if (xfossil) close(fd);
+  }
+}
+
+TEST(HandedOverLine, InheritedTtyIsRawForTheVisitAndUntouchedWithXfossil) {
+  for (bool xfossil : {false, true}) {
+    testing::Pty pty;
+    int fd = dup(pty.slave);
+    termios before{};
+    tcgetattr(fd, &before);
+    HandedOverLine line(handedOver(fd, xfossil));
+    ASSERT_TRUE(line.openPort(1));
+    termios during{};
+    tcgetattr(fd, &during);
+    EXPECT_EQ((during.c_lflag & ECHO) == 0, !xfossil);
+    EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);  // the descriptor handed over keeps its flags
+    pty.type("k\n");  // a whole line, which a tty in line mode (XFOSSIL's, untouched) passes too
+    EXPECT_EQ(received(line), "k\n");
+    line.closePort(1);
+    termios after{};
+    tcgetattr(pty.slave, &after);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    if (xfossil) close(fd);
+  }
+}
+
+TEST(HandedOverLine, BadDescriptorAndRefusedConnectionFailTheOpen) {
+  HandedOverLine missing(handedOver(987));
+  EXPECT_FALSE(missing.openPort(1));
+  EXPECT_EQ(missing.openError(), "descriptor 987: Bad file descriptor");
+
+  int port = 0;
+  {
+    LoopbackListener closed;
+    port = closed.port;
+  }
+  DoorConfig config;
+  config.connection = Connection::ConnectBack;
+  config.connectPort = static_cast<uint16_t>(port);
+  HandedOverLine refused(config);
+  EXPECT_FALSE(refused.openPort(1));
+  EXPECT_EQ(refused.openError(),
+            "connection to 127.0.0.1 port " + std::to_string(port) + ": Connection refused");
+}
+
+TEST(TelnetLine, NegotiationIsNotKeysAndEnterIsOneKey) {
+  LoopbackListener listener;
+  DoorConfig config;
+  config.connection = Connection::ConnectBack;
+  config.connectPort = listener.port;
+  config.telnet = true;
+  HandedOverLine line(config);
+  ASSERT_TRUE(line.openPort(1));
+  int peer = listener.accept();
+  // DO ECHO, WILL NAWS, a subnegotiation, keys, CR NUL, CR LF, an escaped 0xFF, a lone CR.
+  constexpr char FROM_CLIENT[] =
+      "\xFF\xFD\x01"
+      "\xFF\xFB\x1F"
+      "a\xFF\xFA\x1F\x00\x50\x00\x18\xFF\xF0"
+      "b\r\0c\r\nd\xFF\xFFz\r";
+  writeAll(peer, std::string_view(FROM_CLIENT, sizeof FROM_CLIENT - 1));
+  EXPECT_EQ(received(line), std::string("ab\rc\rd\xFFz\r"));
+  // Refusals only: WONT ECHO, DONT NAWS; the door asks for nothing itself.
+  EXPECT_EQ(readAvailable(peer), "\xFF\xFC\x01\xFF\xFE\x1F");
+  send(line,
+       "A\xFF"
+       "B");
+  EXPECT_EQ(readAvailable(peer),
+            "A\xFF\xFF"
+            "B");
+  close(peer);
+}
+
+}  // namespace
+}  // namespace cdy
