@@ -1,0 +1,256 @@
+// Door initialisation over real lines (a socket pair as the handed-over connection, a pty as a
+// tty device): local mode, the failed open, the RIP probe and its timing, carrier loss at a key
+// wait, and the exit procedure's drain and close.
+
+#include "door/door_init.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "door/hangup.h"
+#include "door/input.h"
+#include "door/output.h"
+#include "door/pty.h"
+#include "serial/line_support.h"
+#include "support/data_directory.h"
+#include "support/endings.h"
+#include "support/fakes.h"
+
+namespace cdy {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::DataDirectory;
+using testing::endingOf;
+using testing::readAvailable;
+using testing::SocketPair;
+using testing::writeAll;
+
+// What the caller's terminal gets from the probe before any answer is read.
+constexpr std::string_view PROBE = "\x1B[0;30m\r\n\x1B[!";
+
+class InitDoor : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    door.clock = &fx.clock;
+    door.random = &fx.random;
+    door.idler = &fx.idler;
+    door.keyboard = &fx.keyboard;
+  }
+  void TearDown() override { exits.run(ProgramEnd{}); }
+
+  // A caller handed over on the socket pair's door end, on port 1.
+  void handOver(const std::string& extraLines = "") {
+    DataDirectory::write("PX.1", "DESCRIPTOR " + std::to_string(pair.door) + "\r\n" + extraLines);
+    start.commPort = 1;
+  }
+  void init() { initDoor(door, exits, "PX.1", start); }
+  std::string row(int r) const { return door.screen.rowText(r); }
+
+  DataDirectory dir;
+  testing::DoorFixture fx;
+  Door door;
+  ExitChain exits;
+  DoorStart start;
+  SocketPair pair;
+};
+
+TEST_F(InitDoor, RunModeOneIsLocalWhateverThePort) {
+  handOver();
+  start.runMode = "1";
+  start.commPort = 2;
+  init();
+  EXPECT_TRUE(door.out.localOnly);
+  EXPECT_EQ(door.line, nullptr);
+  EXPECT_EQ(readAvailable(pair.caller, 50), "");
+  EXPECT_EQ(row(2), "");  // no probe
+  EXPECT_EQ(door.time.doorStart, fx.clock.now);
+}
+
+TEST_F(InitDoor, LocalStateAndSettingsTakenFromTheControlFile) {
+  DataDirectory::write("PX.1", "STATUS OFF\r\nMONO\r\nSTATFORE 12\r\n");
+  start.multitasker = 5;
+  start.arguments = {"1", "/R", "/V"};
+  door.out.remoteFg = 3;
+  door.time.timeAdjust = 9;
+  init();
+  EXPECT_TRUE(door.out.localOnly);
+  EXPECT_FALSE(door.time.timeChecks);
+  EXPECT_FALSE(door.out.localColor);
+  EXPECT_TRUE(door.out.localScreenOff);
+  EXPECT_EQ(door.graphicsMode, 5);  // /R in local mode
+  EXPECT_EQ(door.status.statusFg, 12);
+  EXPECT_EQ(door.out.remoteFg, 7);
+  EXPECT_EQ(door.time.timeAdjust, 0);
+  EXPECT_EQ(door.time.multitasker, 6);
+  EXPECT_EQ(door.screen.windowBottom(), 24);
+  EXPECT_TRUE(door.status.statusRedrawPending);
+}
+
+TEST_F(InitDoor, KeepDosIdleLeavesTheMultitasker) {
+  DataDirectory::write("PX.1", "");
+  start.multitasker = 5;
+  start.arguments = {"/W"};
+  init();
+  EXPECT_EQ(door.time.multitasker, 5);
+}
+
+struct FailedOpen {
+  const char* controlFile;
+  std::vector<std::string> rows;  // from row 2 on
+};
+
+TEST_F(InitDoor, FailedOpenShowsItsTextsWaitsAndEnds) {
+  const FailedOpen cases[] = {
+      {"DEVICE1 /nonexistent/tty\r\n", {"/nonexistent/tty: No such file or directory"}},
+      {"DIGI\r\nDEVICE1 /nonexistent/tty\r\n",
+       {"DigiDriver was not initialized properly!", "/nonexistent/tty: No such file or directory"}},
+      {"FOSSIL\r\nDIGI\r\nDESCRIPTOR 987\r\n",
+       {"Fossil was not initialized properly! You should change to INTERNAL",
+        "communications routines.", "descriptor 987: Bad file descriptor"}},
+  };
+  for (const FailedOpen& test : cases) {
+    Door fresh;
+    ExitChain chain;
+    testing::ScriptedClock clock;
+    fresh.clock = &clock;
+    DataDirectory::write("PX.1", test.controlFile);
+    start.commPort = 1;
+    ProgramEnd end = endingOf([&] { initDoor(fresh, chain, "PX.1", start); });
+    EXPECT_EQ(end.exitCode, 0);
+    EXPECT_EQ(clock.delayed, 3000ms) << test.controlFile;
+    EXPECT_EQ(fresh.screen.rowText(1), "");
+    for (std::size_t i = 0; i < test.rows.size(); ++i)
+      EXPECT_EQ(fresh.screen.rowText(static_cast<int>(i) + 2), test.rows[i]) << test.controlFile;
+    EXPECT_FALSE(fresh.portOpen);
+    chain.run(end);
+  }
+}
+
+TEST_F(InitDoor, TerminalAnsweringRipIsDetected) {
+  handOver();
+  writeAll(pair.caller, "RIPSCRIP015400");  // 14 bytes: the probe stops at once
+  init();
+  EXPECT_EQ(door.graphicsMode, 5);
+  EXPECT_TRUE(door.in.keyFromRemote);
+  EXPECT_EQ(row(2), "Checking for RIP");
+  EXPECT_EQ(row(3), "Rip Detected");
+  EXPECT_EQ(readAvailable(pair.caller), std::string(PROBE) + "\r\n");  // no status colours
+}
+
+TEST_F(InitDoor, LongAnswerEndsTheProbeEarly) {
+  handOver();
+  writeAll(pair.caller, "NOT-RIP-AT-ALL-0123456789");  // 25 bytes
+  init();
+  // 14 polls of 2 ms after the 222 ms wait take 14 bytes; the mode is unchanged, the rest stays
+  // unread.
+  EXPECT_EQ(fx.clock.delayed, 222ms + 14 * 2ms);
+  EXPECT_EQ(door.graphicsMode, 3);
+  std::string left;
+  while (door.port->byteWaiting()) left.push_back(static_cast<char>(door.port->receiveByte()));
+  EXPECT_EQ(left, "-0123456789");
+}
+
+TEST_F(InitDoor, SilentTerminalRunsTheWholeProbe) {
+  handOver("STATBACK 2\r\n");
+  init();
+  EXPECT_EQ(fx.clock.delayed, 222ms + 667 * 2ms);
+  EXPECT_EQ(fx.idler.calls, 13);  // at polls 50, 100, ... 650
+  EXPECT_EQ(door.graphicsMode, 3);
+  EXPECT_FALSE(door.in.keyFromRemote);
+  EXPECT_EQ(row(3), "");
+  // The probe, its line end, then the status colours (7 is already the caller's foreground).
+  EXPECT_EQ(readAvailable(pair.caller), std::string(PROBE) + "\r\n\x1B[42m");
+  EXPECT_TRUE(door.portOpen);
+  EXPECT_TRUE(door.console);
+}
+
+TEST_F(InitDoor, CallerKeysArriveAndCarrierLossEndsAKeyWait) {
+  handOver("STATUS OFF\r\n");
+  start.graphicsMode = 5;  // RIP already: no probe
+  init();
+  writeAll(pair.caller, "q");
+  EXPECT_EQ(readKey(door), 'q');
+  pair.closeCaller();
+  ProgramEnd end = endingOf([&] { readKey(door); });
+  EXPECT_EQ(end.exitCode, 0);
+  EXPECT_EQ(row(2), "Carrier Dropped, returning to BBS.");
+}
+
+TEST_F(InitDoor, HangupSignalEndsAKeyWait) {
+  handOver("STATUS OFF\r\n");
+  start.graphicsMode = 5;
+  init();
+  raise(SIGHUP);
+  ProgramEnd end = endingOf([&] { readKey(door); });
+  clearHangupSignal();
+  EXPECT_EQ(end.exitCode, 0);
+  EXPECT_EQ(row(2), "Carrier Dropped, returning to BBS.");
+}
+
+TEST_F(InitDoor, ExitProcedureDrainsThenClosesUnlessXfossil) {
+  for (bool xfossil : {false, true}) {
+    SocketPair line;
+    int fd = dup(line.door);
+    DataDirectory::write("PX.1",
+                         "DESCRIPTOR " + std::to_string(fd) + (xfossil ? "\r\nXFOSSIL" : ""));
+    Door fresh;
+    ExitChain chain;
+    fresh.clock = &fx.clock;
+    start.commPort = 1;
+    start.graphicsMode = 5;
+    initDoor(fresh, chain, "PX.1", start);
+    printText(fresh, "Goodbye");
+    chain.run(ProgramEnd{});
+    EXPECT_FALSE(fresh.portOpen);
+    EXPECT_EQ(readAvailable(line.caller), "Goodbye");
+    EXPECT_EQ(fcntl(fd, F_GETFD) >= 0, xfossil);
+    if (xfossil) close(fd);
+  }
+}
+
+TEST_F(InitDoor, TtyDeviceCaller) {
+  testing::Pty pty;
+  DataDirectory::write("PX.1", std::string("device1 ") + ptsname(pty.master) +
+                                   "\r\nLOCKBAUD 9600\r\nSTATUS OFF\r\n");
+  start.commPort = 1;
+  start.graphicsMode = 5;
+  init();
+  printText(door, "\x1B[1;33mBadge\xFF");
+  EXPECT_EQ(readAvailable(pty.master), "\x1B[1;33mBadge\xFF");
+  pty.type("x");
+  EXPECT_EQ(readKey(door), 'x');
+}
+
+// The caller on this process's own standard input/output: nothing painted, no local keyboard.
+TEST_F(InitDoor, StandardIoCallerHasNoSeparateConsole) {
+  DataDirectory::write("PX.1", "STDIO\r\n");
+  start.commPort = 1;
+  start.graphicsMode = 5;
+  bool painted = false;
+  door.paint = [&] { painted = true; };
+  int savedIn = dup(0), savedOut = dup(1);
+  dup2(pair.door, 0);
+  dup2(pair.door, 1);
+  init();
+  printText(door, "hello");
+  std::string got = readAvailable(pair.caller);
+  exits.run(ProgramEnd{});
+  dup2(savedIn, 0);
+  dup2(savedOut, 1);
+  close(savedIn);
+  close(savedOut);
+  EXPECT_FALSE(door.console);
+  EXPECT_FALSE(door.paint);
+  EXPECT_FALSE(painted);
+  EXPECT_EQ(door.keyboard, &door.noKeyboard);
+  EXPECT_EQ(got, "hello");
+}
+
+}  // namespace
+}  // namespace cdy
