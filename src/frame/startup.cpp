@@ -8,6 +8,8 @@
 #include "data/file_names.h"
 #include "data/player_file.h"
 #include "data/registry_file.h"
+#include "door/door_init.h"
+#include "door/input.h"
 #include "door/output.h"
 #include "frame/academy_menu.h"
 #include "frame/exit_procedure.h"
@@ -53,18 +55,16 @@ void checkPlayerIndex(Session& s) {
   }
 }
 
+// The door layer comes up with the values the command line gave: the run mode, the port, the
+// graphics mode and every parameter for the switches.
 void bringUpDoor(Session& s) {
-  // Local mode only, until the door layer's own initialisation is wired in.
-  Door& door = s.door;
-  door.config = DoorConfig{};
-  door.config.commPort = s.visit.commPort;
-  door.out = DoorOutputState{};
-  door.out.localOnly = true;
-  door.screen.setWindowBottom(24);
-  door.screen.clearWindow();
-  door.graphicsMode = s.visit.graphicsMode;
-  door.time.doorStart = door.clock->timeOfDay();
-  door.time.timeAdjust = 0;
+  DoorStart start;
+  start.runMode = s.visit.runMode;
+  start.commPort = s.visit.commPort;
+  start.graphicsMode = s.visit.graphicsMode;
+  start.arguments = s.visit.args;
+  start.multitasker = detectMultitasker();
+  initDoor(s.door, s.exits, s.visit.controlFileName, start);
 }
 
 void drawInspectionDays(Session& s) {
