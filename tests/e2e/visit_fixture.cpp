@@ -94,6 +94,20 @@ std::vector<std::string> VisitDirectory::snapshot() const {
   return files;
 }
 
+void VisitDirectory::academyOfTodayWithoutInspection(const std::string& file, int records) const {
+  AcademyRecord today = AcademyRecord::newRecord();
+  today.visitDate = todayText();
+  today.inspectionDone = 1;
+  std::vector<uint8_t> bytes(static_cast<std::size_t>(records) * AcademyRecord::kSize);
+  for (int i = 0; i < records; ++i) {
+    today.encode(MutableByteSpan(bytes).subspan(static_cast<std::size_t>(i) * AcademyRecord::kSize,
+                                                AcademyRecord::kSize));
+  }
+  std::ofstream(path / file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
 void VisitDirectory::expectCleanEnd() const {
   EXPECT_FALSE(find("cdy.ERR")) << "an error log was written";
   for (const auto& entry : fs::directory_iterator(path)) {

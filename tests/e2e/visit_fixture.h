@@ -28,6 +28,9 @@ struct VisitDirectory {
   std::vector<std::string> lines(const std::string& name) const;  // CR LF lines
   // Every file's name, size and a hash of its bytes, to see that nothing changed.
   std::vector<std::string> snapshot() const;
+  // An academy file of `records` records, each a record of today on which the inspection was
+  // already held, so no inspection is called on the visit.
+  void academyOfTodayWithoutInspection(const std::string& file, int records) const;
   // No lock file left behind and no error log.
   void expectCleanEnd() const;
 };

@@ -75,6 +75,19 @@ TEST(Visit, APlayerWithHealthOneSeesTheMenuAndIsSentBackAtOnce) {
   d.expectCleanEnd();
 }
 
+TEST(Visit, SwitchesAfterThePositionalParametersReachTheDoorLayer) {
+  VisitDirectory d;
+  d.academyOfTodayWithoutInspection("cdy.dat", 150);  // nothing may come between menu and Q
+  PtySession visit({CADETRY_PXHOST_PATH, "play", d.path.string(), "0", "--", "/V"}, d.path);
+  ASSERT_TRUE(visit.waitForScreen("Local screen mode turned off.")) << visit.screen().text();
+  visit.settle(std::chrono::milliseconds(300), std::chrono::seconds(2));
+  EXPECT_FALSE(visit.screen().shows("Your Command")) << visit.screen().text();
+  visit.type("Q");  // the caller's screen goes on as ever: Q still quits
+  ASSERT_TRUE(visit.waitFor("exit code: 0")) << visit.plainOutput();
+  EXPECT_EQ(visit.waitForExit(), 0);
+  EXPECT_EQ(d.player("Patrox.dat", 0).nextModule, NEXT_MODULE_ACADEMY);
+}
+
 TEST(Visit, AWholeAcademyDay) {
   VisitDirectory d;
   {
