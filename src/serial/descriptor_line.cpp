@@ -180,6 +180,9 @@ void DescriptorLine::closePort(int) { release(); }
 void DescriptorLine::pump() {
   if (!carrier_) return;
   if (txHead_ < tx_.size()) writeSome();
+  auto now = std::chrono::steady_clock::now();
+  if (now - lastLook_ < LOOK_INTERVAL) return;
+  lastLook_ = now;
   pollfd p{inFd_, static_cast<short>(POLLIN | POLLRDHUP), 0};
   if (::poll(&p, 1, 0) <= 0) return;
   if (p.revents & POLLIN) {

@@ -19,6 +19,9 @@ namespace cdy {
 inline constexpr std::size_t TRANSMIT_BUFFER = 2048;
 // The exit's drain gives up after this long (the caller may have stopped reading).
 inline constexpr std::chrono::milliseconds DRAIN_LIMIT{3000};
+// The line is looked at (a read, a hangup) at most this often: the polling loop asks for the
+// carrier and a byte hundreds of times in a millisecond, and each look is a system call.
+inline constexpr std::chrono::microseconds LOOK_INTERVAL{500};
 
 // The tty speed for a rate in bits per second: held to 300..115200 and taken to the nearest
 // standard rate (the lower on a tie).
@@ -72,6 +75,7 @@ class DescriptorLine : public Transport {
   std::string tx_;
   std::size_t txHead_ = 0;
   std::unique_ptr<TelnetFilter> telnet_;
+  std::chrono::steady_clock::time_point lastLook_{};
 };
 
 }  // namespace cdy

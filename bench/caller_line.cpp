@@ -1,0 +1,177 @@
+// The caller's line: output throughput through the door layer to a caller on a pty against the
+// raw pty write rate, and processor time while a remote caller idles at a key wait. Run by hand:
+//   build/default/bench_caller_line [idle seconds, default 10] [runs, default 3]
+// The caller is the master side of a pseudo-terminal, read as fast as it comes by a thread; the
+// door's line is the tty back-end on the slave side.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/clock.h"
+#include "data/player_record.h"
+#include "door/door.h"
+#include "door/input.h"
+#include "door/output.h"
+#include "door/poll_idler.h"
+#include "serial/tty_line.h"
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+constexpr std::size_t VOLUME = 64u << 20;  // bytes per throughput run
+
+double cpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  auto seconds = [](timeval t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+struct Pty {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  std::string slaveName;
+  Pty() {
+    grantpt(master);
+    unlockpt(master);
+    slaveName = ptsname(master);
+  }
+  ~Pty() { close(master); }
+};
+
+// Reads the master side until `expected` bytes have come.
+void drain(int master, std::size_t expected) {
+  std::vector<char> buffer(1 << 16);
+  std::size_t got = 0;
+  while (got < expected) {
+    ssize_t n = read(master, buffer.data(), buffer.size());
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+}
+
+// The raw rate: the pty written in 4096-byte chunks, or in the sizes the door's texts
+// come in when `gameTexts` (a 5-byte colour change, then a 72-byte line).
+double rawRate(bool gameTexts) {
+  Pty pty;
+  int slave = open(pty.slaveName.c_str(), O_RDWR | O_NOCTTY);
+  termios t{};
+  tcgetattr(slave, &t);
+  cfmakeraw(&t);
+  tcsetattr(slave, TCSANOW, &t);
+  std::thread reader(drain, pty.master, VOLUME);
+  std::vector<std::string> chunks = {std::string(4096, 'x')};
+  if (gameTexts) chunks = {"\x1B[33m", std::string(70, 'y') + "\r\n"};
+  auto start = Steady::now();
+  for (std::size_t sent = 0; sent < VOLUME;) {
+    for (const std::string& chunk : chunks) {
+      std::size_t done = 0;
+      std::size_t size = std::min(chunk.size(), VOLUME - sent);
+      while (done < size) {
+        ssize_t n = write(slave, chunk.data() + done, size - done);
+        if (n > 0) done += static_cast<std::size_t>(n);
+      }
+      sent += size;
+    }
+  }
+  reader.join();
+  double seconds = std::chrono::duration<double>(Steady::now() - start).count();
+  close(slave);
+  return static_cast<double>(VOLUME) / seconds;
+}
+
+struct CallerDoor {
+  cdy::Door door;
+  cdy::SystemClock clock;
+  cdy::PlayerRecord player;
+  Pty pty;
+  cdy::TtyLine line{{pty.slaveName, "", "", ""}};
+  cdy::PollIdler idler{door};
+
+  CallerDoor() {
+    door.clock = &clock;
+    door.player = &player;
+    door.idler = &idler;
+    door.out.localOnly = false;
+    door.time.minutesLeft = 120;
+    door.time.doorStart = clock.timeOfDay();
+    if (!line.openPort(1)) std::exit(1);
+    door.port = &line;
+  }
+};
+
+// Game text as the screens send it: a colour change ("\x1B[33m" or "\x1B[34m"), a 70-character
+// line and its line end, 77 bytes each time.
+double doorRate() {
+  CallerDoor bench;
+  const std::string line(70, 'y');
+  constexpr std::size_t PER_LINE = 5 + 70 + 2;
+  std::size_t lines = VOLUME / PER_LINE;
+  std::thread reader(drain, bench.pty.master, lines * PER_LINE);
+  auto start = Steady::now();
+  for (std::size_t i = 0; i < lines; ++i) {
+    cdy::setForeground(bench.door, i % 2 ? 9 : 14);
+    cdy::printLine(bench.door, line);
+  }
+  bench.line.drainOutput();
+  reader.join();
+  double seconds = std::chrono::duration<double>(Steady::now() - start).count();
+  return static_cast<double>(lines * PER_LINE) / seconds;
+}
+
+double idleShare(double seconds) {
+  CallerDoor bench;
+  std::thread caller([&] {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    ssize_t n = write(bench.pty.master, "q", 1);
+    (void)n;
+  });
+  bench.door.time.lastActivityMinute = static_cast<uint16_t>(bench.clock.timeOfDay().minuteOfDay());
+  double cpuBefore = cpuSeconds();
+  auto start = Steady::now();
+  char key = cdy::readKey(bench.door);
+  double wall = std::chrono::duration<double>(Steady::now() - start).count();
+  double cpu = cpuSeconds() - cpuBefore;
+  caller.join();
+  if (key != 'q') std::exit(1);
+  return cpu / wall;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  double idleSeconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+  int runs = argc > 2 ? std::atoi(argv[2]) : 3;
+  std::vector<double> raw, rawTexts, door, idle;
+  for (int i = 0; i < runs; ++i) {
+    raw.push_back(rawRate(false));
+    rawTexts.push_back(rawRate(true));
+    door.push_back(doorRate());
+  }
+  std::printf("raw pty writes, 4096-byte chunks:   %8.1f MB/s (median of %d)\n", median(raw) / 1e6,
+              runs);
+  std::printf("raw pty writes, one per game text:  %8.1f MB/s (median of %d)\n",
+              median(rawTexts) / 1e6, runs);
+  std::printf(
+      "door output to the caller:          %8.1f MB/s (median of %d), %.2f and %.2f of them\n",
+      median(door) / 1e6, runs, median(door) / median(raw), median(door) / median(rawTexts));
+  for (int i = 0; i < runs; ++i) idle.push_back(idleShare(idleSeconds));
+  std::printf("idle caller key wait:  %8.3f%% of a core over %.0f s (median of %d)\n",
+              median(idle) * 100, idleSeconds, runs);
+  return 0;
+}
