@@ -136,9 +136,19 @@ int PtySession::waitForExit(std::chrono::milliseconds timeout) {
 }
 
 bool PtySession::settle(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!readSome(std::chrono::milliseconds(100))) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
+  // The status line's clock paints on its own every second: what counts is a change of the
+  // window's rows, or failing that within a few seconds, any output.
+  std::string before = screen_.text();
+  auto start = std::chrono::steady_clock::now();
+  auto changeDeadline =
+      start + std::min<std::chrono::milliseconds>(timeout, std::chrono::seconds(3));
+  bool came = false;
+  while (screen_.text() == before && std::chrono::steady_clock::now() < changeDeadline) {
+    came = readSome(std::chrono::milliseconds(50)) || came;
+  }
+  while (!came && screen_.text() == before) {
+    if (std::chrono::steady_clock::now() > start + timeout) return false;
+    came = readSome(std::chrono::milliseconds(100));
   }
   while (readSome(quiet)) {
   }

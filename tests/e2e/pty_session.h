@@ -47,8 +47,9 @@ class PtySession {
   // Waits for the program to end; its exit status, or -1 when it did not end in time.
   int waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
-  // Reads until output has come and then nothing more for `quiet` (the program is waiting for a
-  // key again); false when nothing came within `timeout`.
+  // Reads until the window's rows changed (or, after a few seconds without, any output came) and
+  // then nothing more for `quiet`: the program is waiting for a key again. False when nothing
+  // came within `timeout`.
   bool settle(std::chrono::milliseconds quiet = std::chrono::milliseconds(300),
               std::chrono::milliseconds timeout = std::chrono::seconds(20));
   // Reads until the screen (rows 1 to 24) shows `text`; false when it did not come in time.
