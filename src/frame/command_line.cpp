@@ -66,10 +66,14 @@ void readCommandLine(Session& s) {
   int returnSlot = slotParameter(commandParameter(v, PARAM_RETURN_SLOT));
   v.returnSlot = static_cast<uint8_t>(returnSlot < 0 ? 0 : returnSlot);
 
-  std::string_view node = commandParameter(v, PARAM_NODE);
+  keepNodeNumber(s);
+  chooseFileSet(v, commandParameter(v, PARAM_NODE));
+}
+
+void keepNodeNumber(Session& s) {
+  std::string_view node = commandParameter(s.visit, PARAM_NODE);
   s.door.nodeText = Text(node.substr(0, 3));
   s.door.nodeNumber = numberParameter<uint8_t>(node);
-  chooseFileSet(v, node);
 }
 
 void chooseFileSet(Visit& visit, std::string_view nodeParameter) {

@@ -87,8 +87,9 @@ void startUp(Session& s, const std::function<void()>& doorIsUp) {
   measureAlias(s);
   bringUpDoor(s);
   if (doorIsUp) doorIsUp();
-  door.status.statusFg = STATUS_FOREGROUND;
-  door.status.statusBg = STATUS_BACKGROUND;
+  keepNodeNumber(s);
+  door.status.statusFg = door.config.statusFg = STATUS_FOREGROUND;
+  door.status.statusBg = door.config.statusBg = STATUS_BACKGROUND;
   installExitProcedure(s);
 }
 

@@ -42,6 +42,8 @@ int slotParameter(std::string_view parameter);
 
 // The parameters that need no files: run mode, player index, slots, graphics mode, port, node.
 void readCommandLine(Session& s);
+// Parameter 1 as the node: its text (at most 3 characters) and its value.
+void keepNodeNumber(Session& s);
 // The file set chosen by the run mode: player, academy, best-times and door control file.
 void chooseFileSet(Visit& visit, std::string_view nodeParameter);
 
