@@ -1,0 +1,178 @@
+// A caller on a real terminal client (socat) over loopback TCP: the test plays the BBS, accepts
+// the call and starts cdy with the connection handed over (as an inherited socket, or as the
+// program's standard input/output). The caller sees the title and the menu and plays keys; a
+// hangup of the client, or SIGHUP from the BBS, ends the visit at once with the records saved.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/player_record.h"
+#include "e2e/visit_fixture.h"
+#include "serial/line_support.h"
+
+namespace cdy::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+using Steady = std::chrono::steady_clock;
+
+// socat as the caller's terminal program: its keyboard and screen are pipes to the test.
+struct Client {
+  pid_t pid = -1;
+  int keys = -1;    // what the caller types
+  int screen = -1;  // what the caller's terminal receives
+  std::string seen;
+
+  explicit Client(uint16_t port) {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      std::string target = "TCP:127.0.0.1:" + std::to_string(port);
+      execlp("socat", "socat", "-b65536", "STDIO", target.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    keys = in[1];
+    screen = out[0];
+  }
+  ~Client() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    close(keys);
+    close(screen);
+  }
+  void type(std::string_view k) { testing::writeAll(keys, k); }
+  // Reads until `text` has come; true when it came in time.
+  bool waitFor(std::string_view text, std::chrono::seconds limit = 20s) {
+    auto deadline = Steady::now() + limit;
+    while (seen.find(text) == std::string::npos) {
+      if (Steady::now() > deadline) return false;
+      pollfd p{screen, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char buffer[4096];
+      ssize_t n = read(screen, buffer, sizeof buffer);
+      if (n <= 0) return false;
+      seen.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+  void hangUp() {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+  }
+};
+
+enum class Handover { InheritedSocket, StandardIo };
+
+// cdy started as the BBS starts a door on node 1, port 1, with the accepted call.
+struct Door {
+  pid_t pid = -1;
+  Door(const VisitDirectory& dir, int call, Handover how) {
+    std::string control = how == Handover::StandardIo ? "STDIO\r\n" : "DESCRIPTOR 3\r\n";
+    testing::writeAll(open((dir.path / "PX.1").c_str(), O_WRONLY | O_TRUNC | O_CREAT, 0644),
+                      control);
+    pid = fork();
+    if (pid == 0) {
+      if (chdir(dir.path.c_str()) != 0) _exit(126);
+      int nothing = open("/dev/null", O_RDWR);
+      dup2(call, 3);
+      dup2(how == Handover::StandardIo ? call : nothing, 0);
+      dup2(how == Handover::StandardIo ? call : nothing, 1);
+      if (call > 3) close(call);
+      execl(CADETRY_CDY_PATH, CADETRY_CDY_PATH, "1", "0", "0", "4", "3", "60", "1", "0", "0", "0",
+            "0", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~Door() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  // The exit code, or -1 when the program did not end within `limit`.
+  int waitForExit(std::chrono::milliseconds limit) {
+    auto deadline = Steady::now() + limit;
+    int status = 0;
+    while (Steady::now() < deadline) {
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    return -1;
+  }
+};
+
+struct Call {
+  VisitDirectory dir;
+  testing::LoopbackListener bbs;
+  Client client{bbs.port};
+  int call = -1;
+  Call() {
+    dir.academyOfTodayWithoutInspection("cdy.dat", 150);  // nothing comes between menu and keys
+    call = bbs.accept();
+  }
+  ~Call() { close(call); }
+};
+
+TEST(RemoteCaller, PlaysTheMenuAndQuits) {
+  for (Handover how : {Handover::InheritedSocket, Handover::StandardIo}) {
+    SCOPED_TRACE(how == Handover::StandardIo ? "standard input/output" : "inherited socket");
+    Call c;
+    Door door(c.dir, c.call, how);
+    close(c.call);  // the BBS keeps no copy
+    c.call = -1;
+    ASSERT_TRUE(c.client.waitFor("Your Command ")) << c.client.seen;
+    c.client.type("xq");  // a key outside the menu's, then Quit in lower case
+    EXPECT_EQ(door.waitForExit(20s), 0);
+    // The caller got the prompt in its colours, and nothing of the sysop's status line.
+    EXPECT_NE(c.client.seen.find("\x1B[36mYour Command \x1B[1;36mKeller"), std::string::npos)
+        << c.client.seen;
+    EXPECT_EQ(c.client.seen.find(" - Node 1"), std::string::npos);
+    EXPECT_EQ(c.dir.player("Patrox.dat", 0).nextModule, NEXT_MODULE_ACADEMY);
+    c.dir.expectCleanEnd();
+  }
+}
+
+TEST(RemoteCaller, HangupEndsTheVisitWellInsideFiveSeconds) {
+  for (bool signal : {false, true}) {
+    SCOPED_TRACE(signal ? "SIGHUP from the BBS" : "the client hangs up");
+    Call c;
+    Door door(c.dir, c.call, Handover::InheritedSocket);
+    close(c.call);
+    c.call = -1;
+    ASSERT_TRUE(c.client.waitFor("Your Command ")) << c.client.seen;
+    auto start = Steady::now();
+    if (signal) {
+      kill(door.pid, SIGHUP);
+    } else {
+      c.client.hangUp();
+    }
+    EXPECT_EQ(door.waitForExit(5s), 0);
+    EXPECT_LT(Steady::now() - start, 2s);
+    EXPECT_EQ(c.dir.academy("cdy.dat", 0).visitDate.text().str(), todayText());
+    c.dir.expectCleanEnd();
+  }
+}
+
+}  // namespace
+}  // namespace cdy::e2e
