@@ -46,10 +46,16 @@ void startNewspaper(Session& s, std::string_view fileName) {
 }
 
 // A newspaper that does not exist yet is started first; the item then follows the masthead.
+// Whether the paper is new is decided under its lock, in the same access that writes the item:
+// a paper another node started a moment ago is appended to, never emptied again.
 void postNews(Session& s, std::string_view item) {
-  if (!fileExists(NEWSPAPER)) startNewspaper(s, NEWSPAPER);
-  if (item.empty()) return;
-  appendSharedText(s.door, NEWSPAPER, FILE_TAG, itemLines(item), false);
+  if (item.empty() && fileExists(NEWSPAPER)) return;
+  SharedFile paper(s, NEWSPAPER, false);
+  bool fresh = !fileExists(NEWSPAPER);
+  paper.open(fresh ? OpenMode::Create : OpenMode::Append, FILE_TAG);
+  if (fresh) paper.write(mastheadLines().view());
+  if (!item.empty()) paper.write(itemLines(item));
+  paper.close();
 }
 
 }  // namespace cdy

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/ending.h"
+#include "data/shared_file.h"
 #include "support/fakes.h"
 #include "support/scratch_directory.h"
 
@@ -62,6 +63,24 @@ TEST_F(NewspaperTest, TheNewspaperIsFoundWhateverTheCaseOfItsName) {
   postNews(s, "item");
   EXPECT_EQ(ScratchDirectory::read("TNEWS.DAT"), MASTHEAD + itemLines("item"));
   EXPECT_FALSE(std::filesystem::exists("Tnews.dat"));
+}
+
+// Another node starts the paper and posts its item while this one waits for the lock: both items
+// stand in the paper under one masthead.
+TEST_F(NewspaperTest, APaperStartedByAnotherNodeMeanwhileIsAppendedTo) {
+  const std::string theirs = itemLines("`!Ann `3breaks the `!4 minute mile!  `PCongratulations");
+  SystemCalls saved = systemCalls();
+  systemCalls().open = [&saved, &theirs](const char* path, int flags, mode_t mode) {
+    if (std::string(path).ends_with("Tnews.daX") && !std::filesystem::exists("Tnews.dat"))
+      ScratchDirectory::write("Tnews.dat", MASTHEAD + theirs);
+    return saved.open(path, flags, mode);
+  };
+  postNews(s, "`!Bob `3has beaten the ropes course in a time of `!2.049 `3seconds");
+  systemCalls() = saved;
+  EXPECT_EQ(ScratchDirectory::read("Tnews.dat"),
+            MASTHEAD + theirs +
+                itemLines("`!Bob `3has beaten the ropes course in a time of `!2.049 `3seconds"));
+  EXPECT_FALSE(std::filesystem::exists("Tnews.daX"));
 }
 
 }  // namespace
