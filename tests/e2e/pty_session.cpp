@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <thread>
 #include <utility>
 
@@ -153,6 +155,25 @@ bool PtySession::settle(std::chrono::milliseconds quiet, std::chrono::millisecon
   while (readSome(quiet)) {
   }
   return true;
+}
+
+pid_t PtySession::grandchild() const {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    // pid (command) state ppid ...
+    std::size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 1));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    if (parent == child_) return static_cast<pid_t>(std::stol(name));
+  }
+  return -1;
 }
 
 bool PtySession::waitForScreen(std::string_view text, std::chrono::milliseconds timeout) {

@@ -57,6 +57,9 @@ class PtySession {
                      std::chrono::milliseconds timeout = std::chrono::seconds(20));
   const TerminalModel& screen() const { return screen_; }
 
+  // The process the started program started in turn (pxhost's cdy); -1 when there is none.
+  pid_t grandchild() const;
+
   // Everything painted so far, escape sequences removed.
   std::string plainOutput() const;
   const std::string& rawOutput() const { return raw_; }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -86,6 +88,24 @@ TEST(Visit, SwitchesAfterThePositionalParametersReachTheDoorLayer) {
   ASSERT_TRUE(visit.waitFor("exit code: 0")) << visit.plainOutput();
   EXPECT_EQ(visit.waitForExit(), 0);
   EXPECT_EQ(d.player("Patrox.dat", 0).nextModule, NEXT_MODULE_ACADEMY);
+}
+
+TEST(Visit, AHangupEndsTheVisitWithTheRecordsSaved) {
+  for (int signal : {SIGHUP, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    VisitDirectory d;
+    PtySession visit({CADETRY_PXHOST_PATH, "play", d.path.string(), "0"}, d.path);
+    reachMenu(visit);
+    pid_t module = visit.grandchild();
+    ASSERT_GT(module, 0);
+    ASSERT_EQ(kill(module, signal), 0);
+    ASSERT_TRUE(visit.waitFor("exit code: 0")) << visit.plainOutput();
+    EXPECT_EQ(visit.waitForExit(), 0);
+    // The new day reaches the academy file only through the exit procedure.
+    EXPECT_EQ(d.academy("cdy.dat", 0).visitDate.text().str(), todayText());
+    EXPECT_EQ(d.player("Patrox.dat", 0).nextModule, NEXT_MODULE_ACADEMY);
+    d.expectCleanEnd();
+  }
 }
 
 TEST(Visit, AWholeAcademyDay) {
