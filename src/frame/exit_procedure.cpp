@@ -147,14 +147,12 @@ void writeRuntimeErrorEntry(Session& s, const ProgramEnd& e) {
 
 void writeTerminationEntry(Session& s, const ProgramEnd& e) {
   int fd = openLog();
-  appendLines(fd, {kLogHeading, " "});
-  std::vector<std::string> lines = {"Date : " + s.visit.todayDate.str(), "Program Termination",
-                                    std::to_string(e.exitCode)};
-  console(s.door, lines[0]);
-  console(s.door, " ");
-  console(s.door, lines[1]);
-  console(s.door, lines[2]);
-  appendLines(fd, lines);
+  std::string date = "Date : " + s.visit.todayDate.str();
+  std::string code = std::to_string(e.exitCode);
+  for (const std::string& line : {date, std::string(" "), std::string("Program Termination"), code})
+    console(s.door, line);
+  // The heading and the rest go out together: another node's entry cannot come between them.
+  appendLines(fd, {kLogHeading, " ", date, "Program Termination", code});
   if (fd >= 0) ::close(fd);
   clockOf(s.door).delay(kTerminationPause);
 }

@@ -197,6 +197,28 @@ TEST_F(ExitProcedureTest, ALogThatCannotBeOpenedStillShowsTheLinesAndKeepsTheCod
   }
 }
 
+// Several nodes append to the one log: each entry must reach it in a single write, so that no
+// other node's entry can land in the middle of it.
+TEST_F(ExitProcedureTest, EachLogEntryIsOneWrite) {
+  struct {
+    ProgramEnd ending;
+    std::string entry;
+  } const cases[] = {{{201, true, {0xA3, 0x1F}}, kRangeErrorEntry},
+                     {{11, false, {}}, kTerminationEntry}};
+  for (const auto& c : cases) {
+    LiveVisit fresh;
+    ScopedSystemCalls scoped;
+    std::vector<std::string> writes;
+    systemCalls().write = [&writes](int fd, const void* buffer, std::size_t count) {
+      writes.emplace_back(static_cast<const char*>(buffer), count);
+      return ::write(fd, buffer, count);
+    };
+    writeErrorLog(fresh.s, c.ending);
+    EXPECT_EQ(writes, std::vector<std::string>{c.entry}) << c.ending.exitCode;
+    EXPECT_EQ(DataDirectory::read("cdy.ERR"), c.entry);
+  }
+}
+
 TEST_F(ExitProcedureTest, ASaveThatFailsAgainStillLeavesTheLogAndTheDoorExit) {
   ScopedSystemCalls scoped;
   int opens = 0;
