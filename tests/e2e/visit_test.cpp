@@ -108,6 +108,30 @@ TEST(Visit, AHangupEndsTheVisitWithTheRecordsSaved) {
   }
 }
 
+TEST(Visit, TheCommandLineDecidesTheCallersTime) {
+  {
+    SCOPED_TRACE("five minutes: the status clock counts down from them");
+    VisitDirectory d;
+    d.academyOfTodayWithoutInspection("cdy.dat", 150);
+    PtySession visit({CADETRY_PXHOST_PATH, "play", d.path.string(), "0", "--minutes", "5"}, d.path);
+    reachMenu(visit);
+    std::string status = visit.screen().row(25);
+    EXPECT_TRUE(status.size() > 5 && status.substr(status.size() - 5, 2) == " 4") << status;
+    visit.type("Q");
+    ASSERT_TRUE(visit.waitFor("exit code: 0")) << visit.plainOutput();
+    EXPECT_EQ(visit.waitForExit(), 0);
+  }
+  {
+    SCOPED_TRACE("no minutes: the visit ends at once, through the exit procedures");
+    VisitDirectory d;
+    PtySession visit({CADETRY_PXHOST_PATH, "play", d.path.string(), "0", "--minutes", "0"}, d.path);
+    ASSERT_TRUE(visit.waitFor("exit code: 0")) << visit.plainOutput();
+    EXPECT_EQ(visit.waitForExit(), 0);
+    EXPECT_EQ(d.academy("cdy.dat", 0).visitDate.text().str(), todayText());
+    d.expectCleanEnd();
+  }
+}
+
 TEST(Visit, AWholeAcademyDay) {
   VisitDirectory d;
   {
