@@ -79,20 +79,23 @@ struct Client {
   }
 };
 
-enum class Handover { InheritedSocket, StandardIo };
+enum class Handover { InheritedSocket, StandardIo, TtyDevice };
 
 // cdy started as the BBS starts a door on node 1, port 1, with the accepted call.
 struct Door {
   pid_t pid = -1;
-  Door(const VisitDirectory& dir, int call, Handover how) {
-    std::string control = how == Handover::StandardIo ? "STDIO\r\n" : "DESCRIPTOR 3\r\n";
+  // `device` is the tty for port 1 when the caller is on a tty device.
+  Door(const VisitDirectory& dir, int call, Handover how, const std::string& device = "") {
+    std::string control = how == Handover::StandardIo  ? "STDIO\r\n"
+                          : how == Handover::TtyDevice ? "DEVICE1 " + device + "\r\n"
+                                                       : "DESCRIPTOR 3\r\n";
     testing::writeAll(open((dir.path / "PX.1").c_str(), O_WRONLY | O_TRUNC | O_CREAT, 0644),
                       control);
     pid = fork();
     if (pid == 0) {
       if (chdir(dir.path.c_str()) != 0) _exit(126);
       int nothing = open("/dev/null", O_RDWR);
-      dup2(call, 3);
+      if (call >= 0) dup2(call, 3);
       dup2(how == Handover::StandardIo ? call : nothing, 0);
       dup2(how == Handover::StandardIo ? call : nothing, 1);
       if (call > 3) close(call);
@@ -171,6 +174,34 @@ TEST(RemoteCaller, HangupEndsTheVisitWellInsideFiveSeconds) {
     EXPECT_LT(Steady::now() - start, 2s);
     EXPECT_EQ(c.dir.academy("cdy.dat", 0).visitDate.text().str(), todayText());
     c.dir.expectCleanEnd();
+  }
+}
+
+// A caller on a serial line, played by a pty: the door opens the device named for port 1.
+TEST(RemoteCaller, OnATtyDeviceAndItsHangup) {
+  for (bool hangUp : {false, true}) {
+    SCOPED_TRACE(hangUp ? "the line drops" : "the caller quits");
+    VisitDirectory dir;
+    dir.academyOfTodayWithoutInspection("cdy.dat", 150);
+    int modem = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_TRUE(modem >= 0 && grantpt(modem) == 0 && unlockpt(modem) == 0);
+    fcntl(modem, F_SETFD, FD_CLOEXEC);  // the door must not hold the caller's side open
+    Door door(dir, -1, Handover::TtyDevice, ptsname(modem));
+    std::string seen;
+    auto deadline = Steady::now() + 20s;
+    while (seen.find("Your Command ") == std::string::npos && Steady::now() < deadline)
+      seen += testing::readAvailable(modem, 100);
+    ASSERT_NE(seen.find("Your Command "), std::string::npos) << seen;
+    if (hangUp) {
+      close(modem);
+      EXPECT_EQ(door.waitForExit(5s), 0);
+    } else {
+      testing::writeAll(modem, "Q");
+      EXPECT_EQ(door.waitForExit(20s), 0);
+      close(modem);
+    }
+    EXPECT_EQ(dir.player("Patrox.dat", 0).nextModule, NEXT_MODULE_ACADEMY);
+    dir.expectCleanEnd();
   }
 }
 
