@@ -25,16 +25,15 @@ Text fourDigits(int value) {
   return Text(digits);
 }
 
-// Removes colour codes: each walk deletes every backtick with the character after it, and walks
-// are repeated while a backtick is left.
+// Removes colour codes: a walk goes once over the positions the name had when it began and
+// deletes a backtick found at a position together with the character after it, then looks at the
+// next position; what moved into the position just looked at waits for the next walk. Walks are
+// repeated while a backtick is left, so "`a``b" loses everything but "`1`2Joe" keeps "Joe".
 Text withoutColorCodes(Text name) {
   while (name.find('`') != std::string::npos) {
-    for (std::size_t i = 0; i < name.size();) {
-      if (name[i] == '`') {
-        name.erase(i, 2);
-      } else {
-        ++i;
-      }
+    const std::size_t length = name.size();
+    for (std::size_t i = 0; i < length; ++i) {
+      if (i < name.size() && name[i] == '`') name.erase(i, 2);
     }
   }
   return name;

@@ -19,6 +19,11 @@ TEST(PrepareBestTimes, HolderNamesLoseColourCodesAndShowSeventeenCharactersAndAB
       {"`!Bob `3Smith", "Bob Smith         "},
       {"`1`2Joe", "Joe               "},
       {"Joe`", "Joe               "},
+      // A walk looks at each position once: a backtick moved into the position just cleared
+      // waits for the next walk, where it takes the character after it.
+      {"`a``b", "                  "},
+      {"````Ann", "n                 "},
+      {"`1```Ann", "nn                "},
       {"ABCDEFGHIJKLMNOPQR", "ABCDEFGHIJKLMNOPQ "},
       {"ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQ "},
       {"`%ABCDEFGHIJKLMNOPQ", "ABCDEFGHIJKLMNOPQ "},
