@@ -157,6 +157,34 @@ TEST_F(Inspection, WarningGivesSixtyMinutesOnThePreparationScreen) {
   EXPECT_FALSE(s.visit.inspection.surpriseInspection);
 }
 
+TEST_F(Inspection, TheCallIsAnnouncedUnderTheMenuAndItsRowsGiveWayToThePreparation) {
+  const struct {
+    int16_t hoursAllowed;
+    std::initializer_list<int> surpriseDraw;
+    const char* announcement;
+    std::size_t leadIn;
+  } cases[] = {
+      {0, {0}, "Surprise Inspection!!!", 32},
+      {5, {}, "Inspection in 1 hour!!!", 31},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.announcement);
+    s.visit.academy.inspectionDone = 0;
+    s.visit.player.hoursAllowed = c.hoursAllowed;
+    s.door.screen.moveCursor(45, 15);
+    inspect(ALL_EXCELLENT, c.surpriseDraw, "", " Q ");
+    EXPECT_EQ(seen[16], "");
+    std::string text = c.announcement;
+    EXPECT_EQ(seen[17], std::string((76 - text.size()) / 2, ' ') + text);
+    EXPECT_EQ(seenScreen.cellAt(static_cast<int>((76 - text.size()) / 2 + 1), 17).attr,
+              makeAttribute(15, 0, true));  // blinking white
+    EXPECT_EQ(seen[18], "");
+    EXPECT_EQ(seen[19], std::string(2 + c.leadIn, ' ') + "<10-4>");
+    EXPECT_EQ(seenRow, 19);
+    EXPECT_EQ(s.visit.academy.inspectionResult, 10);
+  }
+}
+
 TEST_F(Inspection, HoursLeftOfExactlyZeroGiveASurprise) {
   const struct {
     int16_t hoursAllowed;
