@@ -64,21 +64,22 @@ speed_t ttySpeed(int32_t bitsPerSecond) {
 
 DescriptorLine::~DescriptorLine() { release(); }
 
-void DescriptorLine::attach(int inFd, int outFd, bool ownFds, bool setUp, bool telnet) {
+void DescriptorLine::attach(int inFd, int outFd, bool ownFds, Setup setup, bool telnet) {
   inFd_ = inFd;
   outFd_ = outFd;
   ownFds_ = ownFds;
   socket_ = isSocket(inFd);
+  outSocket_ = isSocket(outFd);
   int bits = 0;
   modemSignals_ = ::isatty(inFd) && ::ioctl(inFd, TIOCMGET, &bits) == 0;
-  if (setUp && ::isatty(inFd)) {
+  if (setup != Setup::None && ::isatty(inFd)) {
     termios t{};
     if (::tcgetattr(inFd, &t) == 0) {
       savedTermios_ = t;
       termiosFd_ = inFd;
       ::cfmakeraw(&t);  // 8 data bits, no parity, no echo, no line editing, no output changes
       t.c_cflag &= ~static_cast<tcflag_t>(CSTOPB);
-      t.c_cflag |= CLOCAL | CREAD | CRTSCTS;
+      if (setup == Setup::Line) t.c_cflag |= CLOCAL | CREAD | CRTSCTS;
       t.c_cc[VMIN] = 0;
       t.c_cc[VTIME] = 0;
       ::tcsetattr(inFd, TCSANOW, &t);
@@ -214,8 +215,8 @@ void DescriptorLine::writeSome() {
   while (carrier_ && txHead_ < tx_.size()) {
     const char* from = tx_.data() + txHead_;
     std::size_t count = tx_.size() - txHead_;
-    ssize_t put = socket_ ? ::send(outFd_, from, count, MSG_DONTWAIT | MSG_NOSIGNAL)
-                          : ::write(outFd_, from, count);
+    ssize_t put = outSocket_ ? ::send(outFd_, from, count, MSG_DONTWAIT | MSG_NOSIGNAL)
+                             : ::write(outFd_, from, count);
     if (put > 0) {
       txHead_ += static_cast<std::size_t>(put);
     } else if (put < 0 && errno == EINTR) {

@@ -46,9 +46,15 @@ class DescriptorLine : public Transport {
   bool speaksTelnet() const { return telnet_ != nullptr; }
 
  protected:
-  // Takes the descriptors over (both may be the same). `ownFds` closes them at closePort;
-  // `setUp` puts a tty into raw 8N1 with CTS flow control (and restores it at closePort).
-  void attach(int inFd, int outFd, bool ownFds, bool setUp, bool telnet);
+  // What the door does to a tty it takes over (undone at closePort).
+  enum class Setup {
+    None,  // used as it is
+    Raw,   // raw 8N1: no echo, no line editing, no output changes (a handed-over terminal)
+    Line   // raw 8N1, and the door's own serial line: receiver on, CTS flow control, no modem
+           // control of the open (the carrier is read as DCD instead)
+  };
+  // Takes the descriptors over (both may be the same); `ownFds` closes them at closePort.
+  void attach(int inFd, int outFd, bool ownFds, Setup setup, bool telnet);
   bool failOpen(const std::string& what);
   void release();
 
@@ -65,7 +71,8 @@ class DescriptorLine : public Transport {
   int inFd_ = -1;
   int outFd_ = -1;
   bool ownFds_ = false;
-  bool socket_ = false;
+  bool socket_ = false;     // the input is a socket
+  bool outSocket_ = false;  // the output is a socket
   bool modemSignals_ = false;
   bool carrier_ = false;
   std::optional<termios> savedTermios_;

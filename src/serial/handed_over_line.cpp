@@ -88,14 +88,14 @@ bool HandedOverLine::openStandardIo() {
     return failOpen("standard input/output");
   }
   if (isSocket(STDIN_FILENO)) {
-    attach(STDIN_FILENO, STDOUT_FILENO, false, false, telnet_);
+    attach(STDIN_FILENO, STDOUT_FILENO, false, Setup::None, telnet_);
     return true;
   }
   int in = reopen(STDIN_FILENO, O_RDONLY);
   int out = reopen(STDOUT_FILENO, O_WRONLY);
   if (in < 0) in = STDIN_FILENO;
   if (out < 0) out = STDOUT_FILENO;
-  attach(in, out, true, !keep_, telnet_);
+  attach(in, out, true, keep_ ? Setup::None : Setup::Raw, telnet_);
   return true;
 }
 
@@ -106,11 +106,12 @@ bool HandedOverLine::openDescriptor() {
   }
   original_ = descriptor_;
   if (isSocket(descriptor_)) {
-    attach(descriptor_, descriptor_, false, false, telnet_);
+    attach(descriptor_, descriptor_, false, Setup::None, telnet_);
     return true;
   }
   int own = reopen(descriptor_, O_RDWR);
-  attach(own >= 0 ? own : descriptor_, own >= 0 ? own : descriptor_, own >= 0, !keep_, telnet_);
+  int fd = own >= 0 ? own : descriptor_;
+  attach(fd, fd, own >= 0, keep_ ? Setup::None : Setup::Raw, telnet_);
   return true;
 }
 
@@ -146,7 +147,7 @@ bool HandedOverLine::connectBack() {
   int on = 1;
   ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);  // keys and echoes go at once
   original_ = fd;
-  attach(fd, fd, false, false, telnet_);
+  attach(fd, fd, false, Setup::None, telnet_);
   return true;
 }
 

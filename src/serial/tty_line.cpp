@@ -22,7 +22,7 @@ bool TtyLine::openPort(int port) {
     errno = ENOTTY;
     return failOpen(device);
   }
-  attach(fd, fd, true, true, false);
+  attach(fd, fd, true, Setup::Line, false);
   return true;
 }
 

@@ -91,6 +91,7 @@ TEST(TtyLine, RawBytesBothWaysAndSettingsRestored) {
   EXPECT_EQ(cfgetospeed(&during), static_cast<speed_t>(B19200));
   EXPECT_EQ(during.c_lflag & (ECHO | ICANON), 0u);
   EXPECT_EQ(during.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+  EXPECT_EQ(during.c_cflag & (CRTSCTS | CLOCAL | CREAD), CRTSCTS | CLOCAL | CREAD);
   f.line.setSpeed(0);  // leaves the line as it is
   tcgetattr(f.pty.slave, &during);
   EXPECT_EQ(cfgetospeed(&during), static_cast<speed_t>(B19200));
@@ -243,6 +244,7 @@ TEST(HandedOverLine, InheritedTtyIsRawForTheVisitAndUntouchedWithXfossil) {
     termios during{};
     tcgetattr(fd, &during);
     EXPECT_EQ((during.c_lflag & ECHO) == 0, !xfossil);
+    EXPECT_EQ(during.c_cflag & (CRTSCTS | CLOCAL), before.c_cflag & (CRTSCTS | CLOCAL));
     EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);  // the descriptor handed over keeps its flags
     pty.type("k\n");  // a whole line, which a tty in line mode (XFOSSIL's, untouched) passes too
     EXPECT_EQ(received(line), "k\n");
