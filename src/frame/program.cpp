@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,17 +26,34 @@ uint32_t clockSeed(Clock& clock) {
   return static_cast<uint32_t>(((t.hour * 60 + t.minute) * 60 + t.second) * 100 + t.hundredths);
 }
 
-// The console notices of a visit that ended before the door layer came up (a player file that
-// is missing or does not hold the player), as plain lines.
-void printEarlyNotices(const LocalScreen& screen) {
-  int last = 0;
-  for (int row = 1; row <= LocalScreen::kRows; ++row) {
-    if (!screen.rowText(row).empty()) last = row;
+// The console notices written before the door layer is up (a missing player file, a control file
+// that cannot be used, a line that cannot be opened) as plain lines on standard output. Each line
+// is shown as soon as it is complete, and its bells ring, so a notice that stays on screen for a
+// few seconds is read while it waits; what is left is shown when the program ends.
+class EarlyNotices {
+ public:
+  // Lines above the cursor are complete.
+  void showCompleteLines(const LocalScreen& screen) { show(screen, screen.cursorRow() - 1); }
+  void showRest(const LocalScreen& screen) {
+    int last = 0;
+    for (int row = 1; row <= LocalScreen::kRows; ++row) {
+      if (!screen.rowText(row).empty()) last = row;
+    }
+    show(screen, last);
   }
-  std::string text;
-  for (int row = 1; row <= last; ++row) text += cp437ToUtf8(screen.rowText(row)) + "\n";
-  writeAll(STDOUT_FILENO, text);
-}
+
+ private:
+  void show(const LocalScreen& screen, int lastRow) {
+    std::string text(static_cast<std::size_t>(std::max(0, screen.bellCount() - bellsRung)), '\a');
+    bellsRung = screen.bellCount();
+    for (; shownRows < lastRow; ++shownRows)
+      text += cp437ToUtf8(screen.rowText(shownRows + 1)) + "\n";
+    if (!text.empty()) writeAll(STDOUT_FILENO, text);
+  }
+
+  int shownRows = 0;
+  int bellsRung = 0;
+};
 
 // The sysop's terminal, taken over once the door layer is up: raw keys, the local screen
 // painted whenever the program waits, idle waits in poll(). When the caller's connection is this
@@ -43,10 +61,15 @@ void printEarlyNotices(const LocalScreen& screen) {
 struct SysopTerminal {
   std::optional<LocalConsole> console;
   std::optional<PollIdler> idler;
+  EarlyNotices notices;
   bool doorUp = false;
 
+  void showNoticesAsWritten(Session& s) {
+    s.door.paint = [this, &s] { notices.showCompleteLines(s.door.screen); };
+  }
   void takeOver(Session& s) {
     doorUp = true;
+    s.door.paint = nullptr;
     if (s.door.console) {
       console.emplace(STDIN_FILENO, STDOUT_FILENO);
       console->attach(s.door);
@@ -57,7 +80,7 @@ struct SysopTerminal {
   }
   // After the exit procedures: the last paint, then the terminal as it was found.
   void release(Session& s) {
-    if (!doorUp) printEarlyNotices(s.door.screen);
+    if (!doorUp) notices.showRest(s.door.screen);
     if (console) console->release(s.door);
     if (idler) s.door.idler = nullptr;
   }
@@ -73,6 +96,7 @@ int runProgram(int argc, char** argv) {
   session.door.random = &random;
   for (int i = 1; i < argc; ++i) session.visit.args.emplace_back(argv[i]);
   SysopTerminal terminal;
+  terminal.showNoticesAsWritten(session);
   installHangupHandlers();
 
   int exitCode = 0;

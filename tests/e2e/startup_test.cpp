@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -118,6 +119,20 @@ TEST(StartUp, AMissingPlayerFileIsNamedOnTheConsole) {
   ASSERT_TRUE(d.find("CDY.ERR"));
   EXPECT_TRUE(d.bytes("CDY.ERR").empty());
   EXPECT_FALSE(d.find("cdy.dat"));
+}
+
+// A control-file error is shown while its notice waits, not only once the program has ended.
+TEST(StartUp, AControlFileErrorIsShownWhileItWaits) {
+  VisitDirectory d;
+  std::ofstream(d.path / "PX.1", std::ios::trunc) << "STATUS MAYBE\r\n";
+  PtySession visit(launch(), d.path);
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_TRUE(visit.waitFor("ERROR: Invalid parameter", std::chrono::milliseconds(1500)))
+      << visit.plainOutput();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500))
+      << "the notice came only after its two-second wait";
+  EXPECT_NE(visit.rawOutput().find("\a\a"), std::string::npos) << "the bells ring";
+  EXPECT_EQ(visit.waitForExit(), 0);
 }
 
 // A visit on the pty that quits at once; the academy record the test mode keeps afterwards.
