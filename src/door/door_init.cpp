@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 #include "door/door_config.h"
 #include "door/hangup.h"
@@ -95,9 +96,9 @@ void openLine(Door& door) {
   }
 }
 
-// A byte from the caller for the RIP probe; 0 when none came.
-uint8_t takeRipByte(Door& door) {
-  if (!door.port->byteWaiting()) return 0;
+// A byte from the caller for the RIP probe; none when none came (a NUL byte did come).
+std::optional<uint8_t> takeRipByte(Door& door) {
+  if (!door.port->byteWaiting()) return std::nullopt;
   door.in.keyFromRemote = true;
   return door.port->receiveByte();
 }
@@ -162,11 +163,11 @@ bool detectRip(Door& door) {
   do {
     ++polls;
     if (hangupSignalled() || !door.port->carrierPresent()) exitCarrierLost(door);
-    uint8_t byte = takeRipByte(door);
-    if (byte != 0) {
-      reply.push_back(static_cast<char>(byte));
+    std::optional<uint8_t> byte = takeRipByte(door);
+    if (byte && *byte != 0) {
+      reply.push_back(static_cast<char>(*byte));
       ++received;
-    } else if (polls % RIP_RELEASE_EVERY == 0) {
+    } else if (!byte && polls % RIP_RELEASE_EVERY == 0) {
       releaseTimeSlice(door);
     }
     door.clock->delay(RIP_POLL_WAIT);

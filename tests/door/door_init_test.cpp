@@ -170,6 +170,39 @@ TEST_F(InitDoor, SilentTerminalRunsTheWholeProbe) {
   EXPECT_TRUE(door.console);
 }
 
+// A NUL byte from the terminal is neither part of the answer nor silence: the probe does not
+// count it, and the poll that took it gives no time away.
+TEST_F(InitDoor, NulBytesAreNotCountedAndGiveNoIdleTime) {
+  struct NulAnswer {
+    std::string bytes;
+    std::chrono::milliseconds delayed;
+    int idleCalls;
+    int mode;
+  };
+  const NulAnswer cases[] = {
+      {std::string(60, '\0'), 222ms + 667 * 2ms, 12, 3},  // poll 50 took a NUL
+      {std::string(2, '\0') + "RIPSCRIP015400", 222ms + 16 * 2ms, 0, 5},
+  };
+  start.commPort = 1;
+  for (const NulAnswer& test : cases) {
+    SocketPair line;
+    testing::DoorFixture f;
+    Door fresh;
+    fresh.clock = &f.clock;
+    fresh.idler = &f.idler;
+    fresh.keyboard = &f.keyboard;
+    ExitChain chain;
+    DataDirectory::write("PX.1", "DESCRIPTOR " + std::to_string(::dup(line.door)) + "\r\n");
+    writeAll(line.caller, test.bytes);
+    initDoor(fresh, chain, "PX.1", start);
+    EXPECT_EQ(f.clock.delayed, test.delayed) << test.bytes.size();
+    EXPECT_EQ(f.idler.calls, test.idleCalls) << test.bytes.size();
+    EXPECT_EQ(fresh.graphicsMode, test.mode) << test.bytes.size();
+    EXPECT_TRUE(fresh.in.keyFromRemote);
+    chain.run(ProgramEnd{});
+  }
+}
+
 TEST_F(InitDoor, CallerKeysArriveAndCarrierLossEndsAKeyWait) {
   handOver("STATUS OFF\r\n");
   start.graphicsMode = 5;  // RIP already: no probe
