@@ -1,14 +1,18 @@
 #include "door/door_config.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <limits>
 
 #include "base/ending.h"
 #include "data/file_names.h"
+#include "data/shared_file.h"
 #include "door/door.h"
 
 namespace cdy {
@@ -311,6 +315,24 @@ Report applySwitch(DoorConfig& config, std::string_view parameter) {
   }
 }
 
+// The whole text of a control file; none when it is not there or cannot be opened.
+std::optional<std::string> readControlFile(std::string_view name) {
+  std::optional<std::string> onDisk = resolveFileName(name);
+  if (!onDisk) return std::nullopt;
+  int fd = systemCalls().open(onDisk->c_str(), O_RDONLY | O_CLOEXEC, 0);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    ssize_t got = systemCalls().read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  return text;
+}
+
 [[noreturn]] void reportAndEnd(Door& door, std::string_view message) {
   reportConfigError(door, message);
   endProgram(0);
@@ -369,15 +391,10 @@ void readDoorConfig(Door& door, std::string_view name, const std::vector<std::st
   if (Report report = applySwitches(config, arguments)) reportAndEnd(door, *report);
   std::string fileName(name);
   if (!config.nameInsert.empty()) fileName = insertIntoName(fileName, config.nameInsert.view());
-  std::optional<std::string> onDisk = resolveFileName(fileName);
-  if (!onDisk) onDisk = resolveFileName(FALLBACK_CONTROL_FILE);
-  std::FILE* file = onDisk ? std::fopen(onDisk->c_str(), "rb") : nullptr;
-  if (file == nullptr) reportAndEnd(door, "Configuration file, " + fileName + ", is missing!");
-  std::string text;
-  char buffer[4096];
-  while (std::size_t got = std::fread(buffer, 1, sizeof buffer, file)) text.append(buffer, got);
-  std::fclose(file);
-  Report report = applyControlFile(config, text);
+  std::optional<std::string> text = readControlFile(fileName);
+  if (!text) text = readControlFile(FALLBACK_CONTROL_FILE);
+  if (!text) reportAndEnd(door, "Configuration file, " + fileName + ", is missing!");
+  Report report = applyControlFile(config, *text);
   door.config = config;
   if (report) reportAndEnd(door, *report);
 }

@@ -3,12 +3,16 @@
 
 #include "door/door_config.h"
 
+#include <fcntl.h>
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "data/shared_file.h"
 #include "door/door.h"
 #include "support/data_directory.h"
 #include "support/endings.h"
@@ -173,6 +177,22 @@ TEST_F(ReadDoorConfig, NameInsertAndCaseOfTheFileName) {
 TEST_F(ReadDoorConfig, FallsBackToDoorCtl) {
   DataDirectory::write("DOOR.CTL", "LOCKBAUD 57600\r\n");
   readDoorConfig(door, "QA.0", {});
+  EXPECT_EQ(door.config.lockedBaud, 57600);
+}
+
+TEST_F(ReadDoorConfig, ANodeFileThatCannotBeOpenedFallsBackToDoorCtl) {
+  DataDirectory::write("PX.2", "LOCKBAUD 2400\r\n");
+  DataDirectory::write("door.ctl", "LOCKBAUD 57600\r\n");
+  SystemCalls saved = systemCalls();
+  systemCalls().open = [](const char* path, int flags, mode_t mode) {
+    if (std::string_view(path) == "PX.2") {
+      errno = EACCES;
+      return -1;
+    }
+    return ::open(path, flags, mode);
+  };
+  readDoorConfig(door, "PX.2", {});
+  systemCalls() = saved;
   EXPECT_EQ(door.config.lockedBaud, 57600);
 }
 
