@@ -19,6 +19,7 @@ namespace cdy {
 namespace {
 
 constexpr std::size_t MAX_LINE = 255;
+constexpr char DOS_END_OF_FILE = '\x1A';
 constexpr std::size_t MAX_NAME_INSERT = 2;
 constexpr std::chrono::milliseconds REPORT_WAIT{2000};
 constexpr const char* INVALID_PARAMETER = "Invalid parameter";
@@ -350,6 +351,8 @@ std::optional<std::string> applySwitches(DoorConfig& config,
 }
 
 std::optional<std::string> applyControlFile(DoorConfig& config, std::string_view text) {
+  // A DOS editor ends a text file with Ctrl-Z; nothing after it is part of the text.
+  text = text.substr(0, text.find(DOS_END_OF_FILE));
   while (!text.empty()) {
     std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);

@@ -60,6 +60,9 @@ const FileCase FILE_CASES[] = {
      [](const DoorConfig& c) { return c.statusFg == 14 && c.statusBg == 0; }},
     {"LF-only lines and tabs", "STATUS\tOFF\nMONO\n",
      [](const DoorConfig& c) { return !c.timeChecks && !c.localColor; }},
+    {"Ctrl-Z ends the text, even within its last line",
+     "MONO\r\nSTATUS OFF\x1A\r\nSTATUS maybe\r\n",
+     [](const DoorConfig& c) { return !c.timeChecks && !c.localColor; }},
     {"every accepted key with no effect",
      "BBSTYPE doorsys\r\nSYSOPFIRST Jo\r\nSYSOPLAST Doe\r\nMAXTIME 60\r\nCOLOR1\r\nBBSDROP "
      "C:\\BBS\r\nBBSTYPE 2AM\r\n",
