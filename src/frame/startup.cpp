@@ -25,13 +25,22 @@ constexpr int STATUS_BACKGROUND = 1;
 // A notice on the sysop's console (the local screen, as plain text).
 void consoleNotice(Session& s, const std::string& line) { s.door.screen.write(line + "\r\n"); }
 
-// The slot on the command line must name this module, and the Quit entry's slot must be one
-// of the registry's.
+// A slot number on the command line that names no registry slot: the sysop is told which.
+[[noreturn]] void endForSlotOutsideRegistry(Session& s, const char* which, int position) {
+  consoleNotice(s, std::string(which) + " " + std::string(commandParameter(s.visit, position)) +
+                       " on the command line is not a module registry slot (0 to " +
+                       std::to_string(kModuleSlots - 1) + ").");
+  endProgram(0);
+}
+
+// The slot on the command line must name this module (a slot that names another is left
+// silently, as the host expects), and the Quit entry's slot must be one of the registry's.
 void checkRegistrySlot(Session& s) {
   loadModuleRegistry(s);
-  bool slotsInRange =
-      s.visit.moduleSlot >= 0 && slotParameter(commandParameter(s.visit, PARAM_RETURN_SLOT)) >= 0;
-  if (!slotsInRange || !slotNamesThisModule(s)) endProgram(0);
+  if (s.visit.moduleSlot < 0) endForSlotOutsideRegistry(s, "Slot", PARAM_MODULE_SLOT);
+  if (slotParameter(commandParameter(s.visit, PARAM_RETURN_SLOT)) < 0)
+    endForSlotOutsideRegistry(s, "Return slot", PARAM_RETURN_SLOT);
+  if (!slotNamesThisModule(s)) endProgram(0);
 }
 
 // The player file holds at most 255 players and the visitor's record must be one of them; a

@@ -38,17 +38,21 @@ struct WrongSlotCase {
   const char* what;
   std::function<void(ModuleRegistry&)> edit;
   std::vector<std::string> argv;
+  std::string notice = "";  // a slot number outside the registry is named on the console
 };
 
-TEST(StartUp, AWrongSlotEndsAtOnceShowingAndChangingNothing) {
+TEST(StartUp, AWrongSlotEndsAtOnceChangingNothing) {
   const WrongSlotCase kCases[] = {
       {"the slot names the module in lower case",
        [](ModuleRegistry& r) { r.executable[4] = "cdy.exe"; }, launch()},
       {"the slot names another module", nullptr, launch("0", "1")},
       {"an empty slot", nullptr, launch("0", "12")},
-      {"a slot past the registry", nullptr, launch("0", "15")},
-      {"a negative slot", nullptr, launch("0", "-1")},
-      {"a return slot past the registry", nullptr, launch("0", "4", "15")},
+      {"a slot past the registry", nullptr, launch("0", "15"),
+       "Slot 15 on the command line is not a module registry slot (0 to 14).\n"},
+      {"a negative slot", nullptr, launch("0", "-1"),
+       "Slot -1 on the command line is not a module registry slot (0 to 14).\n"},
+      {"a return slot past the registry", nullptr, launch("0", "4", "15"),
+       "Return slot 15 on the command line is not a module registry slot (0 to 14).\n"},
   };
   for (const WrongSlotCase& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -57,7 +61,7 @@ TEST(StartUp, AWrongSlotEndsAtOnceShowingAndChangingNothing) {
     auto before = d.snapshot();
     std::string output;
     EXPECT_EQ(runToEnd(c.argv, d.path, &output), 0);
-    EXPECT_EQ(output, "");
+    EXPECT_EQ(output, c.notice);
     EXPECT_EQ(d.snapshot(), before);
   }
 }
