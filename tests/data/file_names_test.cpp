@@ -4,20 +4,20 @@
 
 #include <filesystem>
 
-#include "support/data_directory.h"
+#include "support/fresh_data_directory.h"
 
 namespace cdy {
 namespace {
 
-using testing::DataDirectory;
+using testing::FreshDataDirectory;
 
 TEST(FileNames, ResolveWithoutRegardToCaseAndOnlyToFiles) {
-  DataDirectory dir;
-  DataDirectory::write("Highs.dat", "x");
-  DataDirectory::write("PATROX.DAT", "x");
+  FreshDataDirectory dir;
+  FreshDataDirectory::write("Highs.dat", "x");
+  FreshDataDirectory::write("PATROX.DAT", "x");
   std::filesystem::create_directory("OLM.3");
   std::filesystem::create_directory("sub");
-  DataDirectory::write("sub/VOR.DAT", "x");
+  FreshDataDirectory::write("sub/VOR.DAT", "x");
 
   struct {
     const char* name;
@@ -41,10 +41,10 @@ TEST(FileNames, ResolveWithoutRegardToCaseAndOnlyToFiles) {
 }
 
 TEST(FileNames, DeleteIfExistsRemovesTheFileWhateverItsCase) {
-  DataDirectory dir;
-  DataDirectory::write("CDY.ANS", "art");
+  FreshDataDirectory dir;
+  FreshDataDirectory::write("CDY.ANS", "art");
   deleteIfExists("cdy.ans");
-  EXPECT_FALSE(DataDirectory::exists("CDY.ANS"));
+  EXPECT_FALSE(FreshDataDirectory::exists("CDY.ANS"));
   deleteIfExists("cdy.ans");  // absent: nothing happens
   std::filesystem::create_directory("DIR.X");
   deleteIfExists("DIR.X");

@@ -8,16 +8,16 @@
 #include "data/player_file.h"
 #include "data/registry_file.h"
 #include "frame/session.h"
-#include "support/data_directory.h"
 #include "support/endings.h"
 #include "support/fakes.h"
 #include "support/fixture_files.h"
+#include "support/fresh_data_directory.h"
 
 namespace cdy {
 namespace {
 
-using testing::DataDirectory;
 using testing::endingOf;
+using testing::FreshDataDirectory;
 using testing::readFixture;
 
 template <typename Record>
@@ -44,12 +44,12 @@ struct GameFilesTest : ::testing::Test {
     std::string bytes;
     for (std::size_t i = 0; i < aliases.size(); ++i)
       bytes += encoded(player(static_cast<int>(i), aliases[i]));
-    DataDirectory::write("Patrox.dat", bytes);
+    FreshDataDirectory::write("Patrox.dat", bytes);
   }
   void writeAcademy(const std::string& name, const std::vector<AcademyRecord>& records) {
     std::string bytes;
     for (const AcademyRecord& r : records) bytes += encoded(r);
-    DataDirectory::write(name, bytes);
+    FreshDataDirectory::write(name, bytes);
   }
   static AcademyRecord withBests(int16_t barricade, int16_t mile, int16_t rope) {
     AcademyRecord r = AcademyRecord::newRecord();
@@ -58,7 +58,7 @@ struct GameFilesTest : ::testing::Test {
     r.ropeClimbBest = rope;
     return r;
   }
-  DataDirectory dir;
+  FreshDataDirectory dir;
   cdy::testing::ScriptedClock clock;
   Session s;
 };
@@ -76,7 +76,7 @@ TEST_F(GameFilesTest, ThePlayerRecordIsReadCountedAndWrittenBackWhole) {
   EXPECT_EQ(readOtherPlayerRecord(s, 0, "PATROX.DAT").alias.text(), "Ann");
   EXPECT_EQ(s.visit.player, visitor);
   writePlayerRecord(s);
-  std::string file = DataDirectory::read("Patrox.dat");
+  std::string file = FreshDataDirectory::read("Patrox.dat");
   ASSERT_EQ(file.size(), 3 * PlayerRecord::kSize);
   EXPECT_EQ(file.substr(2 * PlayerRecord::kSize), encoded(visitor));
   EXPECT_EQ(file.substr(0, PlayerRecord::kSize), encoded(player(0, "Ann")));
@@ -96,7 +96,7 @@ TEST_F(GameFilesTest, APlayerBeyondTheFileIsAReadPastTheEnd) {
 TEST_F(GameFilesTest, AMissingBestTimesFileIsMadeWithTheVisitorAsHolder) {
   s.visit.player.alias = "`9Dee";
   loadBestTimes(s, "Highs.dat");
-  EXPECT_EQ(DataDirectory::read("Highs.dat"),
+  EXPECT_EQ(FreshDataDirectory::read("Highs.dat"),
             "`9Dee\r\n7722\r\n`9Dee\r\n7000\r\n`9Dee\r\n9999\r\n");
   EXPECT_TRUE(s.visit.bestTimesLoaded);
   EXPECT_EQ(s.visit.bestTimes.entries[2].holderName, "`9Dee");
@@ -104,7 +104,7 @@ TEST_F(GameFilesTest, AMissingBestTimesFileIsMadeWithTheVisitorAsHolder) {
 }
 
 TEST_F(GameFilesTest, BestTimesAreReadAndWrittenByteForByte) {
-  DataDirectory::write("Highs.dat", readFixture("best_times.txt"));
+  FreshDataDirectory::write("Highs.dat", readFixture("best_times.txt"));
   loadBestTimes(s, "highs.dat");
   const BestTimes& b = s.visit.bestTimes;
   EXPECT_EQ(b.entries[0].holderName, "`9Officer Dee");
@@ -115,7 +115,7 @@ TEST_F(GameFilesTest, BestTimesAreReadAndWrittenByteForByte) {
   EXPECT_EQ(b.entries[2].time, 8123);
   s.visit.bestTimes.entries[1].time = 5000;
   saveBestTimes(s, "highs.dat");
-  EXPECT_EQ(DataDirectory::read("Highs.dat"),
+  EXPECT_EQ(FreshDataDirectory::read("Highs.dat"),
             "`9Officer Dee\r\n6999\r\nSam\r\n5000\r\nA name longer than t\r\n8123\r\n");
   EXPECT_EQ(dir.names(), std::vector<std::string>{"Highs.dat"});
 }
@@ -124,7 +124,7 @@ TEST_F(GameFilesTest, SavingBestTimesToAMissingFileIsTheDoesNotExistEnding) {
   ProgramEnd end = endingOf([&] { saveBestTimes(s, "ahighs.dat"); });
   EXPECT_EQ(end.exitCode, 0);
   EXPECT_EQ(s.door.screen.rowText(1), "ahighs.dat Does Not Exist!");
-  EXPECT_EQ(DataDirectory::read("CDY.ERR"), "");
+  EXPECT_EQ(FreshDataDirectory::read("CDY.ERR"), "");
 }
 
 TEST(BestTimesText, ReadsTimesAsNumbersAndRefusesTheRest) {
@@ -162,25 +162,25 @@ TEST_F(GameFilesTest, ANewAcademyFileHoldsNewRecordsByRunMode) {
     std::size_t records;
   } const cases[] = {{"0", 0, 150}, {"2", 0, 1}, {"1", 0, 1}, {"0", 160, 161}, {"2", 3, 4}};
   for (const auto& c : cases) {
-    DataDirectory fresh;
+    FreshDataDirectory fresh;
     s.visit.runMode = c.runMode;
     s.visit.playerIndex = c.playerIndex;
     s.visit.bestTimes.entries[0].time = 1;
     recomputeBestTimes(s, "cdy.dat");
-    std::string file = DataDirectory::read("cdy.dat");
+    std::string file = FreshDataDirectory::read("cdy.dat");
     ASSERT_EQ(file.size(), c.records * AcademyRecord::kSize) << c.runMode << c.playerIndex;
     for (std::size_t n = 0; n < c.records; ++n)
       EXPECT_EQ(file.substr(n * AcademyRecord::kSize, AcademyRecord::kSize),
                 encoded(AcademyRecord::newRecord()));
     EXPECT_EQ(s.visit.academy, AcademyRecord::newRecord());
     EXPECT_EQ(s.visit.bestTimes.entries[0].time, 1);
-    EXPECT_FALSE(DataDirectory::exists("Highs.dat"));
+    EXPECT_FALSE(FreshDataDirectory::exists("Highs.dat"));
   }
-  DataDirectory fresh;
+  FreshDataDirectory fresh;
   s.visit.runMode = "2";
   s.visit.playerIndex = 0;
   loadAcademyRecord(s, "acdy.dat");  // made here, it holds 150 in any run mode
-  EXPECT_EQ(DataDirectory::read("acdy.dat").size(), 150 * AcademyRecord::kSize);
+  EXPECT_EQ(FreshDataDirectory::read("acdy.dat").size(), 150 * AcademyRecord::kSize);
 }
 
 TEST_F(GameFilesTest, RecomputationFindsStrictlyBetterTimesWithTiesToTheLowerRecord) {
@@ -190,21 +190,21 @@ TEST_F(GameFilesTest, RecomputationFindsStrictlyBetterTimesWithTiesToTheLowerRec
   s.visit.player = player(3, "Di");
   writeAcademy("cdy.dat", {withBests(7000, 7000, 9000), withBests(6000, 6500, 9000),
                            withBests(6000, 7000, 8000), withBests(7722, 6500, 9500)});
-  DataDirectory::write("Highs.dat", "Old\r\n7722\r\nOld\r\n6500\r\nOld\r\n8000\r\n");
+  FreshDataDirectory::write("Highs.dat", "Old\r\n7722\r\nOld\r\n6500\r\nOld\r\n8000\r\n");
   loadBestTimes(s, "Highs.dat");
   PlayerRecord visitor = s.visit.player;
   recomputeBestTimes(s, "cdy.dat");
   // Barricade: Bob and Cy tie below the record, Bob (lower number) takes it. Mile run and rope
   // climb: equal to the record only, so nobody.
-  EXPECT_EQ(DataDirectory::read("Highs.dat"), "Bob\r\n6000\r\nOld\r\n6500\r\nOld\r\n8000\r\n");
+  EXPECT_EQ(FreshDataDirectory::read("Highs.dat"), "Bob\r\n6000\r\nOld\r\n6500\r\nOld\r\n8000\r\n");
   EXPECT_EQ(s.visit.player, visitor);
   EXPECT_EQ(s.visit.academy, withBests(7722, 6500, 9500));
   EXPECT_TRUE(s.visit.academyLoaded);
 
   // Nothing better: the file is not written.
-  DataDirectory::write("Highs.dat", "unchanged");
+  FreshDataDirectory::write("Highs.dat", "unchanged");
   recomputeBestTimes(s, "cdy.dat");
-  EXPECT_EQ(DataDirectory::read("Highs.dat"), "unchanged");
+  EXPECT_EQ(FreshDataDirectory::read("Highs.dat"), "unchanged");
 }
 
 TEST_F(GameFilesTest, InTestModeNewHoldersAreNamedWithTheVisitor) {
@@ -214,10 +214,10 @@ TEST_F(GameFilesTest, InTestModeNewHoldersAreNamedWithTheVisitor) {
   s.visit.playerIndex = 0;
   s.visit.player = player(0, "Visitor");
   writeAcademy("acdy.dat", {withBests(9000, 9000, 9000), withBests(7000, 6000, 9000)});
-  DataDirectory::write("AHighs.dat", "Old\r\n7722\r\nOld\r\n7000\r\nOld\r\n9999\r\n");
+  FreshDataDirectory::write("AHighs.dat", "Old\r\n7722\r\nOld\r\n7000\r\nOld\r\n9999\r\n");
   loadBestTimes(s, "AHighs.dat");
   recomputeBestTimes(s, "acdy.dat");
-  EXPECT_EQ(DataDirectory::read("AHighs.dat"),
+  EXPECT_EQ(FreshDataDirectory::read("AHighs.dat"),
             "Visitor\r\n7000\r\nVisitor\r\n6000\r\nVisitor\r\n9000\r\n");
 }
 
@@ -226,10 +226,10 @@ TEST_F(GameFilesTest, AShortAcademyFileIsExtendedInsteadOfReadPastItsEnd) {
   s.visit.playerCount = 5;
   s.visit.playerIndex = 4;
   writeAcademy("cdy.dat", {withBests(7000, 7000, 9000), withBests(6000, 6500, 9000)});
-  std::string before = DataDirectory::read("cdy.dat");
+  std::string before = FreshDataDirectory::read("cdy.dat");
   loadBestTimes(s, "Highs.dat");
   recomputeBestTimes(s, "cdy.dat");
-  std::string after = DataDirectory::read("cdy.dat");
+  std::string after = FreshDataDirectory::read("cdy.dat");
   ASSERT_EQ(after.size(), 5 * AcademyRecord::kSize);
   EXPECT_EQ(after.substr(0, before.size()), before);
   EXPECT_EQ(after.substr(4 * AcademyRecord::kSize), encoded(AcademyRecord::newRecord()));
@@ -240,10 +240,10 @@ TEST_F(GameFilesTest, TheAcademyRecordIsSavedOnlyIntoAnExistingFile) {
   s.visit.playerIndex = 1;
   s.visit.academy = withBests(1, 2, 3);
   saveAcademyRecord(s, "cdy.dat");
-  EXPECT_FALSE(DataDirectory::exists("cdy.dat"));
+  EXPECT_FALSE(FreshDataDirectory::exists("cdy.dat"));
   writeAcademy("CDY.DAT", {withBests(7000, 7000, 9000), withBests(6000, 6500, 9000)});
   saveAcademyRecord(s, "cdy.dat");
-  EXPECT_EQ(DataDirectory::read("CDY.DAT").substr(AcademyRecord::kSize),
+  EXPECT_EQ(FreshDataDirectory::read("CDY.DAT").substr(AcademyRecord::kSize),
             encoded(withBests(1, 2, 3)));
   loadAcademyRecord(s, "cdy.dat");
   EXPECT_EQ(s.visit.academy, withBests(1, 2, 3));
@@ -278,13 +278,13 @@ TEST_F(GameFilesTest, ANewDayStartsWhenTheDateDiffersOrInRunModeOne) {
 TEST_F(GameFilesTest, AMissingRegistryIsMadeEmptySoNoSlotNamesThisModule) {
   s.visit.args = {"1", "0", "0", "3", "3", "60", "0", "", "", "", "7"};
   loadModuleRegistry(s);
-  EXPECT_EQ(DataDirectory::read("VOR.DAT"), encoded(ModuleRegistry::newRegistry()));
+  EXPECT_EQ(FreshDataDirectory::read("VOR.DAT"), encoded(ModuleRegistry::newRegistry()));
   EXPECT_EQ(s.visit.returnSlot, 7);
   EXPECT_FALSE(slotNamesThisModule(s));
 }
 
 TEST_F(GameFilesTest, TheSlotCheckIsCaseSensitiveAndStaysInsideTheRegistry) {
-  DataDirectory::write("VOR.DAT", readFixture("module_registry.bin"));  // slot 1: "CDY.EXE"
+  FreshDataDirectory::write("VOR.DAT", readFixture("module_registry.bin"));  // slot 1: "CDY.EXE"
   loadModuleRegistry(s);
   s.visit.registry.executable[4] = "cdy.exe";
   struct {
@@ -301,7 +301,7 @@ TEST_F(GameFilesTest, HostSettingsAreReadWhenTheFileExists) {
   s.visit.hostSettings.atmSkimPercent = 9;
   loadHostSettings(s);
   EXPECT_EQ(s.visit.hostSettings.atmSkimPercent, 0);
-  DataDirectory::write("pxmaint.dat", readFixture("host_settings.bin"));
+  FreshDataDirectory::write("pxmaint.dat", readFixture("host_settings.bin"));
   loadHostSettings(s);
   EXPECT_EQ(s.visit.hostSettings.atmSkimPercent, 15);
   EXPECT_EQ(s.visit.hostSettings.atmBreakInLimit, 3);

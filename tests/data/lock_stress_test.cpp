@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "support/data_directory.h"
+#include "support/fresh_data_directory.h"
 
 namespace cdy {
 namespace {
@@ -13,7 +13,7 @@ namespace {
 // before unlocking). Every increment that completed is counted once, nothing overlaps, and every
 // lock left by a killed process is broken once, by whoever comes next.
 TEST(LockStress, KilledHoldersCostOneBreakEachAndNoIncrementIsLost) {
-  testing::DataDirectory dir;
+  testing::FreshDataDirectory dir;
   stress::Plan plan;
   plan.workers = 16;
   plan.increments = 200;
@@ -86,8 +86,8 @@ TimedAccess accessCdyDat() {
 }
 
 TEST(LockHolders, ASlowButLiveNodeIsWaitedForNotBroken) {
-  testing::DataDirectory dir;
-  testing::DataDirectory::write("cdy.dat", "x");
+  testing::FreshDataDirectory dir;
+  testing::FreshDataDirectory::write("cdy.dat", "x");
   pid_t node = nodeHoldingTheLock(1000);
   ASSERT_GT(node, 0);
   TimedAccess access = accessCdyDat();
@@ -99,8 +99,8 @@ TEST(LockHolders, ASlowButLiveNodeIsWaitedForNotBroken) {
 }
 
 TEST(LockHolders, AStoppedNodeHoldsOthersUpOnlyForAWhile) {
-  testing::DataDirectory dir;
-  testing::DataDirectory::write("cdy.dat", "x");
+  testing::FreshDataDirectory dir;
+  testing::FreshDataDirectory::write("cdy.dat", "x");
   pid_t node = nodeHoldingTheLock(60000);
   ASSERT_GT(node, 0);
   TimedAccess access = accessCdyDat();

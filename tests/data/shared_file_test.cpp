@@ -13,14 +13,14 @@
 
 #include "base/ending.h"
 #include "data/file_names.h"
-#include "support/data_directory.h"
 #include "support/endings.h"
+#include "support/fresh_data_directory.h"
 
 namespace cdy {
 namespace {
 
-using testing::DataDirectory;
 using testing::endingOf;
+using testing::FreshDataDirectory;
 
 // A clock whose delays are counted and may act (another node's doing) at a given wait.
 class WaitClock final : public Clock {
@@ -62,13 +62,13 @@ struct SharedFileTest : ::testing::Test {
     for (int row = 1; row <= count; ++row) rows.push_back(door.screen.rowText(row));
     return rows;
   }
-  DataDirectory dir;
+  FreshDataDirectory dir;
   WaitClock clock;
   Door door;
 };
 
 TEST_F(SharedFileTest, LockNamesComeFromTheNameOnDisk) {
-  DataDirectory::write("Highs.dat", "");
+  FreshDataDirectory::write("Highs.dat", "");
   struct {
     const char* name;
     const char* lock;
@@ -79,21 +79,21 @@ TEST_F(SharedFileTest, LockNamesComeFromTheNameOnDisk) {
 }
 
 TEST_F(SharedFileTest, AnAccessHoldsTheLockFileOnlyWhileItRuns) {
-  DataDirectory::write("Highs.dat", "old");
+  FreshDataDirectory::write("Highs.dat", "old");
   {
     SharedFile f(door, "highs.dat", true);
-    EXPECT_TRUE(DataDirectory::exists("Highs.daX"));
+    EXPECT_TRUE(FreshDataDirectory::exists("Highs.daX"));
     f.open(OpenMode::Create, "data");
     f.write("new\r\n");
     f.close();
   }
-  EXPECT_EQ(DataDirectory::read("Highs.dat"), "new\r\n");
+  EXPECT_EQ(FreshDataDirectory::read("Highs.dat"), "new\r\n");
   EXPECT_EQ(dir.names(), std::vector<std::string>{"Highs.dat"});
   EXPECT_EQ(clock.waits, 0);
   EXPECT_EQ(readSharedText(door, "HIGHS.DAT", "data"), "new\r\n");
   appendSharedText(door, "Tnews.dat", "news", "one\r\n", true);
   appendSharedText(door, "tnews.dat", "news", "two\r\n", false);
-  EXPECT_EQ(DataDirectory::read("Tnews.dat"), "one\r\ntwo\r\n");
+  EXPECT_EQ(FreshDataDirectory::read("Tnews.dat"), "one\r\ntwo\r\n");
 }
 
 TEST_F(SharedFileTest, TypedRecordsAreReadAndWrittenByNumber) {
@@ -108,25 +108,25 @@ TEST_F(SharedFileTest, TypedRecordsAreReadAndWrittenByNumber) {
   f.writeRecord(4, 0, dddd);
   f.writeRecord(4, 3, dddd);  // one past the last appends
   f.close();
-  EXPECT_EQ(DataDirectory::read("REC.DAT"), "ddddbbbbccccdddd");
+  EXPECT_EQ(FreshDataDirectory::read("REC.DAT"), "ddddbbbbccccdddd");
 }
 
 TEST_F(SharedFileTest, AMissingFileThatMustExistEndsWithAnEmptyErrorLog) {
-  DataDirectory::write("cdy.ERR", "an older entry\r\n");
+  FreshDataDirectory::write("cdy.ERR", "an older entry\r\n");
   ProgramEnd end = endingOf([&] { SharedFile f(door, "Patrox.dat", true); });
   EXPECT_EQ(end.exitCode, 0);
   EXPECT_FALSE(end.runtimeError);
   EXPECT_EQ(consoleRows(2), (std::vector<std::string>{"Patrox.dat Does Not Exist!", ""}));
-  EXPECT_EQ(DataDirectory::read("cdy.ERR"), "");
+  EXPECT_EQ(FreshDataDirectory::read("cdy.ERR"), "");
   EXPECT_EQ(dir.names(), std::vector<std::string>{"cdy.ERR"});
 
-  DataDirectory missingLog;  // no log yet: CDY.ERR is created
+  FreshDataDirectory missingLog;  // no log yet: CDY.ERR is created
   endingOf([&] { readSharedText(door, "highs.dat", "data"); });
   EXPECT_EQ(missingLog.names(), std::vector<std::string>{"CDY.ERR"});
 }
 
 TEST_F(SharedFileTest, AFailedOpenShowsTheNoticeAndLeavesTheLockBehind) {
-  DataDirectory::write("VOR.DAT", std::string(1530, '\0'));
+  FreshDataDirectory::write("VOR.DAT", std::string(1530, '\0'));
   ScopedSystemCalls scoped;
   systemCalls().open = [](const char* path, int flags, mode_t mode) {
     if (std::string_view(path) == "VOR.DAT") {
@@ -146,18 +146,18 @@ TEST_F(SharedFileTest, AFailedOpenShowsTheNoticeAndLeavesTheLockBehind) {
                                       "`% \xFE"
                                       "Error: Opening zf -- Exiting at Errorlevel 11",
                                       ""}));
-  EXPECT_TRUE(DataDirectory::exists("VOR.DAX"));
+  EXPECT_TRUE(FreshDataDirectory::exists("VOR.DAX"));
 
   // The next access waits for the lock left behind and breaks it at the 9th wait.
   systemCalls() = scoped.saved;
   EXPECT_EQ(readSharedText(door, "VOR.DAT", "zf").size(), 1530u);
   EXPECT_EQ(clock.waits, 9);
   EXPECT_EQ(lockStatistics().staleLocksBroken, 1);
-  EXPECT_FALSE(DataDirectory::exists("VOR.DAX"));
+  EXPECT_FALSE(FreshDataDirectory::exists("VOR.DAX"));
 }
 
 TEST_F(SharedFileTest, ALockFileThatCannotBeMadeIsReportedAsAFailedOpen) {
-  DataDirectory::write("cdy.dat", std::string(35, '\0'));
+  FreshDataDirectory::write("cdy.dat", std::string(35, '\0'));
   ScopedSystemCalls scoped;
   int dataOpens = 0;
   systemCalls().open = [&](const char* path, int flags, mode_t mode) {
@@ -182,7 +182,7 @@ TEST_F(SharedFileTest, ALockFileThatCannotBeMadeIsReportedAsAFailedOpen) {
 }
 
 TEST_F(SharedFileTest, SomethingOtherThanAFileInTheLocksPlaceIsAFailedLock) {
-  DataDirectory::write("cdy.dat", "x");
+  FreshDataDirectory::write("cdy.dat", "x");
   std::filesystem::create_directory("cdy.daX");
   ProgramEnd end = endingOf([&] { readSharedText(door, "cdy.dat", "qf"); });
   EXPECT_EQ(end.exitCode, 11);
@@ -193,7 +193,7 @@ TEST_F(SharedFileTest, SomethingOtherThanAFileInTheLocksPlaceIsAFailedLock) {
 }
 
 TEST_F(SharedFileTest, AStaleLockIsBrokenOnceAtTheNinthWait) {
-  DataDirectory::write("cdy.dat", "x");
+  FreshDataDirectory::write("cdy.dat", "x");
   makeLockFile("cdy.daX");
   EXPECT_EQ(readSharedText(door, "cdy.dat", "qf"), "x");
   EXPECT_EQ(clock.waits, 9);
@@ -203,7 +203,7 @@ TEST_F(SharedFileTest, AStaleLockIsBrokenOnceAtTheNinthWait) {
 }
 
 TEST_F(SharedFileTest, ALockFileSpelledInAnotherCaseIsStillTheLock) {
-  DataDirectory::write("cdy.dat", "x");
+  FreshDataDirectory::write("cdy.dat", "x");
   makeLockFile("CDY.DAX");
   readSharedText(door, "cdy.dat", "qf");
   EXPECT_EQ(clock.waits, 9);
@@ -211,7 +211,7 @@ TEST_F(SharedFileTest, ALockFileSpelledInAnotherCaseIsStillTheLock) {
 }
 
 TEST_F(SharedFileTest, TwoNamesSharingALockWaitForEachOther) {
-  DataDirectory::write("OLM.13", "m");
+  FreshDataDirectory::write("OLM.13", "m");
   makeLockFile("OLM.1X");  // another node is at OLM.12
   clock.onWait = [](int wait) {
     if (wait == 3) std::filesystem::remove("OLM.1X");  // and unlocks
@@ -222,7 +222,7 @@ TEST_F(SharedFileTest, TwoNamesSharingALockWaitForEachOther) {
 }
 
 TEST_F(SharedFileTest, WaitsAreCountedPerLockFileSoABusyLockIsNeverBroken) {
-  DataDirectory::write("cdy.dat", "x");
+  FreshDataDirectory::write("cdy.dat", "x");
   makeLockFile("cdy.daX");
   // Node after node holds the lock for 5 waits each; then the lock is free.
   clock.onWait = [](int wait) {
@@ -235,7 +235,7 @@ TEST_F(SharedFileTest, WaitsAreCountedPerLockFileSoABusyLockIsNeverBroken) {
 }
 
 TEST_F(SharedFileTest, ALockRenewedAtTheMomentOfBreakingIsPutBack) {
-  DataDirectory::write("cdy.dat", "x");
+  FreshDataDirectory::write("cdy.dat", "x");
   makeLockFile("cdy.daX");
   clock.onWait = [](int wait) {
     if (wait == 9) makeLockFile("cdy.daX");  // a new holder just before the break
@@ -249,16 +249,16 @@ TEST_F(SharedFileTest, ALockRenewedAtTheMomentOfBreakingIsPutBack) {
 }
 
 TEST_F(SharedFileTest, UnlockLeavesALockFileThatIsNotItsOwn) {
-  DataDirectory::write("cdy.dat", "x");
+  FreshDataDirectory::write("cdy.dat", "x");
   SharedFile f(door, "cdy.dat", true);
   f.open(OpenMode::Input, "qf");
   makeLockFile("cdy.daX");  // our lock was broken and another node holds it now
   f.close();
-  EXPECT_TRUE(DataDirectory::exists("cdy.daX"));
+  EXPECT_TRUE(FreshDataDirectory::exists("cdy.daX"));
 }
 
 TEST_F(SharedFileTest, ErrorsAfterTheOpenAreRunTimeErrorsAndUnlock) {
-  DataDirectory::write("REC.DAT", "aaaabb");  // one whole record and a cut one
+  FreshDataDirectory::write("REC.DAT", "aaaabb");  // one whole record and a cut one
   struct {
     const char* what;
     std::function<void(SharedFile&)> access;
@@ -303,9 +303,9 @@ TEST_F(SharedFileTest, ErrorsAfterTheOpenAreRunTimeErrorsAndUnlock) {
     });
     EXPECT_TRUE(end.runtimeError) << c.what;
     EXPECT_EQ(end.exitCode, c.code) << c.what;
-    EXPECT_FALSE(DataDirectory::exists("REC.DAX")) << c.what;
+    EXPECT_FALSE(FreshDataDirectory::exists("REC.DAX")) << c.what;
   }
-  EXPECT_EQ(DataDirectory::read("REC.DAT"), "aaaabb");
+  EXPECT_EQ(FreshDataDirectory::read("REC.DAT"), "aaaabb");
 }
 
 }  // namespace

@@ -14,15 +14,15 @@
 
 #include "data/shared_file.h"
 #include "door/door.h"
-#include "support/data_directory.h"
 #include "support/endings.h"
 #include "support/fakes.h"
+#include "support/fresh_data_directory.h"
 
 namespace cdy {
 namespace {
 
-using testing::DataDirectory;
 using testing::endingOf;
+using testing::FreshDataDirectory;
 
 struct FileCase {
   const char* name;
@@ -162,14 +162,14 @@ TEST(Switches, NameInsertKeepsOnlyCharactersSafeInAFileName) {
 class ReadDoorConfig : public ::testing::Test {
  protected:
   void SetUp() override { door.clock = &clock; }
-  DataDirectory dir;
+  FreshDataDirectory dir;
   Door door;
   testing::ScriptedClock clock;
 };
 
 TEST_F(ReadDoorConfig, NameInsertAndCaseOfTheFileName) {
-  DataDirectory::write("pxb.3", "MONO\r\n");
-  DataDirectory::write("PX.3", "STATUS OFF\r\n");
+  FreshDataDirectory::write("pxb.3", "MONO\r\n");
+  FreshDataDirectory::write("PX.3", "STATUS OFF\r\n");
   door.config.commPort = 2;
   readDoorConfig(door, "PX.3", {"3", "/MB"});
   EXPECT_FALSE(door.config.localColor);
@@ -178,14 +178,14 @@ TEST_F(ReadDoorConfig, NameInsertAndCaseOfTheFileName) {
 }
 
 TEST_F(ReadDoorConfig, FallsBackToDoorCtl) {
-  DataDirectory::write("DOOR.CTL", "LOCKBAUD 57600\r\n");
+  FreshDataDirectory::write("DOOR.CTL", "LOCKBAUD 57600\r\n");
   readDoorConfig(door, "QA.0", {});
   EXPECT_EQ(door.config.lockedBaud, 57600);
 }
 
 TEST_F(ReadDoorConfig, ANodeFileThatCannotBeOpenedFallsBackToDoorCtl) {
-  DataDirectory::write("PX.2", "LOCKBAUD 2400\r\n");
-  DataDirectory::write("door.ctl", "LOCKBAUD 57600\r\n");
+  FreshDataDirectory::write("PX.2", "LOCKBAUD 2400\r\n");
+  FreshDataDirectory::write("door.ctl", "LOCKBAUD 57600\r\n");
   SystemCalls saved = systemCalls();
   systemCalls().open = [](const char* path, int flags, mode_t mode) {
     if (std::string_view(path) == "PX.2") {
@@ -200,7 +200,7 @@ TEST_F(ReadDoorConfig, ANodeFileThatCannotBeOpenedFallsBackToDoorCtl) {
 }
 
 TEST_F(ReadDoorConfig, ControlFileOverridesTheSpeedSwitch) {
-  DataDirectory::write("PX.1", "LOCKBAUD 2400\r\n");
+  FreshDataDirectory::write("PX.1", "LOCKBAUD 2400\r\n");
   readDoorConfig(door, "PX.1", {"/B9600"});
   EXPECT_EQ(door.config.lockedBaud, 2400);
 }
@@ -214,7 +214,7 @@ TEST_F(ReadDoorConfig, MissingFileIsReportedWithBellsAndAWait) {
 }
 
 TEST_F(ReadDoorConfig, InvalidParameterDoesNotShowTheLine) {
-  DataDirectory::write("PX.1", "BBSTYPE NOPE\r\n");
+  FreshDataDirectory::write("PX.1", "BBSTYPE NOPE\r\n");
   ProgramEnd end = endingOf([&] { readDoorConfig(door, "PX.1", {}); });
   EXPECT_EQ(end.exitCode, 0);
   EXPECT_EQ(door.screen.rowText(1), "ERROR: Invalid parameter");

@@ -17,16 +17,16 @@
 #include "door/output.h"
 #include "door/pty.h"
 #include "serial/line_support.h"
-#include "support/data_directory.h"
 #include "support/endings.h"
 #include "support/fakes.h"
+#include "support/fresh_data_directory.h"
 
 namespace cdy {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::DataDirectory;
 using testing::endingOf;
+using testing::FreshDataDirectory;
 using testing::readAvailable;
 using testing::SocketPair;
 using testing::writeAll;
@@ -46,13 +46,14 @@ class InitDoor : public ::testing::Test {
 
   // A caller handed over on the socket pair's door end, on port 1.
   void handOver(const std::string& extraLines = "") {
-    DataDirectory::write("PX.1", "DESCRIPTOR " + std::to_string(pair.door) + "\r\n" + extraLines);
+    FreshDataDirectory::write("PX.1",
+                              "DESCRIPTOR " + std::to_string(pair.door) + "\r\n" + extraLines);
     start.commPort = 1;
   }
   void init() { initDoor(door, exits, "PX.1", start); }
   std::string row(int r) const { return door.screen.rowText(r); }
 
-  DataDirectory dir;
+  FreshDataDirectory dir;
   testing::DoorFixture fx;
   Door door;
   ExitChain exits;
@@ -73,7 +74,7 @@ TEST_F(InitDoor, RunModeOneIsLocalWhateverThePort) {
 }
 
 TEST_F(InitDoor, LocalStateAndSettingsTakenFromTheControlFile) {
-  DataDirectory::write("PX.1", "STATUS OFF\r\nMONO\r\nSTATFORE 12\r\n");
+  FreshDataDirectory::write("PX.1", "STATUS OFF\r\nMONO\r\nSTATFORE 12\r\n");
   start.multitasker = 5;
   start.arguments = {"1", "/R", "/V"};
   door.out.remoteFg = 3;
@@ -93,7 +94,7 @@ TEST_F(InitDoor, LocalStateAndSettingsTakenFromTheControlFile) {
 }
 
 TEST_F(InitDoor, KeepDosIdleLeavesTheMultitasker) {
-  DataDirectory::write("PX.1", "");
+  FreshDataDirectory::write("PX.1", "");
   start.multitasker = 5;
   start.arguments = {"/W"};
   init();
@@ -119,7 +120,7 @@ TEST_F(InitDoor, FailedOpenShowsItsTextsWaitsAndEnds) {
     ExitChain chain;
     testing::ScriptedClock clock;
     fresh.clock = &clock;
-    DataDirectory::write("PX.1", test.controlFile);
+    FreshDataDirectory::write("PX.1", test.controlFile);
     start.commPort = 1;
     ProgramEnd end = endingOf([&] { initDoor(fresh, chain, "PX.1", start); });
     EXPECT_EQ(end.exitCode, 0);
@@ -192,7 +193,7 @@ TEST_F(InitDoor, NulBytesAreNotCountedAndGiveNoIdleTime) {
     fresh.idler = &f.idler;
     fresh.keyboard = &f.keyboard;
     ExitChain chain;
-    DataDirectory::write("PX.1", "DESCRIPTOR " + std::to_string(::dup(line.door)) + "\r\n");
+    FreshDataDirectory::write("PX.1", "DESCRIPTOR " + std::to_string(::dup(line.door)) + "\r\n");
     writeAll(line.caller, test.bytes);
     initDoor(fresh, chain, "PX.1", start);
     EXPECT_EQ(f.clock.delayed, test.delayed) << test.bytes.size();
@@ -230,8 +231,8 @@ TEST_F(InitDoor, ExitProcedureDrainsThenClosesUnlessXfossil) {
   for (bool xfossil : {false, true}) {
     SocketPair line;
     int fd = dup(line.door);
-    DataDirectory::write("PX.1",
-                         "DESCRIPTOR " + std::to_string(fd) + (xfossil ? "\r\nXFOSSIL" : ""));
+    FreshDataDirectory::write("PX.1",
+                              "DESCRIPTOR " + std::to_string(fd) + (xfossil ? "\r\nXFOSSIL" : ""));
     Door fresh;
     ExitChain chain;
     fresh.clock = &fx.clock;
@@ -249,8 +250,8 @@ TEST_F(InitDoor, ExitProcedureDrainsThenClosesUnlessXfossil) {
 
 TEST_F(InitDoor, TtyDeviceCaller) {
   testing::Pty pty;
-  DataDirectory::write("PX.1", std::string("device1 ") + ptsname(pty.master) +
-                                   "\r\nLOCKBAUD 9600\r\nSTATUS OFF\r\n");
+  FreshDataDirectory::write("PX.1", std::string("device1 ") + ptsname(pty.master) +
+                                        "\r\nLOCKBAUD 9600\r\nSTATUS OFF\r\n");
   start.commPort = 1;
   start.graphicsMode = 5;
   init();
@@ -262,7 +263,7 @@ TEST_F(InitDoor, TtyDeviceCaller) {
 
 // The caller on this process's own standard input/output: nothing painted, no local keyboard.
 TEST_F(InitDoor, StandardIoCallerHasNoSeparateConsole) {
-  DataDirectory::write("PX.1", "STDIO\r\n");
+  FreshDataDirectory::write("PX.1", "STDIO\r\n");
   start.commPort = 1;
   start.graphicsMode = 5;
   bool painted = false;

@@ -6,14 +6,14 @@
 #include <string>
 
 #include "events/event_session.h"
-#include "support/scratch_directory.h"
+#include "support/fresh_data_directory.h"
 
 namespace cdy {
 namespace {
 
 using testing::centredRow;
 using testing::EventSession;
-using testing::ScratchDirectory;
+using testing::FreshDataDirectory;
 
 const std::string INDENT(12, ' ');
 const std::string PROMPT = std::string(35, ' ') + "<10-4>";
@@ -28,7 +28,7 @@ struct Day {
 };
 
 struct DirectorSession : EventSession {
-  ScratchDirectory dir;
+  FreshDataDirectory dir;
 
   explicit DirectorSession(const Day& day = {}) {
     AcademyRecord& a = s.visit.academy;
@@ -105,7 +105,7 @@ TEST(Director, APerfectReportIsPraisedAndMakesTheNewspaper) {
   EXPECT_EQ(p.standing, 5);
   EXPECT_EQ(e.s.visit.academy.evaluationDone, 1);
   EXPECT_EQ(e.s.visit.academy.recordHolderToday, 1);
-  std::string news = ScratchDirectory::read("Tnews.dat");
+  std::string news = FreshDataDirectory::read("Tnews.dat");
   EXPECT_NE(news.find("`3  Smith `3- `!PERFECT PERFORMANCE EVALUATION `3at `!The Academy!\r\n"),
             std::string::npos)
       << news;

@@ -10,6 +10,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@
 #include "door/local_screen.h"
 #include "frame/session.h"
 #include "support/fakes.h"
+#include "support/fresh_data_directory.h"
 
 namespace cdy::testing {
 
@@ -49,16 +51,11 @@ class EventTest : public ::testing::Test {
     s.visit.academy = AcademyRecord::newRecord();
     startAtCommandPrompt();
     fakes.idler.onIdle = [this] { nextKey(); };
-    char pattern[] = "/tmp/cdy-events-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dataDir_ = pattern;
-    oldDir_ = std::filesystem::current_path();
-    std::filesystem::current_path(dataDir_);
+    dataDir_.emplace();
   }
 
   void TearDown() override {
-    std::filesystem::current_path(oldDir_);
-    std::filesystem::remove_all(dataDir_);
+    dataDir_.reset();
     EXPECT_TRUE(keys_.empty()) << keys_.size() << " keys left unread";
     EXPECT_TRUE(fakes.random.draws.empty()) << fakes.random.draws.size() << " draws left";
   }
@@ -100,8 +97,7 @@ class EventTest : public ::testing::Test {
   }
 
   std::deque<char> keys_;
-  std::filesystem::path dataDir_;
-  std::filesystem::path oldDir_;
+  std::optional<FreshDataDirectory> dataDir_;  // the current directory from SetUp to TearDown
 };
 
 // Runs `event` expecting it to stop with the range-check run-time error.

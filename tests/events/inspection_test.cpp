@@ -17,11 +17,13 @@
 #include "base/ending.h"
 #include "frame/session.h"
 #include "support/fakes.h"
+#include "support/fresh_data_directory.h"
 
 namespace cdy {
 namespace {
 
 using testing::DoorFixture;
+using testing::FreshDataDirectory;
 
 constexpr char MARK = '\xFB';
 constexpr const char* PAUSE_ROW = "                                  <10-4>";
@@ -414,41 +416,15 @@ TEST_F(Inspection, EsteemPastItsFieldIsTheRangeError) {
   }
 }
 
-// Runs the test in a fresh data directory.
-class TempDirectory {
- public:
-  TempDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "inspectXXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(path_);
-  }
-  ~TempDirectory() {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(path_);
-  }
-
- private:
-  std::filesystem::path path_;
-  std::filesystem::path old_;
-};
-
-std::string fileText(const char* name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST_F(Inspection, PerfectScoreMakesTheNewsInLiveModeOnly) {
   const char* item = "`3  `!Sergeant Joe `3scores `PPERFECT `3at the `$Acadamey Inspection!\r\n";
   for (const char* runMode : {"0", "2"}) {
-    TempDirectory dir;
-    std::ofstream("Tnews.dat", std::ios::binary) << "old news\r\n";
+    FreshDataDirectory dir;
+    FreshDataDirectory::write("Tnews.dat", "old news\r\n");
     s.visit.academy.inspectionDone = 0;
     s.visit.runMode = runMode;
     inspect(ALL_EXCELLENT, {}, " Q", " ");
-    bool posted = fileText("Tnews.dat").find(item) != std::string::npos;
+    bool posted = FreshDataDirectory::read("Tnews.dat").find(item) != std::string::npos;
     EXPECT_EQ(posted, std::string(runMode) == "0") << "run mode " << runMode;
   }
 }

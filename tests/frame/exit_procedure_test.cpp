@@ -10,13 +10,13 @@
 
 #include "data/academy_file.h"
 #include "data/shared_file.h"
-#include "support/data_directory.h"
 #include "support/fakes.h"
+#include "support/fresh_data_directory.h"
 
 namespace cdy {
 namespace {
 
-using testing::DataDirectory;
+using testing::FreshDataDirectory;
 
 template <typename Record>
 std::string encoded(const Record& r) {
@@ -56,9 +56,9 @@ struct LiveVisit {
     v.todayDate = "3/5/97";
     v.playerIndex = 0;
     v.player.alias = "Ann";
-    DataDirectory::write("Patrox.dat", encoded(v.player));
-    DataDirectory::write("cdy.dat", encoded(AcademyRecord::newRecord()));
-    DataDirectory::write("Highs.dat", kBestTimes);
+    FreshDataDirectory::write("Patrox.dat", encoded(v.player));
+    FreshDataDirectory::write("cdy.dat", encoded(AcademyRecord::newRecord()));
+    FreshDataDirectory::write("Highs.dat", kBestTimes);
     v.academy = AcademyRecord::newRecord();
     v.academyLoaded = true;
     v.bestTimes = parseBestTimes(kBestTimes);
@@ -78,7 +78,7 @@ struct LiveVisit {
     s.visit.bestTimes.entries[1].time = 5000;
   }
 
-  DataDirectory dir;
+  FreshDataDirectory dir;
   cdy::testing::ScriptedClock clock;
   Session s;
   bool doorExitRan = false;
@@ -123,7 +123,7 @@ TEST(Hex4, FourUpperCaseDigits) {
 }
 
 TEST_F(ExitProcedureTest, ARunTimeErrorSavesTheRecordsAndAppendsItsEntry) {
-  DataDirectory::write("cdy.ERR", "earlier\r\n");
+  FreshDataDirectory::write("cdy.ERR", "earlier\r\n");
   changeRecords();
   EXPECT_EQ(s.exits.run(ProgramEnd{201, true, {0xA3, 0x1F}}), 201);
   EXPECT_EQ(consoleRows(1, 8), [] {
@@ -131,17 +131,17 @@ TEST_F(ExitProcedureTest, ARunTimeErrorSavesTheRecordsAndAppendsItsEntry) {
     rows.push_back("");
     return rows;
   }());
-  EXPECT_EQ(DataDirectory::read("cdy.ERR"), "earlier\r\n" + kRangeErrorEntry);
-  EXPECT_EQ(DataDirectory::read("Patrox.dat"), encoded(s.visit.player));
-  EXPECT_EQ(DataDirectory::read("cdy.dat"), encoded(s.visit.academy));
-  EXPECT_EQ(DataDirectory::read("Highs.dat"), "Ann\r\n7000\r\nAnn\r\n5000\r\nAnn\r\n9000\r\n");
+  EXPECT_EQ(FreshDataDirectory::read("cdy.ERR"), "earlier\r\n" + kRangeErrorEntry);
+  EXPECT_EQ(FreshDataDirectory::read("Patrox.dat"), encoded(s.visit.player));
+  EXPECT_EQ(FreshDataDirectory::read("cdy.dat"), encoded(s.visit.academy));
+  EXPECT_EQ(FreshDataDirectory::read("Highs.dat"), "Ann\r\n7000\r\nAnn\r\n5000\r\nAnn\r\n9000\r\n");
   EXPECT_TRUE(doorExitRan);
   EXPECT_EQ(clock.delayed.count(), 0);
 }
 
 TEST_F(ExitProcedureTest, ExitCodeElevenGetsATerminationEntryAndASecondsPause) {
   EXPECT_EQ(s.exits.run(ProgramEnd{11, false, {}}), 11);
-  EXPECT_EQ(DataDirectory::read("cdy.ERR"), kTerminationEntry);
+  EXPECT_EQ(FreshDataDirectory::read("cdy.ERR"), kTerminationEntry);
   EXPECT_EQ(consoleRows(1, 5),
             (std::vector<std::string>{"Date : 3/5/97", "", "Program Termination", "11", ""}));
   EXPECT_EQ(clock.delayed.count(), 1000);
@@ -151,18 +151,19 @@ TEST_F(ExitProcedureTest, ExitCodeElevenGetsATerminationEntryAndASecondsPause) {
 TEST_F(ExitProcedureTest, ANormalQuitInTestModeSavesTheAcademySideOnlyAndLogsNothing) {
   s.visit.runMode = "2";
   s.visit.playerFileName = "DUZARUD.DAT";
-  DataDirectory::write("DUZARUD.DAT", encoded(s.visit.player));
-  DataDirectory::write("acdy.dat", encoded(AcademyRecord::newRecord()));
-  DataDirectory::write("AHighs.dat", kBestTimes);
+  FreshDataDirectory::write("DUZARUD.DAT", encoded(s.visit.player));
+  FreshDataDirectory::write("acdy.dat", encoded(AcademyRecord::newRecord()));
+  FreshDataDirectory::write("AHighs.dat", kBestTimes);
   changeRecords();
   EXPECT_EQ(s.exits.run(ProgramEnd{0, false, {}}), 0);
-  EXPECT_FALSE(DataDirectory::exists("cdy.ERR"));
-  EXPECT_FALSE(DataDirectory::exists("CDY.ERR"));
-  EXPECT_NE(DataDirectory::read("DUZARUD.DAT"), encoded(s.visit.player));
-  EXPECT_EQ(DataDirectory::read("acdy.dat"), encoded(s.visit.academy));
-  EXPECT_EQ(DataDirectory::read("AHighs.dat"), "Ann\r\n7000\r\nAnn\r\n5000\r\nAnn\r\n9000\r\n");
-  EXPECT_EQ(DataDirectory::read("cdy.dat"), encoded(AcademyRecord::newRecord()));
-  EXPECT_EQ(DataDirectory::read("Highs.dat"), kBestTimes);
+  EXPECT_FALSE(FreshDataDirectory::exists("cdy.ERR"));
+  EXPECT_FALSE(FreshDataDirectory::exists("CDY.ERR"));
+  EXPECT_NE(FreshDataDirectory::read("DUZARUD.DAT"), encoded(s.visit.player));
+  EXPECT_EQ(FreshDataDirectory::read("acdy.dat"), encoded(s.visit.academy));
+  EXPECT_EQ(FreshDataDirectory::read("AHighs.dat"),
+            "Ann\r\n7000\r\nAnn\r\n5000\r\nAnn\r\n9000\r\n");
+  EXPECT_EQ(FreshDataDirectory::read("cdy.dat"), encoded(AcademyRecord::newRecord()));
+  EXPECT_EQ(FreshDataDirectory::read("Highs.dat"), kBestTimes);
   EXPECT_EQ(s.door.screen.rowText(1), "");
 }
 
@@ -172,8 +173,8 @@ TEST_F(ExitProcedureTest, RecordsNotYetReadAreNeverSavedOverTheFiles) {
   s.visit.academy = AcademyRecord{};
   s.visit.bestTimes = BestTimes{};
   EXPECT_EQ(s.exits.run(ProgramEnd{11, false, {}}), 11);
-  EXPECT_EQ(DataDirectory::read("cdy.dat"), encoded(AcademyRecord::newRecord()));
-  EXPECT_EQ(DataDirectory::read("Highs.dat"), kBestTimes);
+  EXPECT_EQ(FreshDataDirectory::read("cdy.dat"), encoded(AcademyRecord::newRecord()));
+  EXPECT_EQ(FreshDataDirectory::read("Highs.dat"), kBestTimes);
 }
 
 TEST_F(ExitProcedureTest, ALogThatCannotBeOpenedStillShowsTheLinesAndKeepsTheCode) {
@@ -185,13 +186,13 @@ TEST_F(ExitProcedureTest, ALogThatCannotBeOpenedStillShowsTheLinesAndKeepsTheCod
                      {false, {11, false, {}}}};
   for (const auto& c : cases) {
     LiveVisit fresh;
-    if (c.logExists) DataDirectory::write("cdy.ERR", "earlier\r\n");
+    if (c.logExists) FreshDataDirectory::write("cdy.ERR", "earlier\r\n");
     ScopedSystemCalls scoped;
     int opens = 0;
     failOpensOf("cdy.ERR", opens);
     EXPECT_EQ(fresh.s.exits.run(c.ending), c.ending.exitCode);
     EXPECT_EQ(opens, 15);
-    EXPECT_EQ(DataDirectory::read("cdy.ERR"), c.logExists ? "earlier\r\n" : "<missing>");
+    EXPECT_EQ(FreshDataDirectory::read("cdy.ERR"), c.logExists ? "earlier\r\n" : "<missing>");
     EXPECT_EQ(fresh.s.door.screen.rowText(1), "Date : 3/5/97");
     EXPECT_TRUE(fresh.doorExitRan);
   }
@@ -215,7 +216,7 @@ TEST_F(ExitProcedureTest, EachLogEntryIsOneWrite) {
     };
     writeErrorLog(fresh.s, c.ending);
     EXPECT_EQ(writes, std::vector<std::string>{c.entry}) << c.ending.exitCode;
-    EXPECT_EQ(DataDirectory::read("cdy.ERR"), c.entry);
+    EXPECT_EQ(FreshDataDirectory::read("cdy.ERR"), c.entry);
   }
 }
 
@@ -226,8 +227,8 @@ TEST_F(ExitProcedureTest, ASaveThatFailsAgainStillLeavesTheLogAndTheDoorExit) {
   changeRecords();
   EXPECT_EQ(s.exits.run(ProgramEnd{201, true, {0xA3, 0x1F}}), 11);
   EXPECT_EQ(opens, 1);
-  EXPECT_EQ(DataDirectory::read("cdy.ERR"), kRangeErrorEntry + kTerminationEntry);
-  EXPECT_EQ(DataDirectory::read("cdy.dat"), encoded(s.visit.academy));  // later saves went on
+  EXPECT_EQ(FreshDataDirectory::read("cdy.ERR"), kRangeErrorEntry + kTerminationEntry);
+  EXPECT_EQ(FreshDataDirectory::read("cdy.dat"), encoded(s.visit.academy));  // later saves went on
   EXPECT_EQ(s.door.screen.rowText(1), "`%\xFE Error: Opening pf file... Please notify Sysop.");
   EXPECT_TRUE(doorExitRan);
 }

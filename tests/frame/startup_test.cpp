@@ -9,17 +9,17 @@
 #include <string>
 
 #include "data/player_file.h"
-#include "support/data_directory.h"
 #include "support/fakes.h"
+#include "support/fresh_data_directory.h"
 
 namespace cdy {
 namespace {
 
-using testing::DataDirectory;
 using testing::DoorFixture;
+using testing::FreshDataDirectory;
 
 struct StartedVisit {
-  DataDirectory dir;
+  FreshDataDirectory dir;
   Session s;
   DoorFixture f;
   StartedVisit() {
@@ -36,7 +36,7 @@ struct StartedVisit {
 
 TEST(StartUpSequence, FromTheCommandLineToTheMenu) {
   StartedVisit v;
-  DataDirectory::write("CDY.ANS", "\x1B[2J");
+  FreshDataDirectory::write("CDY.ANS", "\x1B[2J");
   v.f.random.script({0, 8});  // the inspection's day and match draws; day 0 calls none
   v.f.keyboard.type("Q");
   bool doorUpSeen = false;
@@ -57,7 +57,7 @@ TEST(StartUpSequence, FromTheCommandLineToTheMenu) {
   EXPECT_EQ(v.s.door.status.statusBg, 1);
   EXPECT_EQ(v.s.visit.aliasWidth, 7);  // "`9Big `!Joe"
   EXPECT_EQ(v.s.visit.hostSettings.atmSkimPercent, 10);
-  EXPECT_FALSE(DataDirectory::exists("CDY.ANS"));
+  EXPECT_FALSE(FreshDataDirectory::exists("CDY.ANS"));
   EXPECT_EQ(v.s.visit.academy.visitDate.text(), "10/4/09");
 
   std::string screen;

@@ -8,12 +8,12 @@
 #include "base/ending.h"
 #include "data/shared_file.h"
 #include "support/fakes.h"
-#include "support/scratch_directory.h"
+#include "support/fresh_data_directory.h"
 
 namespace cdy {
 namespace {
 
-using testing::ScratchDirectory;
+using testing::FreshDataDirectory;
 
 const std::string MASTHEAD =
     std::string(24, ' ') + "`!Patrox News And World Report\r\n" + " \r\n" + std::string(8, ' ') +
@@ -23,7 +23,7 @@ const std::string SEPARATOR = std::string(28, ' ') + "`@*       `%***`@       *\
 std::string itemLines(const std::string& item) { return "`3  " + item + "!\r\n" + SEPARATOR; }
 
 struct NewspaperTest : ::testing::Test {
-  ScratchDirectory dir;
+  FreshDataDirectory dir;
   Session s;
   testing::DoorFixture fakes;
   void SetUp() override { fakes.wire(s.door, false); }
@@ -31,15 +31,15 @@ struct NewspaperTest : ::testing::Test {
 
 TEST_F(NewspaperTest, StartingTheNewspaperWritesItsMasthead) {
   startNewspaper(s, "Tnews.dat");
-  EXPECT_EQ(ScratchDirectory::read("Tnews.dat"), MASTHEAD);
+  EXPECT_EQ(FreshDataDirectory::read("Tnews.dat"), MASTHEAD);
   EXPECT_FALSE(std::filesystem::exists("Tnews.daX"));
 }
 
 TEST_F(NewspaperTest, ItemsAreAppendedWithTheirSeparator) {
-  ScratchDirectory::write("Tnews.dat", MASTHEAD);
+  FreshDataDirectory::write("Tnews.dat", MASTHEAD);
   postNews(s, "`!Smith `3breaks the `!4 minute mile!  `PCongratulations");
   postNews(s, "`*`!Ann `3and `!Bob `3have become partners");
-  EXPECT_EQ(ScratchDirectory::read("Tnews.dat"),
+  EXPECT_EQ(FreshDataDirectory::read("Tnews.dat"),
             MASTHEAD + itemLines("`!Smith `3breaks the `!4 minute mile!  `PCongratulations") +
                 itemLines("`*`!Ann `3and `!Bob `3have become partners"));
   EXPECT_FALSE(std::filesystem::exists("Tnews.daX"));
@@ -47,21 +47,21 @@ TEST_F(NewspaperTest, ItemsAreAppendedWithTheirSeparator) {
 
 TEST_F(NewspaperTest, TheFirstItemOfADayStartsTheNewspaperAndIsPrinted) {
   postNews(s, "Smith `3- `!PERFECT PERFORMANCE EVALUATION `3at `!The Academy");
-  EXPECT_EQ(ScratchDirectory::read("Tnews.dat"),
+  EXPECT_EQ(FreshDataDirectory::read("Tnews.dat"),
             MASTHEAD + itemLines("Smith `3- `!PERFECT PERFORMANCE EVALUATION `3at `!The Academy"));
 }
 
 TEST_F(NewspaperTest, AnEmptyItemWritesNothing) {
-  ScratchDirectory::write("Tnews.dat", MASTHEAD);
+  FreshDataDirectory::write("Tnews.dat", MASTHEAD);
   postNews(s, "");
-  EXPECT_EQ(ScratchDirectory::read("Tnews.dat"), MASTHEAD);
+  EXPECT_EQ(FreshDataDirectory::read("Tnews.dat"), MASTHEAD);
   EXPECT_FALSE(std::filesystem::exists("Tnews.daX"));
 }
 
 TEST_F(NewspaperTest, TheNewspaperIsFoundWhateverTheCaseOfItsName) {
-  ScratchDirectory::write("TNEWS.DAT", MASTHEAD);
+  FreshDataDirectory::write("TNEWS.DAT", MASTHEAD);
   postNews(s, "item");
-  EXPECT_EQ(ScratchDirectory::read("TNEWS.DAT"), MASTHEAD + itemLines("item"));
+  EXPECT_EQ(FreshDataDirectory::read("TNEWS.DAT"), MASTHEAD + itemLines("item"));
   EXPECT_FALSE(std::filesystem::exists("Tnews.dat"));
 }
 
@@ -72,12 +72,12 @@ TEST_F(NewspaperTest, APaperStartedByAnotherNodeMeanwhileIsAppendedTo) {
   SystemCalls saved = systemCalls();
   systemCalls().open = [&saved, &theirs](const char* path, int flags, mode_t mode) {
     if (std::string(path).ends_with("Tnews.daX") && !std::filesystem::exists("Tnews.dat"))
-      ScratchDirectory::write("Tnews.dat", MASTHEAD + theirs);
+      FreshDataDirectory::write("Tnews.dat", MASTHEAD + theirs);
     return saved.open(path, flags, mode);
   };
   postNews(s, "`!Bob `3has beaten the ropes course in a time of `!2.049 `3seconds");
   systemCalls() = saved;
-  EXPECT_EQ(ScratchDirectory::read("Tnews.dat"),
+  EXPECT_EQ(FreshDataDirectory::read("Tnews.dat"),
             MASTHEAD + theirs +
                 itemLines("`!Bob `3has beaten the ropes course in a time of `!2.049 `3seconds"));
   EXPECT_FALSE(std::filesystem::exists("Tnews.daX"));

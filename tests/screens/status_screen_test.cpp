@@ -14,31 +14,13 @@
 #include "frame/session.h"
 #include "screens/status_screen.h"
 #include "support/fakes.h"
+#include "support/fresh_data_directory.h"
 
 namespace cdy {
 namespace {
 
 using testing::DoorFixture;
-
-// Runs the test in a fresh directory, the data directory of the visit.
-class TempDirectory {
- public:
-  TempDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "statusXXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(path_);
-  }
-  ~TempDirectory() {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(path_);
-  }
-  void touch(const std::string& name) { std::ofstream(name) << ""; }
-
- private:
-  std::filesystem::path path_;
-  std::filesystem::path old_;
-};
+using testing::FreshDataDirectory;
 
 std::string cells(const LocalScreen& screen, int row, int from, int to) {
   std::string text;
@@ -54,7 +36,7 @@ constexpr Attribute SHADING = makeAttribute(3, 0, false);
 
 class StatusScreen : public ::testing::Test {
  protected:
-  TempDirectory dir;
+  FreshDataDirectory dir;  // the data directory of the visit
   Session s;
   DoorFixture f;
 
@@ -261,7 +243,7 @@ TEST_F(StatusScreen, BoardNeedsTheRunModesAcademyFile) {
       {"0", nullptr, false},
   };
   for (const auto& c : cases) {
-    TempDirectory caseDir;
+    FreshDataDirectory caseDir;
     Session cs;
     DoorFixture cf;
     cf.wire(cs.door, false);
@@ -289,7 +271,7 @@ TEST_F(StatusScreen, BoardNeedsTheRunModesAcademyFile) {
 
 TEST_F(StatusScreen, ChatRedrawBringsTheBottomRowsBack) {
   for (bool board : {true, false}) {
-    TempDirectory caseDir;
+    FreshDataDirectory caseDir;
     if (board) caseDir.touch("cdy.dat");
     std::array<std::string, 7> before, after;
     int waits = 0;

@@ -12,11 +12,13 @@
 #include "base/bytes.h"
 #include "data/module_registry.h"
 #include "data/player_record.h"
+#include "support/fresh_data_directory.h"
 
 namespace cdy {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FreshDataDirectory;
 
 std::vector<uint8_t> fileBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -35,21 +37,10 @@ int pxhost(const std::string& arguments, std::string* output = nullptr) {
   return WEXITSTATUS(status);
 }
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    char pattern[] = "/tmp/cadetry-pxhost-XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~TempDir() {
-    if (path.string().rfind("/tmp/cadetry-pxhost-", 0) == 0) fs::remove_all(path);
-  }
-};
-
 TEST(PxhostInit, MakesAReadyLiveDataDirectory) {
-  TempDir dir;
-  ASSERT_EQ(pxhost("init " + dir.path.string() + "/d --node 3"), 0);
-  fs::path d = dir.path / "d";
+  FreshDataDirectory dir;
+  ASSERT_EQ(pxhost("init " + dir.path().string() + "/d --node 3"), 0);
+  fs::path d = dir.path() / "d";
 
   std::vector<uint8_t> players = fileBytes(d / "Patrox.dat");
   ASSERT_GE(players.size(), 4 * PlayerRecord::kSize);
@@ -113,23 +104,23 @@ TEST(PxhostInit, MakesAReadyLiveDataDirectory) {
 }
 
 TEST(PxhostInit, TheTestSetHasItsOwnPlayerAndControlFiles) {
-  TempDir dir;
-  ASSERT_EQ(pxhost("init " + dir.path.string() + " --test"), 0);
-  EXPECT_TRUE(fs::exists(dir.path / "DUZARUD.DAT"));
-  EXPECT_TRUE(fs::exists(dir.path / "QA.0"));
-  EXPECT_FALSE(fs::exists(dir.path / "Patrox.dat"));
+  FreshDataDirectory dir;
+  ASSERT_EQ(pxhost("init " + dir.path().string() + " --test"), 0);
+  EXPECT_TRUE(fs::exists(dir.path() / "DUZARUD.DAT"));
+  EXPECT_TRUE(fs::exists(dir.path() / "QA.0"));
+  EXPECT_FALSE(fs::exists(dir.path() / "Patrox.dat"));
 }
 
 TEST(PxhostShow, DumpsThePlayersRecordByName) {
-  TempDir dir;
-  ASSERT_EQ(pxhost("init " + dir.path.string()), 0);
+  FreshDataDirectory dir;
+  ASSERT_EQ(pxhost("init " + dir.path().string()), 0);
   std::string shown;
-  ASSERT_EQ(pxhost("show " + dir.path.string() + " 1", &shown), 0);
+  ASSERT_EQ(pxhost("show " + dir.path().string() + " 1", &shown), 0);
   for (const char* field :
        {"alias", "rank", "pocketMoney", "atmPin", "partnerName", "nextModule"}) {
     EXPECT_NE(shown.find(field), std::string::npos) << field;
   }
-  EXPECT_NE(pxhost("show " + dir.path.string() + " 99", &shown), 0);
+  EXPECT_NE(pxhost("show " + dir.path().string() + " 99", &shown), 0);
   EXPECT_NE(shown.find("no player 99"), std::string::npos) << shown;
 }
 
