@@ -105,12 +105,7 @@ const Mile MILES[] = {
 TEST_F(MileRunTest, DrawsFromTheBandOfTheBestAndNeverMuchBetter) {
   for (const Mile& c : MILES) {
     SCOPED_TRACE(c.what);
-    startAtCommandPrompt();
-    auto& player = s.visit.player;
-    player.selfEsteem = 20;
-    player.standing = 10;
-    s.visit.academy.mileRunBest = static_cast<int16_t>(c.bestBefore);
-    for (int d : c.drawn) fakes.random.draws.push_back(d);
+    startTimedRun(s.visit.academy.mileRunBest, c.bestBefore, c.drawn);
 
     runMileRun(s);
 
@@ -118,16 +113,7 @@ TEST_F(MileRunTest, DrawsFromTheBandOfTheBestAndNeverMuchBetter) {
     EXPECT_EQ(row(19), centred("You put on your track shoes and prepare for your run."));
     EXPECT_EQ(row(21), centred(std::string("You finish in ") + c.finish));
     EXPECT_EQ(s.visit.academy.mileRunBest, c.bestAfter);
-    if (c.gain > 0) {
-      EXPECT_EQ(row(22), centred("Great job!  You beat your best time and gain " +
-                                 std::to_string(c.gain) + " esteem!"));
-      EXPECT_EQ(player.selfEsteem, 20 + c.gain);
-      EXPECT_EQ(player.standing, 11);
-    } else {
-      EXPECT_EQ(row(22), "");
-      EXPECT_EQ(player.selfEsteem, 20);
-      EXPECT_EQ(player.standing, 10);
-    }
+    expectBestTimeGain(c.gain);
     EXPECT_EQ(s.visit.academy.mileRunDone, 1);
     EXPECT_TRUE(fakes.random.draws.empty());
     EXPECT_TRUE(prompts.empty());

@@ -48,12 +48,7 @@ const Climb CLIMBS[] = {
 TEST_F(RopeClimbTest, DrawsFromTheThousandOfTheBestAndNeverMuchBetter) {
   for (const Climb& c : CLIMBS) {
     SCOPED_TRACE(c.what);
-    startAtCommandPrompt();
-    auto& player = s.visit.player;
-    player.selfEsteem = 20;
-    player.standing = 10;
-    s.visit.academy.ropeClimbBest = static_cast<int16_t>(c.bestBefore);
-    for (int d : c.drawn) fakes.random.draws.push_back(d);
+    startTimedRun(s.visit.academy.ropeClimbBest, c.bestBefore, c.drawn);
 
     runRopeClimb(s);
 
@@ -61,17 +56,8 @@ TEST_F(RopeClimbTest, DrawsFromTheThousandOfTheBestAndNeverMuchBetter) {
     EXPECT_EQ(row(19), centred("You rub on some sure grip and grab onto the rope."));
     EXPECT_EQ(row(21), centred(std::string("You are up to the top in ") + c.top + " seconds."));
     EXPECT_EQ(s.visit.academy.ropeClimbBest, c.bestAfter);
-    if (c.gain > 0) {
-      EXPECT_EQ(row(22), centred("Great job!  You beat your best time and gain " +
-                                 std::to_string(c.gain) + " esteem!"));
-      EXPECT_EQ(player.selfEsteem, 20 + c.gain);
-      EXPECT_EQ(player.standing, 11);
-    } else {
-      EXPECT_EQ(row(22), "");
-      EXPECT_EQ(player.selfEsteem, 20);
-      EXPECT_EQ(player.standing, 10);
-    }
-    EXPECT_EQ(player.experienceHours, 50);
+    expectBestTimeGain(c.gain);
+    EXPECT_EQ(s.visit.player.experienceHours, 50);
     EXPECT_EQ(s.visit.academy.ropeClimbDone, 1);
     EXPECT_TRUE(fakes.random.draws.empty());
     EXPECT_TRUE(prompts.empty());
