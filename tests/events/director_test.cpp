@@ -11,7 +11,7 @@
 namespace cdy {
 namespace {
 
-using testing::centredRow;
+using testing::centred;
 using testing::EventSession;
 using testing::FreshDataDirectory;
 
@@ -69,8 +69,8 @@ TEST(Director, IsTooBusyBeforeTheDaysWorkIsDoneAndAfterTheEvaluation) {
     seeDirector(e.s);
 
     EXPECT_EQ(e.pausedRow(16), "");
-    EXPECT_EQ(e.pausedRow(17), centredRow("The Director is much too busy to see you now."));
-    EXPECT_EQ(e.pausedRow(18), centredRow("Come back later."));
+    EXPECT_EQ(e.pausedRow(17), centred("The Director is much too busy to see you now."));
+    EXPECT_EQ(e.pausedRow(18), centred("Come back later."));
     EXPECT_EQ(e.pausedRow(19), PROMPT);
     EXPECT_EQ(e.s.visit.academy, before);
     EXPECT_EQ(e.s.visit.player, playerBefore);
@@ -98,8 +98,8 @@ TEST(Director, APerfectReportIsPraisedAndMakesTheNewspaper) {
   EXPECT_EQ(e.pausedRow(21),
             INDENT + "Obstacle Course  LEADER         Inspection  PASSED - PERFECT");
   EXPECT_EQ(e.pausedRow(22), "");
-  EXPECT_EQ(e.pausedRow(23), centredRow("OUTSTANDING EVALUATION!  Would like for you to meet my "
-                                        "daughter?  +10 esteem."));
+  EXPECT_EQ(e.pausedRow(23), centred("OUTSTANDING EVALUATION!  Would like for you to meet my "
+                                     "daughter?  +10 esteem."));
   EXPECT_EQ(e.pausedRow(24), PROMPT);
   EXPECT_EQ(p.selfEsteem, 60);
   EXPECT_EQ(p.standing, 5);
@@ -209,10 +209,9 @@ TEST(Director, ADaughterOrASonByTheVisitorsSex) {
     DirectorSession e;
     e.s.visit.player.sex = static_cast<uint8_t>(sex);
     seeDirector(e.s);
-    EXPECT_EQ(e.pausedRow(23),
-              centredRow(std::string("OUTSTANDING EVALUATION!  Would like for you to "
-                                     "meet my ") +
-                         (sex == 0 ? "son" : "daughter") + "?  +10 esteem."));
+    EXPECT_EQ(e.pausedRow(23), centred(std::string("OUTSTANDING EVALUATION!  Would like for you to "
+                                                   "meet my ") +
+                                       (sex == 0 ? "son" : "daughter") + "?  +10 esteem."));
   }
 }
 

@@ -17,17 +17,14 @@
 #include <vector>
 
 #include "base/ending.h"
+#include "centred_text.h"
 #include "door/local_screen.h"
 #include "frame/session.h"
+#include "support/endings.h"
 #include "support/fakes.h"
 #include "support/fresh_data_directory.h"
 
 namespace cdy::testing {
-
-// A message centred in the events' 76 columns, as the local screen row shows it.
-inline std::string centred(std::string_view plain) {
-  return std::string((76 - plain.size()) / 2, ' ') + std::string(plain);
-}
 
 // The pause prompt with its lead-in of blanks.
 inline std::string pausePrompt(int leadIn) { return std::string(2 + leadIn, ' ') + "<10-4>"; }
@@ -99,17 +96,5 @@ class EventTest : public ::testing::Test {
   std::deque<char> keys_;
   std::optional<FreshDataDirectory> dataDir_;  // the current directory from SetUp to TearDown
 };
-
-// Runs `event` expecting it to stop with the range-check run-time error.
-template <typename Event>
-void expectRangeError(Event&& event) {
-  try {
-    event();
-    ADD_FAILURE() << "no run-time error";
-  } catch (const ProgramEnd& ending) {
-    EXPECT_TRUE(ending.runtimeError);
-    EXPECT_EQ(ending.exitCode, kErrorRangeCheck);
-  }
-}
 
 }  // namespace cdy::testing

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "centred_text.h"
 #include "door/keyboard.h"
 #include "door/local_screen.h"
 #include "frame/session.h"
@@ -59,11 +60,5 @@ struct EventSession {
     return keys.atKey.empty() ? std::string("<no key taken>") : keys.atKey.front().rowText(row);
   }
 };
-
-// A text centredRow in 76 columns as the local screen shows it (a wider one is not moved).
-inline std::string centredRow(std::string_view plain) {
-  std::size_t blanks = plain.size() < 76 ? (76 - plain.size()) / 2 : 0;
-  return std::string(blanks, ' ') + std::string(plain);
-}
 
 }  // namespace cdy::testing

@@ -16,6 +16,7 @@
 
 #include "base/ending.h"
 #include "frame/session.h"
+#include "support/endings.h"
 #include "support/fakes.h"
 #include "support/fresh_data_directory.h"
 
@@ -23,6 +24,7 @@ namespace cdy {
 namespace {
 
 using testing::DoorFixture;
+using testing::expectRangeError;
 using testing::FreshDataDirectory;
 
 constexpr char MARK = '\xFB';
@@ -407,13 +409,7 @@ TEST_F(Inspection, JudgementChangesTheRecords) {
 
 TEST_F(Inspection, EsteemPastItsFieldIsTheRangeError) {
   s.visit.player.selfEsteem = 32760;
-  try {
-    inspect(ALL_EXCELLENT, {}, " Q", " ");
-    FAIL() << "no run-time error";
-  } catch (const ProgramEnd& ending) {
-    EXPECT_TRUE(ending.runtimeError);
-    EXPECT_EQ(ending.exitCode, kErrorRangeCheck);
-  }
+  expectRangeError([&] { inspect(ALL_EXCELLENT, {}, " Q", " "); });
 }
 
 TEST_F(Inspection, PerfectScoreMakesTheNewsInLiveModeOnly) {

@@ -6,12 +6,14 @@
 
 #include "base/ending.h"
 #include "events/event_session.h"
+#include "support/endings.h"
 
 namespace cdy {
 namespace {
 
-using testing::centredRow;
+using testing::centred;
 using testing::EventSession;
+using testing::expectRangeError;
 
 struct ParadeCase {
   int coin;
@@ -61,9 +63,9 @@ TEST(Parade, EachOutcomeShowsItsLinesAndChangesTheRecord) {
 
     EXPECT_EQ(e.fakes.random.asked, (std::vector<int>{2, 5}));
     // Two blank lines, the outcome, its loss or award, a blank line and the prompt.
-    std::vector<std::string> rows = {"", "", centredRow(c.outcome)};
-    if (*c.second != 0) rows.push_back(centredRow(c.second));
-    if (*c.award != 0) rows.insert(rows.end(), {"", centredRow(c.award)});
+    std::vector<std::string> rows = {"", "", centred(c.outcome)};
+    if (*c.second != 0) rows.push_back(centred(c.second));
+    if (*c.award != 0) rows.insert(rows.end(), {"", centred(c.award)});
     rows.insert(rows.end(), {"", std::string(33, ' ') + "<10-4>", ""});
     for (std::size_t i = 0; i < rows.size(); ++i) {
       int row = 15 + static_cast<int>(i);
@@ -103,13 +105,7 @@ TEST(Parade, AVacationCreditThatWouldOverflowIsTheRangeCheckError) {
   EventSession e;
   e.fakes.random.script({1, 4});
   e.s.visit.player.vacationTime = 32760;
-  try {
-    runParade(e.s);
-    FAIL() << "no ending";
-  } catch (const ProgramEnd& end) {
-    EXPECT_TRUE(end.runtimeError);
-    EXPECT_EQ(end.exitCode, kErrorRangeCheck);
-  }
+  expectRangeError([&] { runParade(e.s); });
 }
 
 }  // namespace

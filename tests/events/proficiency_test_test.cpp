@@ -7,12 +7,14 @@
 
 #include "base/ending.h"
 #include "events/event_session.h"
+#include "support/endings.h"
 
 namespace cdy {
 namespace {
 
-using testing::centredRow;
+using testing::centred;
 using testing::EventSession;
+using testing::expectRangeError;
 
 constexpr int ORDINARY_PAPER = 4;  // Random(30) = 4 gives paper 5, which changes nothing
 
@@ -94,7 +96,7 @@ TEST(ProficiencyTest, TheScoreAddsUpTheRecord) {
     e.fakes.random.script({ORDINARY_PAPER});
     takeProficiencyTest(e.s);
     EXPECT_EQ(e.s.visit.testScore, c.score);
-    EXPECT_EQ(e.pausedRow(18), centredRow("You scored " + std::to_string(c.score) + "%"));
+    EXPECT_EQ(e.pausedRow(18), centred("You scored " + std::to_string(c.score) + "%"));
   }
 }
 
@@ -134,11 +136,11 @@ TEST(ProficiencyTest, TheGradeDecidesTheTextEsteemAndStanding) {
 
     takeProficiencyTest(e.s);
 
-    EXPECT_EQ(e.pausedRow(17), centredRow("You take proficiency test #5."));
-    EXPECT_EQ(e.pausedRow(18), centredRow("You scored " + std::to_string(c.score) + "%"));
-    EXPECT_EQ(e.pausedRow(19), centredRow(c.text));
+    EXPECT_EQ(e.pausedRow(17), centred("You take proficiency test #5."));
+    EXPECT_EQ(e.pausedRow(18), centred("You scored " + std::to_string(c.score) + "%"));
+    EXPECT_EQ(e.pausedRow(19), centred(c.text));
     bool esteemLine = std::string(c.esteemLine).size() > 0;
-    EXPECT_EQ(e.pausedRow(20), esteemLine ? centredRow(c.esteemLine) : "");
+    EXPECT_EQ(e.pausedRow(20), esteemLine ? centred(c.esteemLine) : "");
     int promptRow = esteemLine ? 22 : 21;
     EXPECT_EQ(e.pausedRow(promptRow - 1), "");
     EXPECT_EQ(e.pausedRow(promptRow), std::string(34, ' ') + "<10-4>");
@@ -187,10 +189,10 @@ TEST(ProficiencyTest, PapersOneAndTwoArePerfectAndPaperThirteenFails) {
     if (c.failingDraw >= 0) asked.push_back(58);
     EXPECT_EQ(e.fakes.random.asked, asked);
     EXPECT_EQ(e.pausedRow(17),
-              centredRow("You take proficiency test #" + std::to_string(c.paperDraw + 1) + "."));
-    EXPECT_EQ(e.pausedRow(18), centredRow("You scored " + std::to_string(c.score) + "%"));
-    EXPECT_EQ(e.pausedRow(19), centredRow(c.grade == 10 ? "You scored PERFECT!  TOP OF YOUR CLASS!"
-                                                        : "You failed miserably!"));
+              centred("You take proficiency test #" + std::to_string(c.paperDraw + 1) + "."));
+    EXPECT_EQ(e.pausedRow(18), centred("You scored " + std::to_string(c.score) + "%"));
+    EXPECT_EQ(e.pausedRow(19), centred(c.grade == 10 ? "You scored PERFECT!  TOP OF YOUR CLASS!"
+                                                     : "You failed miserably!"));
     EXPECT_EQ(e.s.visit.testScore, c.score);
     EXPECT_EQ(e.s.visit.academy.testGrade, c.grade);
     EXPECT_EQ(p.standing, c.standingAfter);
@@ -207,7 +209,7 @@ TEST(ProficiencyTest, AFailureWithLittleEsteemCostsNothing) {
     e.fakes.random.script({ORDINARY_PAPER});
     takeProficiencyTest(e.s);
     EXPECT_EQ(e.s.visit.player.selfEsteem, esteem);
-    EXPECT_EQ(e.pausedRow(19), centredRow("You failed miserably!"));
+    EXPECT_EQ(e.pausedRow(19), centred("You failed miserably!"));
     EXPECT_EQ(e.pausedRow(20), "");
     EXPECT_EQ(e.pausedRow(21), std::string(34, ' ') + "<10-4>");
   }
@@ -233,13 +235,7 @@ TEST(ProficiencyTest, ARecordValueThatWouldOverflowIsTheRangeCheckError) {
     newPlayer(e.s.visit.player);
     c.change(e.s.visit.player);
     e.fakes.random.draws = {ORDINARY_PAPER};
-    try {
-      takeProficiencyTest(e.s);
-      FAIL() << "no ending";
-    } catch (const ProgramEnd& end) {
-      EXPECT_TRUE(end.runtimeError);
-      EXPECT_EQ(end.exitCode, kErrorRangeCheck);
-    }
+    expectRangeError([&] { takeProficiencyTest(e.s); });
   }
 }
 

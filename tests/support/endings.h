@@ -1,5 +1,6 @@
 #pragma once
-// Runs a piece of the program that must end it and returns the ending.
+// Runs a piece of the program that must end it and returns the ending, or checks that it ends
+// with the range-check run-time error.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,18 @@ inline ProgramEnd endingOf(const std::function<void()>& run) {
   }
   ADD_FAILURE() << "the program did not end";
   return ProgramEnd{-1, false, {}};
+}
+
+// Runs `event` expecting it to stop with the range-check run-time error.
+template <typename Event>
+void expectRangeError(Event&& event) {
+  try {
+    event();
+    ADD_FAILURE() << "no run-time error";
+  } catch (const ProgramEnd& ending) {
+    EXPECT_TRUE(ending.runtimeError);
+    EXPECT_EQ(ending.exitCode, kErrorRangeCheck);
+  }
 }
 
 }  // namespace cdy::testing
