@@ -111,6 +111,14 @@ TEST(PxhostInit, TheTestSetHasItsOwnPlayerAndControlFiles) {
   EXPECT_FALSE(fs::exists(dir.path() / "Patrox.dat"));
 }
 
+TEST(PxhostPlay, ATestModeOnALiveDirectoryAsksForTheTestSet) {
+  FreshDataDirectory dir;
+  ASSERT_EQ(pxhost("init " + dir.path().string()), 0);
+  std::string shown;
+  EXPECT_NE(pxhost("play " + dir.path().string() + " 1 --mode 1", &shown), 0);
+  EXPECT_NE(shown.find("DUZARUD.DAT (run pxhost init --test first)"), std::string::npos) << shown;
+}
+
 TEST(PxhostShow, DumpsThePlayersRecordByName) {
   FreshDataDirectory dir;
   ASSERT_EQ(pxhost("init " + dir.path().string()), 0);
