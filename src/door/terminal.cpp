@@ -16,6 +16,11 @@ namespace {
 constexpr char kLeaveScreen[] = "\x1B[0m\x1B[?25h\x1B[25;1H\r\n";
 
 constexpr std::array<int, 4> kFatalSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+// Signals sent from outside whose ordinary action ends the program (Ctrl-C never sends SIGINT in
+// raw mode, but kill, a time or resource limit can). Only those still at their ordinary action
+// are taken: one the program was started ignoring stays ignored.
+constexpr std::array<int, 7> kStopSignals = {SIGINT,  SIGQUIT, SIGALRM, SIGUSR1,
+                                             SIGUSR2, SIGXCPU, SIGXFSZ};
 
 termios savedMode{};
 int terminalFd = -1;
@@ -23,6 +28,7 @@ int screenFd = -1;
 volatile std::sig_atomic_t active = 0;        // the input terminal is in raw mode
 volatile std::sig_atomic_t screenActive = 0;  // the output terminal is to be left tidy
 std::array<struct sigaction, kFatalSignals.size()> formerActions{};
+std::array<struct sigaction, kStopSignals.size()> formerStopActions{};
 bool handlersInstalled = false;
 bool exitHookInstalled = false;
 
@@ -32,6 +38,13 @@ extern "C" void onFatalSignal(int sig, siginfo_t* info, void*) {
     if (kFatalSignals[i] == sig) sigaction(sig, &formerActions[i], nullptr);
   // A fault comes back when the instruction runs again; a sent signal is sent once more.
   if (info == nullptr || info->si_code <= 0) raise(sig);
+}
+
+extern "C" void onStopSignal(int sig) {
+  restoreTerminal();
+  for (std::size_t i = 0; i < kStopSignals.size(); ++i)
+    if (kStopSignals[i] == sig) sigaction(sig, &formerStopActions[i], nullptr);
+  raise(sig);
 }
 
 extern "C" void restoreAtExit() { restoreTerminal(); }
@@ -48,6 +61,15 @@ void installHandlers() {
   action.sa_flags = SA_SIGINFO;
   for (std::size_t i = 0; i < kFatalSignals.size(); ++i)
     sigaction(kFatalSignals[i], &action, &formerActions[i]);
+  struct sigaction stop {};
+  stop.sa_handler = onStopSignal;
+  sigemptyset(&stop.sa_mask);
+  for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
+    sigaction(kStopSignals[i], nullptr, &formerStopActions[i]);
+    bool byDefault = (formerStopActions[i].sa_flags & SA_SIGINFO) == 0 &&
+                     formerStopActions[i].sa_handler == SIG_DFL;
+    if (byDefault) sigaction(kStopSignals[i], &stop, nullptr);
+  }
   handlersInstalled = true;
 }
 

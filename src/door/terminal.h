@@ -1,8 +1,9 @@
 #pragma once
 // The sysop's terminal for the visit: raw keys (no echo, no line editing, Ctrl-C arrives as the
 // key 3), restored on every ending: a normal return, an exception, exit(), and the fatal signals
-// (SIGSEGV, SIGABRT, SIGBUS, SIGFPE), after which the signal goes on to its former action. The
-// hang-up signals are not handled here: they end the visit as a lost carrier does.
+// (SIGSEGV, SIGABRT, SIGBUS, SIGFPE) and the signals sent to stop the program (SIGINT, SIGQUIT,
+// SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ), after which the signal goes on to its former
+// action. The hang-up signals are not handled here: they end the visit as a lost carrier does.
 
 namespace cdy {
 

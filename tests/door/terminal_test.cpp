@@ -98,6 +98,9 @@ TEST(Terminal, RestoredOnEveryEnding) {
       {"abort", [] { std::abort(); }, SIGABRT},
       {"floating point signal", [] { raise(SIGFPE); }, SIGFPE},
       {"bus error", [] { raise(SIGBUS); }, SIGBUS},
+      {"interrupt sent by kill", [] { kill(getpid(), SIGINT); }, SIGINT},
+      {"quit signal", [] { raise(SIGQUIT); }, SIGQUIT},
+      {"CPU time limit", [] { raise(SIGXCPU); }, SIGXCPU},
   };
   for (const auto& c : kCases) {
     Pty pty;
@@ -122,6 +125,23 @@ TEST(Terminal, RestoredOnEveryEnding) {
     EXPECT_TRUE(sameMode(modeOf(pty.slave), before)) << c.name;
     EXPECT_NE(pty.output().find("\x1B[?25h"), std::string::npos) << c.name;
   }
+}
+
+// A door started in the background may find SIGINT ignored; raw mode must not make it fatal.
+TEST(Terminal, ASignalIgnoredAtTheStartStaysIgnored) {
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGINT, SIG_IGN);
+    if (!enterRawMode(pty.slave, pty.slave)) _exit(99);
+    raise(SIGINT);
+    std::exit(4);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 4);
 }
 
 }  // namespace
