@@ -145,11 +145,12 @@ TEST(RemoteCaller, PlaysTheMenuAndQuits) {
     close(c.call);  // the BBS keeps no copy
     c.call = -1;
     ASSERT_TRUE(c.client.waitFor("Your Command ")) << c.client.seen;
+    // The caller gets the prompt in its colours. Each text leaves on its own, so the alias may
+    // come in a later read than the words before it.
+    EXPECT_TRUE(c.client.waitFor("\x1B[36mYour Command \x1B[1;36mKeller", 5s)) << c.client.seen;
     c.client.type("xq");  // a key outside the menu's, then Quit in lower case
     EXPECT_EQ(door.waitForExit(20s), 0);
-    // The caller got the prompt in its colours, and nothing of the sysop's status line.
-    EXPECT_NE(c.client.seen.find("\x1B[36mYour Command \x1B[1;36mKeller"), std::string::npos)
-        << c.client.seen;
+    // Nothing of the sysop's status line reached the caller.
     EXPECT_EQ(c.client.seen.find(" - Node 1"), std::string::npos);
     EXPECT_EQ(c.dir.player("Patrox.dat", 0).nextModule, NEXT_MODULE_ACADEMY);
     c.dir.expectCleanEnd();
