@@ -31,4 +31,8 @@ Text ropeTimeText(int value);
 // in the test mode that restarts the day; other test modes save nothing here.
 void checkAcademyRecord(Session& s, CourseEvent event, int16_t best);
 
+// A run that beat the personal best `best`: the new best is kept and the player gains 2..6
+// esteem (drawn) and a point of standing.
+void beatBest(Session& s, int16_t& best, int time);
+
 }  // namespace cdy

@@ -16,8 +16,6 @@ namespace {
 constexpr std::string_view BEST_LEAD = "`3Your Best Time : `!";
 constexpr std::string_view SHOES_LINE = "`3You put on your track shoes and prepare for your run.";
 constexpr std::string_view FINISH_LEAD = "`3You finish in `!";
-constexpr std::string_view BEAT_LEAD = "`!Great job!  `3You beat your best time and gain `!";
-constexpr std::string_view BEAT_END = " `3esteem!";
 constexpr std::string_view FOUR_MINUTE_NEWS = " `3breaks the `!4 minute mile!  `PCongratulations";
 
 // A code whose seconds part is 60..99 is not a proper time: taking 400 off makes it one
@@ -74,15 +72,6 @@ int drawRunTime(Session& s) {
   return time;
 }
 
-void beatBest(Session& s, int time) {
-  auto& player = s.visit.player;
-  s.visit.academy.mileRunBest = fitField<int16_t>(time);
-  int esteem = s.door.random->draw(5) + 2;
-  printCentredLine(s.door, Text(BEAT_LEAD) + formatNumber(esteem) + BEAT_END);
-  addToField(player.selfEsteem, esteem);
-  addToField(player.standing, 1);
-}
-
 }  // namespace
 
 void runMileRun(Session& s) {
@@ -96,7 +85,7 @@ void runMileRun(Session& s) {
   minuteStep(s);
   int time = drawRunTime(s);
   printCentredLine(s.door, Text(FINISH_LEAD) + mileTimeText(time));
-  if (time < academy.mileRunBest) beatBest(s, time);
+  if (time < academy.mileRunBest) beatBest(s, academy.mileRunBest, time);
   checkAcademyRecord(s, CourseEvent::MileRun, academy.mileRunBest);
 }
 

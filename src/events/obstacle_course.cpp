@@ -33,6 +33,8 @@ constexpr std::string_view OPEN_COLOR = "`!";
 constexpr std::string_view CHOICE_PROMPT = "`3Your Choice `9[`!Q`9] `3: ";
 constexpr std::string_view COURSE_KEYS = "\r123Q";
 constexpr char ENTER = '\r';
+constexpr std::string_view BEAT_LEAD = "`!Great job!  `3You beat your best time and gain `!";
+constexpr std::string_view BEAT_END = " `3esteem!";
 
 const CourseChoice* choiceFor(char key) {
   for (const auto& choice : COURSE_CHOICES)
@@ -120,6 +122,15 @@ Text mileTimeText(int value) {
 Text ropeTimeText(int value) {
   std::string d = timeDigits(value);
   return Text(d.substr(0, d.size() - 3) + "." + d.substr(d.size() - 3));
+}
+
+void beatBest(Session& s, int16_t& best, int time) {
+  auto& player = s.visit.player;
+  best = fitField<int16_t>(time);
+  int esteem = s.door.random->draw(5) + 2;
+  printCentredLine(s.door, Text(BEAT_LEAD) + formatNumber(esteem) + BEAT_END);
+  addToField(player.selfEsteem, esteem);
+  addToField(player.standing, 1);
 }
 
 void checkAcademyRecord(Session& s, CourseEvent event, int16_t best) {

@@ -27,8 +27,6 @@ constexpr std::string_view BEST_END = " `3seconds";
 constexpr std::string_view GRIP_LINE = "`3You rub on some sure grip and grab onto the rope.";
 constexpr std::string_view TOP_LEAD = "`3You are up to the top in `!";
 constexpr std::string_view TOP_END = " `3seconds.";
-constexpr std::string_view BEAT_LEAD = "`!Great job!  `3You beat your best time and gain `!";
-constexpr std::string_view BEAT_END = " `3esteem!";
 
 constexpr int COURSE_COMPLETE_BELOW = 2050;
 constexpr int NEW_COURSE_BEST = 9999;
@@ -58,15 +56,6 @@ int drawClimbTime(Session& s) {
   return time;
 }
 
-void beatBest(Session& s, int time) {
-  auto& player = s.visit.player;
-  s.visit.academy.ropeClimbBest = fitField<int16_t>(time);
-  int esteem = s.door.random->draw(5) + 2;
-  printCentredLine(s.door, Text(BEAT_LEAD) + formatNumber(esteem) + BEAT_END);
-  addToField(player.selfEsteem, esteem);
-  addToField(player.standing, 1);
-}
-
 }  // namespace
 
 void runRopeClimb(Session& s) {
@@ -80,7 +69,7 @@ void runRopeClimb(Session& s) {
   printLine(s.door, "");
   int time = drawClimbTime(s);
   printCentredLine(s.door, Text(TOP_LEAD) + ropeTimeText(time) + TOP_END);
-  if (time < academy.ropeClimbBest) beatBest(s, time);
+  if (time < academy.ropeClimbBest) beatBest(s, academy.ropeClimbBest, time);
   checkAcademyRecord(s, CourseEvent::RopeClimb, academy.ropeClimbBest);
 }
 
