@@ -14,7 +14,7 @@
 #include "data/academy_file.h"
 #include "data/player_file.h"
 #include "data/registry_file.h"
-#include "frame/session.h"
+#include "visit/session.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "frame/session.h"
+#include "visit/session.h"
 
 namespace cdy {
 

@@ -13,7 +13,7 @@
 
 #include "base/ending.h"
 #include "data/file_names.h"
-#include "frame/session.h"
+#include "visit/session.h"
 
 namespace cdy {
 namespace {

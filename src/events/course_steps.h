@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "base/text.h"
-#include "frame/session.h"
+#include "visit/session.h"
 
 namespace cdy {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "frame/session.h"
+#include "visit/session.h"
 
 namespace cdy {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "base/ending.h"
-#include "frame/session.h"
+#include "visit/session.h"
 
 namespace cdy {
 

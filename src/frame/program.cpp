@@ -14,7 +14,7 @@
 #include "door/hangup.h"
 #include "door/local_console.h"
 #include "door/renderer.h"
-#include "frame/session.h"
+#include "visit/session.h"
 #include "frame/startup.h"
 
 namespace cdy {

@@ -11,7 +11,7 @@
 
 #include "base/clock.h"
 #include "base/text.h"
-#include "frame/session.h"
+#include "visit/session.h"
 
 namespace cdy {
 

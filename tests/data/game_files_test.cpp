@@ -7,7 +7,7 @@
 #include "data/academy_file.h"
 #include "data/player_file.h"
 #include "data/registry_file.h"
-#include "frame/session.h"
+#include "visit/session.h"
 #include "support/endings.h"
 #include "support/fakes.h"
 #include "support/fixture_files.h"

@@ -19,7 +19,7 @@
 #include "base/ending.h"
 #include "centred_text.h"
 #include "door/local_screen.h"
-#include "frame/session.h"
+#include "visit/session.h"
 #include "support/endings.h"
 #include "support/fakes.h"
 #include "support/fresh_data_directory.h"

@@ -11,7 +11,7 @@
 #include "centred_text.h"
 #include "door/keyboard.h"
 #include "door/local_screen.h"
-#include "frame/session.h"
+#include "visit/session.h"
 #include "support/fakes.h"
 
 namespace cdy::testing {

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "base/ending.h"
-#include "frame/session.h"
+#include "visit/session.h"
 #include "support/endings.h"
 #include "support/fakes.h"
 #include "support/fresh_data_directory.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/session.h"
+#include "visit/session.h"
 #include "frame/startup.h"
 
 namespace cdy {

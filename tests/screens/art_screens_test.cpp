@@ -8,7 +8,7 @@
 #include <string>
 
 #include "door/output.h"
-#include "frame/session.h"
+#include "visit/session.h"
 #include "support/fakes.h"
 
 namespace cdy {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/session.h"
+#include "visit/session.h"
 #include "screens/status_screen.h"
 
 namespace cdy {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "door/output.h"
-#include "frame/session.h"
+#include "visit/session.h"
 #include "screens/status_screen.h"
 #include "support/fakes.h"
 #include "support/fresh_data_directory.h"

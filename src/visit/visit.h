@@ -68,6 +68,12 @@ struct Visit {
   int16_t testScore = 0;
   InspectionState inspection;
   BoardTexts boardTexts;
+
+  // The one message line buffer, shared by the message reader, the reply editor and the ATM:
+  // lines 1..16 hold the body being shown or composed (line 0 is unused).
+  std::array<Text, 17> messageLines;
+  int32_t messageLineCount = 0;   // lines of messageLines to show
+  uint8_t outgoingLineCount = 0;  // lines of messageLines that appendMessage writes
 };
 
 }  // namespace cdy

@@ -3,7 +3,7 @@
 
 #include "base/ending.h"
 #include "door/door.h"
-#include "frame/visit.h"
+#include "visit/visit.h"
 
 namespace cdy {
 
