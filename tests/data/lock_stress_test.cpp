@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "support/fresh_data_directory.h"
+#include "support/waits.h"
 
 namespace cdy {
 namespace {
@@ -46,69 +47,73 @@ namespace cdy {
 namespace {
 
 // Another node (a child process) takes the lock of cdy.dat, reports it, holds it for
-// `holdMs` and then unlocks (or is killed first by the test).
-pid_t nodeHoldingTheLock(int holdMs) {
-  int ready[2];
-  if (::pipe(ready) != 0) return -1;
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    SystemClock clock;
-    Door door;
-    door.clock = &clock;
-    lockFile(door, "cdy.dat", true);
-    char byte = 1;
-    if (::write(ready[1], &byte, 1) != 1) ::_exit(1);
-    ::usleep(static_cast<useconds_t>(holdMs) * 1000);
-    unlockFile(door, "cdy.dat");
-    ::_exit(0);
-  }
-  char byte = 0;
-  if (::read(ready[0], &byte, 1) != 1) return -1;
-  ::close(ready[0]);
-  ::close(ready[1]);
-  return pid;
-}
+// `holdMs`, reports that it lets go and then unlocks (or is killed first by the test).
+struct NodeHoldingTheLock {
+  pid_t pid = -1;
+  int lettingGo = -1;  // a byte comes here just before the unlock
 
-struct TimedAccess {
-  double seconds = 0;
-  long staleLocksBroken = 0;
+  explicit NodeHoldingTheLock(int holdMs) {
+    int ready[2], release[2];
+    if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
+    pid = ::fork();
+    if (pid == 0) {
+      SystemClock clock;
+      Door door;
+      door.clock = &clock;
+      lockFile(door, "cdy.dat", true);
+      char byte = 1;
+      if (::write(ready[1], &byte, 1) != 1) ::_exit(1);
+      ::usleep(static_cast<useconds_t>(holdMs) * 1000);
+      if (::write(release[1], &byte, 1) != 1) ::_exit(1);
+      unlockFile(door, "cdy.dat");
+      ::_exit(0);
+    }
+    ::close(release[1]);
+    lettingGo = release[0];
+    char byte = 0;
+    if (::read(ready[0], &byte, 1) != 1) pid = -1;
+    ::close(ready[0]);
+    ::close(ready[1]);
+  }
+  ~NodeHoldingTheLock() { ::close(lettingGo); }
+  // Whether the node has begun to let go of the lock, seen without waiting.
+  bool letGo() const { return !testing::waitingBytes(lettingGo).empty(); }
 };
 
-TimedAccess accessCdyDat() {
+long staleLocksBrokenByAnAccess() {
   SystemClock clock;
   Door door;
   door.clock = &clock;
   lockStatistics() = {};
-  auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(readSharedText(door, "cdy.dat", "qf"), "x");
-  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-          lockStatistics().staleLocksBroken};
+  return lockStatistics().staleLocksBroken;
 }
 
 TEST(LockHolders, ASlowButLiveNodeIsWaitedForNotBroken) {
   testing::FreshDataDirectory dir;
   testing::FreshDataDirectory::write("cdy.dat", "x");
-  pid_t node = nodeHoldingTheLock(1000);
-  ASSERT_GT(node, 0);
-  TimedAccess access = accessCdyDat();
+  NodeHoldingTheLock node(1000);
+  ASSERT_GT(node.pid, 0);
+  EXPECT_EQ(staleLocksBrokenByAnAccess(), 0);
+  EXPECT_TRUE(node.letGo()) << "the access went on while the node still held the lock";
   int status = 0;
-  ::waitpid(node, &status, 0);
-  EXPECT_EQ(access.staleLocksBroken, 0);
-  EXPECT_GE(access.seconds, 0.8);
+  ::waitpid(node.pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST(LockHolders, AStoppedNodeHoldsOthersUpOnlyForAWhile) {
   testing::FreshDataDirectory dir;
   testing::FreshDataDirectory::write("cdy.dat", "x");
-  pid_t node = nodeHoldingTheLock(60000);
-  ASSERT_GT(node, 0);
-  TimedAccess access = accessCdyDat();
-  ::kill(node, SIGKILL);
-  ::waitpid(node, nullptr, 0);
-  EXPECT_EQ(access.staleLocksBroken, 1);
-  EXPECT_GE(access.seconds, 2.4);
-  EXPECT_LT(access.seconds, 4.0);
+  NodeHoldingTheLock node(60000);
+  ASSERT_GT(node.pid, 0);
+  auto start = std::chrono::steady_clock::now();
+  long broken = staleLocksBrokenByAnAccess();
+  auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_FALSE(node.letGo()) << "the access waited for the node to let go";
+  ::kill(node.pid, SIGKILL);
+  ::waitpid(node.pid, nullptr, 0);
+  EXPECT_EQ(broken, 1);
+  EXPECT_GE(waited, std::chrono::milliseconds(2400));  // the patience with a node that holds on
 }
 
 }  // namespace

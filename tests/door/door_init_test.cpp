@@ -25,9 +25,9 @@ namespace cdy {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::bytesArrive;
 using testing::endingOf;
 using testing::FreshDataDirectory;
-using testing::readAvailable;
 using testing::SocketPair;
 using testing::writeAll;
 
@@ -68,7 +68,7 @@ TEST_F(InitDoor, RunModeOneIsLocalWhateverThePort) {
   init();
   EXPECT_TRUE(door.out.localOnly);
   EXPECT_EQ(door.line, nullptr);
-  EXPECT_EQ(readAvailable(pair.caller, 50), "");
+  EXPECT_EQ(testing::waitingBytes(pair.caller), "");
   EXPECT_EQ(row(2), "");  // no probe
   EXPECT_EQ(door.time.doorStart, fx.clock.now);
 }
@@ -141,7 +141,7 @@ TEST_F(InitDoor, TerminalAnsweringRipIsDetected) {
   EXPECT_TRUE(door.in.keyFromRemote);
   EXPECT_EQ(row(2), "Checking for RIP");
   EXPECT_EQ(row(3), "Rip Detected");
-  EXPECT_EQ(readAvailable(pair.caller), std::string(PROBE) + "\r\n");  // no status colours
+  EXPECT_TRUE(bytesArrive(pair.caller, std::string(PROBE) + "\r\n"));  // no status colours
 }
 
 TEST_F(InitDoor, LongAnswerEndsTheProbeEarly) {
@@ -166,7 +166,7 @@ TEST_F(InitDoor, SilentTerminalRunsTheWholeProbe) {
   EXPECT_FALSE(door.in.keyFromRemote);
   EXPECT_EQ(row(3), "");
   // The probe, its line end, then the status colours (7 is already the caller's foreground).
-  EXPECT_EQ(readAvailable(pair.caller), std::string(PROBE) + "\r\n\x1B[42m");
+  EXPECT_TRUE(bytesArrive(pair.caller, std::string(PROBE) + "\r\n\x1B[42m"));
   EXPECT_TRUE(door.portOpen);
   EXPECT_TRUE(door.console);
 }
@@ -242,7 +242,7 @@ TEST_F(InitDoor, ExitProcedureDrainsThenClosesUnlessXfossil) {
     printText(fresh, "Goodbye");
     chain.run(ProgramEnd{});
     EXPECT_FALSE(fresh.portOpen);
-    EXPECT_EQ(readAvailable(line.caller), "Goodbye");
+    EXPECT_TRUE(bytesArrive(line.caller, "Goodbye"));
     EXPECT_EQ(fcntl(fd, F_GETFD) >= 0, xfossil);
     if (xfossil) close(fd);
   }
@@ -256,7 +256,7 @@ TEST_F(InitDoor, TtyDeviceCaller) {
   start.graphicsMode = 5;
   init();
   printText(door, "\x1B[1;33mBadge\xFF");
-  EXPECT_EQ(readAvailable(pty.master), "\x1B[1;33mBadge\xFF");
+  EXPECT_TRUE(bytesArrive(pty.master, "\x1B[1;33mBadge\xFF"));
   pty.type("x");
   EXPECT_EQ(readKey(door), 'x');
 }
@@ -273,7 +273,7 @@ TEST_F(InitDoor, StandardIoCallerHasNoSeparateConsole) {
   dup2(pair.door, 1);
   init();
   printText(door, "hello");
-  std::string got = readAvailable(pair.caller);
+  ::testing::AssertionResult hello = bytesArrive(pair.caller, "hello");
   exits.run(ProgramEnd{});
   dup2(savedIn, 0);
   dup2(savedOut, 1);
@@ -283,7 +283,7 @@ TEST_F(InitDoor, StandardIoCallerHasNoSeparateConsole) {
   EXPECT_FALSE(door.paint);
   EXPECT_FALSE(painted);
   EXPECT_EQ(door.keyboard, &door.noKeyboard);
-  EXPECT_EQ(got, "hello");
+  EXPECT_TRUE(hello);
 }
 
 }  // namespace

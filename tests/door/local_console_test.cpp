@@ -25,8 +25,7 @@ TEST(LocalConsole, TheVisitOnTheSysopsTerminal) {
 
     door.screen.write("Welcome \x01");
     door.paint();
-    std::string painted = pty.output();
-    EXPECT_NE(painted.find("Welcome ☺"), std::string::npos);
+    EXPECT_TRUE(cdy::testing::textArrives(pty.master, "Welcome ☺"));
 
     pty.type("\x1BOP");  // F1 from the terminal
     door.idler->releaseTimeSlice();
@@ -36,7 +35,7 @@ TEST(LocalConsole, TheVisitOnTheSysopsTerminal) {
 
     door.screen.write("\r\nCarrier Dropped, returning to BBS.\r\n");
     console.release(door);
-    std::string last = pty.output();
+    std::string last = cdy::testing::readThrough(pty.master, "\x1B[?25h");
     EXPECT_NE(last.find("Carrier Dropped"), std::string::npos);  // painted before the restore
     EXPECT_GT(last.find("\x1B[?25h"), last.find("Carrier Dropped"));
     EXPECT_EQ(door.keyboard, &door.noKeyboard);

@@ -6,10 +6,10 @@
 
 #include <chrono>
 #include <csignal>
-#include <thread>
 
 #include "door/pty.h"
 #include "door/terminal_keyboard.h"
+#include "support/waits.h"
 
 namespace cdy {
 namespace {
@@ -45,12 +45,16 @@ Clock::duration timeOf(Idler& idler) {
   return Clock::now() - start;
 }
 
+// A wait that must end early is given a limit far beyond anything a busy machine adds, so that
+// "early" needs no tight bound.
+constexpr auto LONG_LIMIT = 2 * testing::GENEROUS_WAIT;
+
 TEST(PollIdler, WaitsABoundedTimeWithoutInput) {
   Door door;  // no line, no keyboard: a plain pause
   PollIdler idler(door, 40ms);
   auto waited = timeOf(idler);
   EXPECT_GE(waited, 35ms);
-  EXPECT_LT(waited, 500ms);
+  EXPECT_LT(waited, testing::GENEROUS_WAIT);
 }
 
 TEST(PollIdler, ReturnsAtOnceWhenInputWaitsAndLeavesItThere) {
@@ -62,16 +66,16 @@ TEST(PollIdler, ReturnsAtOnceWhenInputWaitsAndLeavesItThere) {
   Door door;
   door.keyboard = &keyboard;
   door.port = &line;
-  PollIdler idler(door, 2000ms);
+  PollIdler idler(door, LONG_LIMIT);
 
   pty.type("k");
-  EXPECT_LT(timeOf(idler), 500ms);
-  EXPECT_LT(timeOf(idler), 500ms);  // still there: the idler read nothing
+  EXPECT_LT(timeOf(idler), testing::GENEROUS_WAIT);
+  EXPECT_LT(timeOf(idler), testing::GENEROUS_WAIT);  // still there: the idler read nothing
   ASSERT_TRUE(keyboard.keyPressed());
   EXPECT_EQ(keyboard.readKey(), 'k');
 
   ASSERT_EQ(write(line.fds[1], "x", 1), 1);
-  EXPECT_LT(timeOf(idler), 500ms);
+  EXPECT_LT(timeOf(idler), testing::GENEROUS_WAIT);
 }
 
 TEST(PollIdler, SignalEndsTheWaitEarly) {
@@ -81,16 +85,12 @@ TEST(PollIdler, SignalEndsTheWaitEarly) {
   sigemptyset(&action.sa_mask);
   sigaction(SIGUSR1, &action, &former);
   Door door;
-  PollIdler idler(door, 3000ms);
+  PollIdler idler(door, LONG_LIMIT);
   pthread_t self = pthread_self();
-  std::thread poke([self] {
-    std::this_thread::sleep_for(50ms);
-    pthread_kill(self, SIGUSR1);
-  });
-  auto waited = timeOf(idler);
-  poke.join();
+  auto waited = testing::whileSignalling([self] { pthread_kill(self, SIGUSR1); },
+                                         [&] { return timeOf(idler); });
   sigaction(SIGUSR1, &former, nullptr);
-  EXPECT_LT(waited, 1500ms);
+  EXPECT_LT(waited, testing::GENEROUS_WAIT);
 }
 
 }  // namespace

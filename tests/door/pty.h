@@ -1,14 +1,17 @@
 #pragma once
 // A pseudo-terminal pair for tests of the terminal code: the slave stands for the sysop's
-// terminal, the master for the person at it.
+// terminal, the master for the person at it. What the program wrote is read from the master with
+// the waits of support/waits.h.
 
 #include <fcntl.h>
-#include <poll.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <string>
+#include <string_view>
+
+#include "support/waits.h"
 
 namespace cdy::testing {
 
@@ -42,18 +45,6 @@ struct Pty {
   void type(std::string_view bytes) const {
     ssize_t n = write(master, bytes.data(), bytes.size());
     (void)n;
-  }
-  // What the program wrote to the terminal, waiting up to `ms` for the first bytes.
-  std::string output(int ms = 200) const {
-    std::string out;
-    pollfd p{master, POLLIN, 0};
-    while (poll(&p, 1, out.empty() ? ms : 20) > 0) {
-      char buf[4096];
-      ssize_t n = read(master, buf, sizeof buf);
-      if (n <= 0) break;
-      out.append(buf, static_cast<std::size_t>(n));
-    }
-    return out;
   }
 };
 

@@ -269,20 +269,20 @@ TEST(TerminalPainter, FollowsTheTerminalsSize) {
   LocalScreen screen;
   screen.write("hello");
   painter.paint(screen);
-  EXPECT_NE(pty.output().find("\x1B[2J"), std::string::npos);
+  EXPECT_TRUE(cdy::testing::textArrives(pty.master, "\x1B[2J"));
   painter.paint(screen);
-  EXPECT_EQ(pty.output(20), "");
+  EXPECT_EQ(cdy::testing::waitingBytes(pty.master), "");
 
   raise(SIGWINCH);  // a resize: everything again, the terminal may have lost it
   painter.paint(screen);
-  EXPECT_NE(pty.output().find("hello"), std::string::npos);
+  EXPECT_TRUE(cdy::testing::textArrives(pty.master, "hello"));
 
   resize(60, 20);
   painter.paint(screen);
-  EXPECT_NE(pty.output().find("this one is 60x20."), std::string::npos);
+  EXPECT_TRUE(cdy::testing::textArrives(pty.master, "this one is 60x20."));
   resize(80, 25);
   painter.paint(screen);
-  EXPECT_NE(pty.output().find("hello"), std::string::npos);
+  EXPECT_TRUE(cdy::testing::textArrives(pty.master, "hello"));
 }
 
 TEST(TerminalPainter, PaintsNothingWhenNotATerminal) {

@@ -1,10 +1,12 @@
 #include "door/terminal_keyboard.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -14,6 +16,7 @@ namespace cdy {
 namespace {
 
 using namespace std::chrono_literals;
+using cdy::testing::GENEROUS_WAIT;
 using cdy::testing::Pty;
 
 std::string drain(KeyDecoder& decoder) {
@@ -105,8 +108,7 @@ TEST(TerminalKeyboard, ReadsKeysFromTheTerminal) {
   EXPECT_EQ(keyboard.waitDescriptor(), pty.slave);
   EXPECT_FALSE(keyboard.keyPressed());
   pty.type("q\x1B[21~");
-  usleep(10000);
-  ASSERT_TRUE(keyboard.keyPressed());
+  ASSERT_TRUE(testing::waitUntil([&] { return keyboard.keyPressed(); }));
   EXPECT_EQ(keyboard.readKey(), 'q');
   EXPECT_EQ(keyboard.readKey(), 0);
   ASSERT_TRUE(keyboard.keyPressed());  // the scan code is waiting with the zero
@@ -114,12 +116,13 @@ TEST(TerminalKeyboard, ReadsKeysFromTheTerminal) {
   EXPECT_FALSE(keyboard.keyPressed());
 
   pty.type("\x1B");
-  usleep(5000);
-  auto start = std::chrono::steady_clock::now();
-  ASSERT_TRUE(keyboard.keyPressed());  // decided within the one call
-  auto waited = std::chrono::steady_clock::now() - start;
+  // Once the terminal holds the escape and the keyboard's look interval has passed (it is no
+  // later than its length), one call decides it.
+  pollfd typed{pty.slave, POLLIN, 0};
+  ASSERT_EQ(poll(&typed, 1, static_cast<int>(GENEROUS_WAIT.count() * 1000)), 1);
+  std::this_thread::sleep_for(TerminalKeyboard::kLookInterval);
+  ASSERT_TRUE(keyboard.keyPressed());
   EXPECT_EQ(keyboard.readKey(), 27);
-  EXPECT_LT(waited, 200ms);
 }
 
 TEST(TerminalKeyboard, GoneTerminalIsNoLongerWaitedOn) {

@@ -43,16 +43,14 @@ TEST(Terminal, RawModeForTheVisitAndBackAfter) {
     EXPECT_EQ(t.c_cc[VTIME], 0);
     // Ctrl-C, Ctrl-Z and Enter arrive as bytes.
     pty.type("\x03\x1A\r");
-    char keys[8] = {};
-    usleep(20000);
-    ASSERT_EQ(read(pty.slave, keys, sizeof keys), 3);
-    EXPECT_EQ(std::string(keys, 3), "\x03\x1A\r");
+    EXPECT_TRUE(testing::bytesArrive(pty.slave, "\x03\x1A\r"));
   }
   EXPECT_FALSE(rawModeActive());
   EXPECT_TRUE(sameMode(modeOf(pty.slave), before));
-  EXPECT_EQ(pty.output(), "\x1B[0m\x1B[?25h\x1B[25;1H\r\r\n");  // ONLCR adds the second CR
-  restoreTerminal();                                            // a second restore does nothing
-  EXPECT_EQ(pty.output(20), "");
+  // ONLCR adds the second CR.
+  EXPECT_TRUE(testing::bytesArrive(pty.master, "\x1B[0m\x1B[?25h\x1B[25;1H\r\r\n"));
+  restoreTerminal();  // a second restore does nothing
+  EXPECT_EQ(testing::waitingBytes(pty.master), "");
 }
 
 TEST(Terminal, NotATerminalIsLeftAlone) {
@@ -123,7 +121,7 @@ TEST(Terminal, RestoredOnEveryEnding) {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << c.name;
     }
     EXPECT_TRUE(sameMode(modeOf(pty.slave), before)) << c.name;
-    EXPECT_NE(pty.output().find("\x1B[?25h"), std::string::npos) << c.name;
+    EXPECT_TRUE(testing::textArrives(pty.master, "\x1B[?25h")) << c.name;
   }
 }
 

@@ -1,10 +1,11 @@
 #include "e2e/pty_session.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
-
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,6 +66,11 @@ PtySession::PtySession(const std::vector<std::string>& argv,
     execv(args[0], args.data());
     _exit(127);
   }
+  if (master_ >= 0) {
+    char name[128] = {};
+    if (ptsname_r(master_, name, sizeof name) == 0)
+      slave_ = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  }
 }
 
 PtySession::~PtySession() {
@@ -72,6 +78,7 @@ PtySession::~PtySession() {
     kill(child_, SIGKILL);
     waitpid(child_, nullptr, 0);
   }
+  if (slave_ >= 0) close(slave_);
   if (master_ >= 0) close(master_);
 }
 
@@ -80,84 +87,126 @@ bool PtySession::readSome(std::chrono::milliseconds timeout) {
   if (poll(&p, 1, static_cast<int>(timeout.count())) <= 0) return false;
   char buffer[4096];
   ssize_t n = read(master_, buffer, sizeof buffer);
-  if (n <= 0) return false;
+  if (n <= 0) {
+    // The terminal's other side is closed: nothing more will come, but the wait goes on until
+    // the child is seen to end.
+    std::this_thread::sleep_for(std::min(timeout, std::chrono::milliseconds(10)));
+    return false;
+  }
   raw_.append(buffer, static_cast<std::size_t>(n));
   screen_.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
   return true;
 }
 
+void PtySession::readWaiting() {
+  std::string bytes = testing::waitingBytes(master_);
+  raw_ += bytes;
+  screen_.feed(bytes);
+}
+
+bool PtySession::ended() {
+  if (status_ < 0) {
+    int status = 0;
+    if (waitpid(child_, &status, WNOHANG) == child_) status_ = status;
+  }
+  return status_ >= 0;
+}
+
+bool PtySession::keysTaken() const {
+  if (slave_ < 0) return true;
+  // A poll moves typed keys still on their way into the terminal's queue; then the queue tells.
+  pollfd p{slave_, POLLIN, 0};
+  poll(&p, 1, 0);
+  int waiting = 0;
+  return ioctl(slave_, FIONREAD, &waiting) == 0 && waiting == 0;
+}
+
+pid_t PtySession::program() {
+  if (program_ <= 0) program_ = grandchild();
+  return program_ > 0 ? program_ : child_;
+}
+
 bool PtySession::waitFor(std::string_view text, std::chrono::milliseconds timeout) {
   std::string needle = squeeze(text);
+  auto found = [&] {
+    std::size_t at = squeeze(raw_).find(needle, searchFrom_);
+    if (at == std::string::npos) return false;
+    searchFrom_ = at + needle.size();
+    return true;
+  };
   auto deadline = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    std::string seen = squeeze(raw_);
-    std::size_t at = seen.find(needle, searchFrom_);
-    if (at != std::string::npos) {
-      searchFrom_ = at + needle.size();
-      return true;
+  while (!found()) {
+    if (ended()) {
+      readWaiting();  // all the program wrote before it ended is there to be read
+      return found();
     }
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
-    if (!readSome(std::min(left, std::chrono::milliseconds(100))) && status_ < 0) {
-      int status = 0;
-      if (waitpid(child_, &status, WNOHANG) == child_) status_ = status;
-    }
-    if (status_ >= 0 && !readSome(std::chrono::milliseconds(50))) {
-      seen = squeeze(raw_);
-      at = seen.find(needle, searchFrom_);
-      if (at == std::string::npos) return false;
-      searchFrom_ = at + needle.size();
-      return true;
-    }
+    readSome(std::min(left, std::chrono::milliseconds(100)));
   }
+  return true;
 }
 
 void PtySession::type(std::string_view keys) {
-  for (char c : keys) {
-    // One key at a time, as typed, so each reaches the program's own read.
-    (void)!write(master_, &c, 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (i > 0) {
+      testing::waitUntil([&] {
+        readSome(std::chrono::milliseconds(0));  // a full terminal must not hold the program up
+        return keysTaken() || ended();
+      });
+    }
+    (void)!write(master_, &keys[i], 1);
   }
 }
 
 int PtySession::waitForExit(std::chrono::milliseconds timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (status_ < 0) {
-    int status = 0;
-    if (waitpid(child_, &status, WNOHANG) == child_) {
-      status_ = status;
-      break;
-    }
+  while (!ended()) {
     if (std::chrono::steady_clock::now() > deadline) return -1;
     readSome(std::chrono::milliseconds(50));
   }
-  while (readSome(std::chrono::milliseconds(50))) {
-  }
+  readWaiting();
   return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
 }
 
-bool PtySession::settle(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) {
-  // The status line's clock paints on its own every second: what counts is a change of the
-  // window's rows, or failing that within a few seconds, any output.
-  std::string before = screen_.text();
-  auto start = std::chrono::steady_clock::now();
-  auto changeDeadline =
-      start + std::min<std::chrono::milliseconds>(timeout, std::chrono::seconds(3));
-  bool came = false;
-  while (screen_.text() == before && std::chrono::steady_clock::now() < changeDeadline) {
-    came = readSome(std::chrono::milliseconds(50)) || came;
+bool PtySession::waitForKeyWait(std::chrono::milliseconds timeout) {
+  // The keys must have been read first: a wait seen after that is the wait for the next key,
+  // and the program paints the screen before each wait.
+  return waitForProgram(
+      [this] {
+        return keysTaken() && testing::activityOf(program()) == testing::Activity::WaitingForInput;
+      },
+      timeout);
+}
+
+bool PtySession::waitForActivity(testing::Activity activity, std::chrono::milliseconds timeout) {
+  return waitForProgram([&] { return testing::activityOf(program()) == activity; }, timeout);
+}
+
+bool PtySession::waitForProgram(const std::function<bool()>& state,
+                                std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (state()) {
+      readWaiting();
+      return true;
+    }
+    if (ended() || std::chrono::steady_clock::now() > deadline) {
+      readWaiting();
+      return false;
+    }
+    readSome(std::chrono::milliseconds(1));  // meanwhile, so a full terminal never stalls it
   }
-  while (!came && screen_.text() == before) {
-    if (std::chrono::steady_clock::now() > start + timeout) return false;
-    came = readSome(std::chrono::milliseconds(100));
-  }
-  while (readSome(quiet)) {
-  }
-  return true;
 }
 
 pid_t PtySession::grandchild() const {
+  std::ifstream children("/proc/" + std::to_string(child_) + "/task/" + std::to_string(child_) +
+                         "/children");
+  if (children) {
+    pid_t first = -1;
+    return children >> first ? first : -1;
+  }
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
     std::string name = entry.path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
@@ -179,6 +228,10 @@ pid_t PtySession::grandchild() const {
 bool PtySession::waitForScreen(std::string_view text, std::chrono::milliseconds timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
   while (!screen_.shows(text)) {
+    if (ended()) {
+      readWaiting();
+      return screen_.shows(text);
+    }
     if (std::chrono::steady_clock::now() > deadline) return false;
     readSome(std::chrono::milliseconds(100));
   }
@@ -309,7 +362,7 @@ void play(PtySession& visit, const std::string& command, const std::string& choi
   for (int step = 0; step < 40; ++step) {
     if (!keys.empty()) {
       visit.type(keys);
-      ASSERT_TRUE(visit.settle()) << visit.screen().text();
+      ASSERT_TRUE(visit.waitForKeyWait()) << visit.screen().text();
     }
     switch (whatTheScreenAsks(visit.screen())) {
       case Asks::Pause:
@@ -332,7 +385,7 @@ void play(PtySession& visit, const std::string& command, const std::string& choi
 
 void reachMenu(PtySession& visit) {
   ASSERT_TRUE(visit.waitForScreen("Your Command")) << visit.screen().text();
-  visit.settle(std::chrono::milliseconds(300), std::chrono::milliseconds(500));
+  ASSERT_TRUE(visit.waitForKeyWait()) << visit.screen().text();
   play(visit, "", "");
 }
 

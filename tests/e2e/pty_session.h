@@ -1,14 +1,19 @@
 #pragma once
 // A program run on a pseudo-terminal of 80x25, driven by keys the way a sysop types them. What it
-// paints is kept; waits look for text in it with generous timeouts, since the machine may be busy.
+// paints is kept; waits look for text in it, or for the program to wait for a key, with generous
+// timeouts, since the machine may be busy.
 
 #include <sys/types.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "support/process_state.h"
+#include "support/waits.h"
 
 namespace cdy::e2e {
 
@@ -42,19 +47,23 @@ class PtySession {
   // Waits until `text` shows in the output painted after the last match (blanks and escape
   // sequences are ignored on both sides, since a paint skips the cells that did not change).
   // True when it came in time.
-  bool waitFor(std::string_view text, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  bool waitFor(std::string_view text, std::chrono::milliseconds timeout = testing::GENEROUS_WAIT);
+  // Types the keys one at a time, as typed: each once the program has taken the one before.
   void type(std::string_view keys);
   // Waits for the program to end; its exit status, or -1 when it did not end in time.
-  int waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  int waitForExit(std::chrono::milliseconds timeout = testing::GENEROUS_WAIT);
 
-  // Reads until the window's rows changed (or, after a few seconds without, any output came) and
-  // then nothing more for `quiet`: the program is waiting for a key again. False when nothing
-  // came within `timeout`.
-  bool settle(std::chrono::milliseconds quiet = std::chrono::milliseconds(300),
-              std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  // Waits until the program has taken every key typed and waits for the next one, and reads
+  // all it painted before it began to wait: the screen then shows what it asks. False when it
+  // ended or did not come to wait in time.
+  bool waitForKeyWait(std::chrono::milliseconds timeout = testing::GENEROUS_WAIT);
+  // Waits until the program (pxhost's cdy, or the program started) is seen doing `activity`,
+  // and reads all it wrote before; false when it ended or did not come to it in time.
+  bool waitForActivity(testing::Activity activity,
+                       std::chrono::milliseconds timeout = testing::GENEROUS_WAIT);
   // Reads until the screen (rows 1 to 24) shows `text`; false when it did not come in time.
   bool waitForScreen(std::string_view text,
-                     std::chrono::milliseconds timeout = std::chrono::seconds(20));
+                     std::chrono::milliseconds timeout = testing::GENEROUS_WAIT);
   const TerminalModel& screen() const { return screen_; }
 
   // The process the started program started in turn (pxhost's cdy); -1 when there is none.
@@ -66,9 +75,16 @@ class PtySession {
 
  private:
   bool readSome(std::chrono::milliseconds timeout);
+  void readWaiting();
+  bool ended();
+  bool keysTaken() const;
+  bool waitForProgram(const std::function<bool()>& state, std::chrono::milliseconds timeout);
+  pid_t program();
 
   int master_ = -1;
+  int slave_ = -1;  // the test's own handle on the terminal, to see whether typed keys were read
   pid_t child_ = -1;
+  pid_t program_ = -1;  // the process reading the terminal, once known to be the grandchild
   int status_ = -1;
   std::string raw_;
   TerminalModel screen_;

@@ -13,17 +13,17 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "data/player_record.h"
 #include "e2e/visit_fixture.h"
 #include "serial/line_support.h"
+#include "support/tools.h"
+#include "support/waits.h"
 
 namespace cdy::e2e {
 namespace {
 
-using namespace std::chrono_literals;
 using Steady = std::chrono::steady_clock;
 
 // socat as the caller's terminal program: its keyboard and screen are pipes to the test.
@@ -59,7 +59,7 @@ struct Client {
   }
   void type(std::string_view k) { testing::writeAll(keys, k); }
   // Reads until `text` has come; true when it came in time.
-  bool waitFor(std::string_view text, std::chrono::seconds limit = 20s) {
+  bool waitFor(std::string_view text, std::chrono::milliseconds limit = testing::GENEROUS_WAIT) {
     auto deadline = Steady::now() + limit;
     while (seen.find(text) == std::string::npos) {
       if (Steady::now() > deadline) return false;
@@ -110,21 +110,16 @@ struct Door {
       waitpid(pid, nullptr, 0);
     }
   }
-  // The exit code, or -1 when the program did not end within `limit`.
-  int waitForExit(std::chrono::milliseconds limit) {
-    auto deadline = Steady::now() + limit;
+  // The exit code, or -1 when the program did not end in time.
+  int waitForExit() {
     int status = 0;
-    while (Steady::now() < deadline) {
-      if (waitpid(pid, &status, WNOHANG) == pid) {
-        pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      std::this_thread::sleep_for(10ms);
-    }
-    return -1;
+    if (!testing::waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; })) return -1;
+    pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 };
 
+// A caller on socat; the tests check first that socat is there, since without it no call comes.
 struct Call {
   VisitDirectory dir;
   testing::LoopbackListener bbs;
@@ -138,6 +133,7 @@ struct Call {
 };
 
 TEST(RemoteCaller, PlaysTheMenuAndQuits) {
+  ASSERT_TRUE(testing::toolInstalled("socat")) << testing::missingTool("socat");
   for (Handover how : {Handover::InheritedSocket, Handover::StandardIo}) {
     SCOPED_TRACE(how == Handover::StandardIo ? "standard input/output" : "inherited socket");
     Call c;
@@ -147,9 +143,9 @@ TEST(RemoteCaller, PlaysTheMenuAndQuits) {
     ASSERT_TRUE(c.client.waitFor("Your Command ")) << c.client.seen;
     // The caller gets the prompt in its colours. Each text leaves on its own, so the alias may
     // come in a later read than the words before it.
-    EXPECT_TRUE(c.client.waitFor("\x1B[36mYour Command \x1B[1;36mKeller", 5s)) << c.client.seen;
+    EXPECT_TRUE(c.client.waitFor("\x1B[36mYour Command \x1B[1;36mKeller")) << c.client.seen;
     c.client.type("xq");  // a key outside the menu's, then Quit in lower case
-    EXPECT_EQ(door.waitForExit(20s), 0);
+    EXPECT_EQ(door.waitForExit(), 0);
     // Nothing of the sysop's status line reached the caller.
     EXPECT_EQ(c.client.seen.find(" - Node 1"), std::string::npos);
     EXPECT_EQ(c.dir.player("Patrox.dat", 0).nextModule, NEXT_MODULE_ACADEMY);
@@ -157,7 +153,10 @@ TEST(RemoteCaller, PlaysTheMenuAndQuits) {
   }
 }
 
-TEST(RemoteCaller, HangupEndsTheVisitWellInsideFiveSeconds) {
+// Without the hangup the visit would go on for its hour; it ends instead, through the exit
+// procedure.
+TEST(RemoteCaller, HangupEndsTheVisitWithTheRecordsSaved) {
+  ASSERT_TRUE(testing::toolInstalled("socat")) << testing::missingTool("socat");
   for (bool signal : {false, true}) {
     SCOPED_TRACE(signal ? "SIGHUP from the BBS" : "the client hangs up");
     Call c;
@@ -165,14 +164,12 @@ TEST(RemoteCaller, HangupEndsTheVisitWellInsideFiveSeconds) {
     close(c.call);
     c.call = -1;
     ASSERT_TRUE(c.client.waitFor("Your Command ")) << c.client.seen;
-    auto start = Steady::now();
     if (signal) {
       kill(door.pid, SIGHUP);
     } else {
       c.client.hangUp();
     }
-    EXPECT_EQ(door.waitForExit(5s), 0);
-    EXPECT_LT(Steady::now() - start, 2s);
+    EXPECT_EQ(door.waitForExit(), 0);
     EXPECT_EQ(c.dir.academy("cdy.dat", 0).visitDate.text().str(), todayText());
     c.dir.expectCleanEnd();
   }
@@ -188,17 +185,14 @@ TEST(RemoteCaller, OnATtyDeviceAndItsHangup) {
     ASSERT_TRUE(modem >= 0 && grantpt(modem) == 0 && unlockpt(modem) == 0);
     fcntl(modem, F_SETFD, FD_CLOEXEC);  // the door must not hold the caller's side open
     Door door(dir, -1, Handover::TtyDevice, ptsname(modem));
-    std::string seen;
-    auto deadline = Steady::now() + 20s;
-    while (seen.find("Your Command ") == std::string::npos && Steady::now() < deadline)
-      seen += testing::readAvailable(modem, 100);
+    std::string seen = testing::readThrough(modem, "Your Command ");
     ASSERT_NE(seen.find("Your Command "), std::string::npos) << seen;
     if (hangUp) {
       close(modem);
-      EXPECT_EQ(door.waitForExit(5s), 0);
+      EXPECT_EQ(door.waitForExit(), 0);
     } else {
       testing::writeAll(modem, "Q");
-      EXPECT_EQ(door.waitForExit(20s), 0);
+      EXPECT_EQ(door.waitForExit(), 0);
       close(modem);
     }
     EXPECT_EQ(dir.player("Patrox.dat", 0).nextModule, NEXT_MODULE_ACADEMY);

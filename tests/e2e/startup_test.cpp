@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -130,11 +129,10 @@ TEST(StartUp, AControlFileErrorIsShownWhileItWaits) {
   VisitDirectory d;
   std::ofstream(d.path / "PX.1", std::ios::trunc) << "STATUS MAYBE\r\n";
   PtySession visit(launch(), d.path);
-  auto started = std::chrono::steady_clock::now();
-  EXPECT_TRUE(visit.waitFor("ERROR: Invalid parameter", std::chrono::milliseconds(1500)))
+  ASSERT_TRUE(visit.waitForActivity(testing::Activity::Sleeping)) << visit.plainOutput();
+  EXPECT_NE(visit.plainOutput().find("ERROR: Invalid parameter"), std::string::npos)
+      << "the notice was not there while the program waited:\n"
       << visit.plainOutput();
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500))
-      << "the notice came only after its two-second wait";
   EXPECT_NE(visit.rawOutput().find("\a\a"), std::string::npos) << "the bells ring";
   EXPECT_EQ(visit.waitForExit(), 0);
 }

@@ -82,7 +82,7 @@ TEST(Visit, SwitchesAfterThePositionalParametersReachTheDoorLayer) {
   d.academyOfTodayWithoutInspection("cdy.dat", 150);  // nothing may come between menu and Q
   PtySession visit({CADETRY_PXHOST_PATH, "play", d.path.string(), "0", "--", "/V"}, d.path);
   ASSERT_TRUE(visit.waitForScreen("Local screen mode turned off.")) << visit.screen().text();
-  visit.settle(std::chrono::milliseconds(300), std::chrono::seconds(2));
+  ASSERT_TRUE(visit.waitForKeyWait()) << visit.screen().text();  // the menu's, unpainted
   EXPECT_FALSE(visit.screen().shows("Your Command")) << visit.screen().text();
   visit.type("Q");  // the caller's screen goes on as ever: Q still quits
   ASSERT_TRUE(visit.waitFor("exit code: 0")) << visit.plainOutput();
@@ -150,7 +150,7 @@ TEST(Visit, AWholeAcademyDay) {
   play(visit, "T", "");
   play(visit, "S", "");
   visit.type("V");
-  ASSERT_TRUE(visit.settle()) << visit.screen().text();
+  ASSERT_TRUE(visit.waitForKeyWait()) << visit.screen().text();
   EXPECT_FALSE(visit.screen().shows("Your Command")) << visit.screen().text();
   play(visit, " ", "");
   for (const char* menuLine : {"[A] ATM", "[C] Crime Scene Training", "[M] Martial Arts Training",

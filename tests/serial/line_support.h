@@ -1,6 +1,6 @@
 #pragma once
 // The far end of a caller's line for tests: a pty master, a socket pair's other end or a loopback
-// TCP connection, with reads that wait a little for the door's bytes.
+// TCP connection. Reads of the door's bytes wait for what is expected (support/waits.h).
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -11,20 +11,9 @@
 #include <string>
 #include <string_view>
 
-namespace cdy::testing {
+#include "support/waits.h"
 
-// Everything readable on `fd`, waiting up to `ms` for the first bytes and briefly for more.
-inline std::string readAvailable(int fd, int ms = 500) {
-  std::string out;
-  pollfd p{fd, POLLIN, 0};
-  while (::poll(&p, 1, out.empty() ? ms : 30) > 0) {
-    char buffer[65536];
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n <= 0) break;
-    out.append(buffer, static_cast<std::size_t>(n));
-  }
-  return out;
-}
+namespace cdy::testing {
 
 inline void writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -67,7 +56,13 @@ struct LoopbackListener {
     port = ntohs(address.sin_port);
   }
   ~LoopbackListener() { ::close(fd); }
-  int accept() const { return ::accept(fd, nullptr, nullptr); }
+  // The next connection, or -1 when none came in time.
+  int accept() const {
+    pollfd p{fd, POLLIN, 0};
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(GENEROUS_WAIT).count();
+    if (::poll(&p, 1, static_cast<int>(ms)) != 1) return -1;
+    return ::accept(fd, nullptr, nullptr);
+  }
 };
 
 }  // namespace cdy::testing

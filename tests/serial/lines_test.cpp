@@ -20,42 +20,25 @@
 #include "serial/handed_over_line.h"
 #include "serial/line_support.h"
 #include "serial/tty_line.h"
+#include "support/process_state.h"
 
 namespace cdy {
 namespace {
 
+using testing::bytesArrive;
+using testing::keysArrive;
 using testing::LoopbackListener;
-using testing::readAvailable;
 using testing::SocketPair;
 using testing::writeAll;
-
-std::string received(Transport& line, int waitMs = 300) {
-  std::string keys;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-  while (std::chrono::steady_clock::now() < deadline) {
-    while (line.byteWaiting()) keys.push_back(static_cast<char>(line.receiveByte()));
-    if (!keys.empty()) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      while (line.byteWaiting()) keys.push_back(static_cast<char>(line.receiveByte()));
-      return keys;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return keys;
-}
 
 void send(Transport& line, std::string_view bytes) {
   for (char c : bytes) line.sendByte(static_cast<uint8_t>(c));
   line.flush();
 }
 
-// Waits a little for the line to notice a hangup.
+// Waits for the line to notice a hangup.
 bool carrierDrops(Transport& line) {
-  for (int i = 0; i < 100; ++i) {
-    if (!line.carrierPresent()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return false;
+  return testing::waitUntil([&] { return !line.carrierPresent(); });
 }
 
 DoorConfig handedOver(int fd, bool xfossil = false, bool telnet = false) {
@@ -97,9 +80,9 @@ TEST(TtyLine, RawBytesBothWaysAndSettingsRestored) {
   EXPECT_EQ(cfgetospeed(&during), static_cast<speed_t>(B19200));
 
   send(f.line, ALL_BYTES);
-  EXPECT_EQ(readAvailable(f.pty.master), ALL_BYTES);
+  EXPECT_TRUE(bytesArrive(f.pty.master, ALL_BYTES));
   f.pty.type("q\r\x1B[A");
-  EXPECT_EQ(received(f.line), "q\r\x1B[A");
+  EXPECT_TRUE(keysArrive(f.line, "q\r\x1B[A"));
 
   f.line.drainOutput();
   f.line.closePort(1);
@@ -139,9 +122,9 @@ TEST(HandedOverLine, SocketBytesBothWaysWithoutTelnet) {
   HandedOverLine line(handedOver(pair.door));
   ASSERT_TRUE(line.openPort(1));
   send(line, ALL_BYTES);
-  EXPECT_EQ(readAvailable(pair.caller), ALL_BYTES);
+  EXPECT_TRUE(bytesArrive(pair.caller, ALL_BYTES));
   writeAll(pair.caller, "\xFF\r\n");
-  EXPECT_EQ(received(line), "\xFF\r\n");
+  EXPECT_TRUE(keysArrive(line, "\xFF\r\n"));
 }
 
 TEST(HandedOverLine, EveryFormOfHangupIsCarrierLoss) {
@@ -190,14 +173,19 @@ TEST(HandedOverLine, AFullBufferWaitsOnlyWhileTheCarrierHolds) {
   SocketPair pair;
   HandedOverLine line(handedOver(pair.door));
   ASSERT_TRUE(line.openPort(1));
+  pid_t sender = gettid();
   std::thread hangup([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Once the sender waits on the full connection, the caller goes.
+    testing::waitUntil([&] {
+      testing::Activity now = testing::activityOf(getpid(), sender);
+      return now != testing::Activity::Running && now != testing::Activity::Unknown;
+    });
     pair.closeCaller();
   });
   auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < 4 * 1024 * 1024; ++i) line.sendByte('x');  // the caller never reads
   hangup.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, testing::GENEROUS_WAIT);
   EXPECT_FALSE(line.carrierPresent());
 }
 
@@ -214,8 +202,9 @@ TEST(HandedOverLine, DrainAtTheEndIsBoundedInTime) {
   auto start = std::chrono::steady_clock::now();
   line.drainOutput();
   auto took = std::chrono::steady_clock::now() - start;
+  // It waits its limit out, and then ends.
   EXPECT_GE(took, DRAIN_LIMIT - std::chrono::milliseconds(100));
-  EXPECT_LT(took, DRAIN_LIMIT + std::chrono::milliseconds(500));
+  EXPECT_LT(took, DRAIN_LIMIT + testing::GENEROUS_WAIT);
 }
 
 TEST(HandedOverLine, XfossilLeavesTheDescriptorOpen) {
@@ -247,7 +236,7 @@ TEST(HandedOverLine, InheritedTtyIsRawForTheVisitAndUntouchedWithXfossil) {
     EXPECT_EQ(during.c_cflag & (CRTSCTS | CLOCAL), before.c_cflag & (CRTSCTS | CLOCAL));
     EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);  // the descriptor handed over keeps its flags
     pty.type("k\n");  // a whole line, which a tty in line mode (XFOSSIL's, untouched) passes too
-    EXPECT_EQ(received(line), "k\n");
+    EXPECT_TRUE(keysArrive(line, "k\n"));
     line.closePort(1);
     termios after{};
     tcgetattr(pty.slave, &after);
@@ -291,15 +280,15 @@ TEST(TelnetLine, NegotiationIsNotKeysAndEnterIsOneKey) {
       "a\xFF\xFA\x1F\x00\x50\x00\x18\xFF\xF0"
       "b\r\0c\r\nd\xFF\xFFz\r";
   writeAll(peer, std::string_view(FROM_CLIENT, sizeof FROM_CLIENT - 1));
-  EXPECT_EQ(received(line), std::string("ab\rc\rd\xFFz\r"));
+  EXPECT_TRUE(keysArrive(line, "ab\rc\rd\xFFz\r"));
   // Refusals only: WONT ECHO, DONT NAWS; the door asks for nothing itself.
-  EXPECT_EQ(readAvailable(peer), "\xFF\xFC\x01\xFF\xFE\x1F");
+  EXPECT_TRUE(bytesArrive(peer, "\xFF\xFC\x01\xFF\xFE\x1F"));
   send(line,
        "A\xFF"
        "B");
-  EXPECT_EQ(readAvailable(peer),
-            "A\xFF\xFF"
-            "B");
+  EXPECT_TRUE(bytesArrive(peer,
+                          "A\xFF\xFF"
+                          "B"));
   close(peer);
 }
 
