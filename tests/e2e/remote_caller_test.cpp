@@ -18,6 +18,7 @@
 #include "data/player_record.h"
 #include "e2e/visit_fixture.h"
 #include "serial/line_support.h"
+#include "support/process_state.h"
 #include "support/tools.h"
 #include "support/waits.h"
 
@@ -110,6 +111,12 @@ struct Door {
       waitpid(pid, nullptr, 0);
     }
   }
+  // Waits until the door has finished what it was doing (the menu, the start-up save) and waits
+  // for the caller's next key; false when it did not come to wait in time.
+  bool waitsForAKey() const {
+    return testing::waitUntil(
+        [this] { return testing::activityOf(pid) == testing::Activity::WaitingForInput; });
+  }
   // The exit code, or -1 when the program did not end in time.
   int waitForExit() {
     int status = 0;
@@ -164,6 +171,7 @@ TEST(RemoteCaller, HangupEndsTheVisitWithTheRecordsSaved) {
     close(c.call);
     c.call = -1;
     ASSERT_TRUE(c.client.waitFor("Your Command ")) << c.client.seen;
+    ASSERT_TRUE(door.waitsForAKey());
     if (signal) {
       kill(door.pid, SIGHUP);
     } else {
@@ -187,6 +195,7 @@ TEST(RemoteCaller, OnATtyDeviceAndItsHangup) {
     Door door(dir, -1, Handover::TtyDevice, ptsname(modem));
     std::string seen = testing::readThrough(modem, "Your Command ");
     ASSERT_NE(seen.find("Your Command "), std::string::npos) << seen;
+    ASSERT_TRUE(door.waitsForAKey());
     if (hangUp) {
       close(modem);
       EXPECT_EQ(door.waitForExit(), 0);
