@@ -174,14 +174,22 @@ bool PtySession::waitForKeyWait(std::chrono::milliseconds timeout) {
   // The keys must have been read first: a wait seen after that is the wait for the next key,
   // and the program paints the screen before each wait.
   return waitForProgram(
-      [this] {
-        return keysTaken() && testing::activityOf(program()) == testing::Activity::WaitingForInput;
-      },
-      timeout);
+      [this] { return keysTaken() && activity() == testing::Activity::WaitingForInput; }, timeout);
 }
 
-bool PtySession::waitForActivity(testing::Activity activity, std::chrono::milliseconds timeout) {
-  return waitForProgram([&] { return testing::activityOf(program()) == activity; }, timeout);
+bool PtySession::waitForActivity(testing::Activity wanted, std::chrono::milliseconds timeout) {
+  return waitForProgram([&] { return activity() == wanted; }, timeout);
+}
+
+testing::Activity PtySession::activity() {
+  pid_t pid = program();
+  testing::Activity now = testing::activityOf(pid);
+  if (now == testing::Activity::Unknown && !activityHidden_) {
+    activityHidden_ = true;
+    ADD_FAILURE() << "cannot see what process " << pid << " waits in: /proc/" << pid
+                  << "/syscall is not readable here";
+  }
+  return now;
 }
 
 bool PtySession::waitForProgram(const std::function<bool()>& state,
@@ -192,7 +200,7 @@ bool PtySession::waitForProgram(const std::function<bool()>& state,
       readWaiting();
       return true;
     }
-    if (ended() || std::chrono::steady_clock::now() > deadline) {
+    if (ended() || activityHidden_ || std::chrono::steady_clock::now() > deadline) {
       readWaiting();
       return false;
     }

@@ -80,12 +80,14 @@ class PtySession {
   bool keysTaken() const;
   bool waitForProgram(const std::function<bool()>& state, std::chrono::milliseconds timeout);
   pid_t program();
+  testing::Activity activity();  // the program's; a failure once when the kernel will not tell
 
   int master_ = -1;
   int slave_ = -1;  // the test's own handle on the terminal, to see whether typed keys were read
   pid_t child_ = -1;
   pid_t program_ = -1;  // the process reading the terminal, once known to be the grandchild
   int status_ = -1;
+  bool activityHidden_ = false;
   std::string raw_;
   TerminalModel screen_;
   std::size_t searchFrom_ = 0;  // in the squeezed output
