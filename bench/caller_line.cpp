@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "base/clock.h"
-#include "data/player_record.h"
 #include "door/door.h"
 #include "door/input.h"
 #include "door/output.h"
@@ -98,14 +97,12 @@ double rawRate(bool gameTexts) {
 struct CallerDoor {
   cdy::Door door;
   cdy::SystemClock clock;
-  cdy::PlayerRecord player;
   Pty pty;
   cdy::TtyLine line{{pty.slaveName, "", "", ""}};
   cdy::PollIdler idler{door};
 
   CallerDoor() {
     door.clock = &clock;
-    door.player = &player;
     door.idler = &idler;
     door.out.localOnly = false;
     door.time.minutesLeft = 120;

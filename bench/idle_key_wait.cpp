@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "base/clock.h"
-#include "data/player_record.h"
 #include "door/door.h"
 #include "door/input.h"
 #include "door/poll_idler.h"
@@ -38,11 +37,9 @@ using Steady = std::chrono::steady_clock;
 struct Bench {
   cdy::Door door;
   cdy::SystemClock clock;
-  cdy::PlayerRecord player;
 
   Bench() {
     door.clock = &clock;
-    door.player = &player;
     door.out.localOnly = true;
     door.time.timeChecks = true;
     door.time.minutesLeft = 120;

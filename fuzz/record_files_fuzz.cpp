@@ -12,9 +12,10 @@
 
 #include "base/ending.h"
 #include "data/academy_file.h"
-#include "data/player_file.h"
-#include "data/registry_file.h"
+#include "events/best_time_holders.h"
+#include "frame/startup.h"
 #include "visit/session.h"
+#include "visit/visit_files.h"
 
 namespace {
 

@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "base/ending.h"
-#include "data/file_names.h"
-#include "data/player_file.h"
 #include "data/shared_file.h"
 
 namespace cdy {
@@ -17,23 +15,6 @@ constexpr std::string_view kBestTimesTag = "data";
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::size_t kHolderNameLength = 20;
 constexpr char kEndOfText = 0x1A;  // a text file ends at Ctrl-Z
-
-// New best times: barricade hurdle, mile run, rope climb.
-constexpr std::array<int16_t, 3> kDefaultTimes = {7722, 7000, 9999};
-// The saves made by a recomputation, by run mode.
-constexpr std::string_view kLiveBestTimesFile = "highs.dat";
-constexpr std::string_view kTestBestTimesFile = "ahighs.dat";
-
-int16_t personalBest(const AcademyRecord& r, std::size_t entry) {
-  switch (entry) {
-    case 0:
-      return r.barricadeBest;
-    case 1:
-      return r.mileRunBest;
-    default:
-      return r.ropeClimbBest;
-  }
-}
 
 // Reads the best-times text as a line reader would: names up to the line end, numbers after
 // blanks and line ends.
@@ -91,15 +72,7 @@ class TextReader {
   std::size_t pos_ = 0;
 };
 
-uint32_t recordNumber(int16_t index) {
-  return index < 0 ? UINT32_MAX : static_cast<uint32_t>(index);
-}
-
-// Records the file needs so that the visitor's record (and every player's, when `players` is
-// given) can be read.
-uint32_t recordsNeeded(const Visit& v, uint32_t players) {
-  return std::max<uint32_t>(players, v.playerIndex < 0 ? 0u : v.playerIndex + 1u);
-}
+uint32_t recordNumberOf(int index) { return index < 0 ? UINT32_MAX : static_cast<uint32_t>(index); }
 
 void writeNewRecords(SharedFile& f, uint32_t from, uint32_t to) {
   std::array<uint8_t, AcademyRecord::kSize> bytes{};
@@ -114,28 +87,8 @@ void extendAcademyFile(SharedFile& f, uint32_t needed) {
   if (count < needed) writeNewRecords(f, count, needed);
 }
 
-void createAcademyFile(Session& s, std::string_view fileName, uint32_t records) {
-  SharedFile f(s, fileName, false);
-  f.open(OpenMode::Create, kAcademyTag);
-  writeNewRecords(f, 0, std::max(records, recordsNeeded(s.visit, 0)));
-  f.close();
-  s.visit.academy = AcademyRecord::newRecord();
-  s.visit.academyLoaded = true;
-}
-
-std::vector<AcademyRecord> readAllAcademyRecords(Session& s, std::string_view fileName) {
-  const Visit& v = s.visit;
-  std::vector<AcademyRecord> records(v.playerCount);
-  SharedFile f(s, fileName, true);
-  f.open(OpenMode::Existing, kAcademyTag);
-  extendAcademyFile(f, recordsNeeded(v, v.playerCount));
-  std::array<uint8_t, AcademyRecord::kSize> bytes{};
-  for (uint32_t i = v.playerCount; i-- > 0;) {
-    f.readRecord(AcademyRecord::kSize, i, bytes);
-    records[i] = AcademyRecord::decode(bytes);
-  }
-  f.close();
-  return records;
+uint32_t recordsFor(int recordNumber) {
+  return recordNumber < 0 ? 0u : static_cast<uint32_t>(recordNumber) + 1u;
 }
 
 }  // namespace
@@ -161,83 +114,54 @@ std::string formatBestTimes(const BestTimes& times) {
   return text;
 }
 
-void loadBestTimes(Session& s, std::string_view fileName) {
-  Visit& v = s.visit;
-  if (fileExists(fileName)) {
-    v.bestTimes = parseBestTimes(readSharedText(s.door, fileName, kBestTimesTag));
-  } else {
-    for (std::size_t e = 0; e < v.bestTimes.entries.size(); ++e)
-      v.bestTimes.entries[e] = BestTime{kDefaultTimes[e], v.player.alias.text(), 0};
-    writeSharedText(s.door, fileName, kBestTimesTag, formatBestTimes(v.bestTimes));
-  }
-  v.bestTimesLoaded = true;
+BestTimes readBestTimesFile(Console& console, std::string_view fileName) {
+  return parseBestTimes(readSharedText(console, fileName, kBestTimesTag));
 }
 
-void saveBestTimes(Session& s, std::string_view fileName) {
-  std::string text = formatBestTimes(s.visit.bestTimes);
-  SharedFile f(s, fileName, true);
+void writeBestTimesFile(Console& console, std::string_view fileName, const BestTimes& times,
+                        bool mustExist) {
+  std::string text = formatBestTimes(times);
+  SharedFile f(console, fileName, mustExist);
   f.open(OpenMode::Create, kBestTimesTag);
   f.write(text);
   f.close();
 }
 
-void recomputeBestTimes(Session& s, std::string_view academyFileName) {
-  Visit& v = s.visit;
-  if (!fileExists(academyFileName)) {
-    createAcademyFile(s, academyFileName, v.live() ? ACADEMY_RECORDS_LIVE : ACADEMY_RECORDS_TEST);
-    return;
-  }
-  std::vector<AcademyRecord> records = readAllAcademyRecords(s, academyFileName);
-  std::array<bool, 3> improved{};
-  for (uint32_t i = 0; i < records.size(); ++i) {
-    for (std::size_t e = 0; e < improved.size(); ++e) {
-      BestTime& entry = v.bestTimes.entries[e];
-      if (personalBest(records[i], e) < entry.time) {
-        entry.time = personalBest(records[i], e);
-        entry.holder = static_cast<uint8_t>(i);
-        improved[e] = true;
-      }
-    }
-  }
-  if (std::find(improved.begin(), improved.end(), true) != improved.end()) {
-    for (std::size_t e = 0; e < improved.size(); ++e) {
-      if (!improved[e]) continue;
-      BestTime& entry = v.bestTimes.entries[e];
-      entry.holderName = v.live()
-                             ? readOtherPlayerRecord(s, entry.holder, v.playerFileName).alias.text()
-                             : v.player.alias.text();
-    }
-    saveBestTimes(s, v.live() ? kLiveBestTimesFile : kTestBestTimesFile);
-  }
-  loadAcademyRecord(s, academyFileName);
-}
-
-void loadAcademyRecord(Session& s, std::string_view academyFileName) {
-  Visit& v = s.visit;
-  if (!fileExists(academyFileName)) {
-    createAcademyFile(s, academyFileName, ACADEMY_RECORDS_LIVE);
-    return;
-  }
-  SharedFile f(s, academyFileName, true);
-  f.open(OpenMode::Existing, kAcademyTag);
-  extendAcademyFile(f, recordsNeeded(v, 0));
-  std::array<uint8_t, AcademyRecord::kSize> bytes{};
-  f.readRecord(AcademyRecord::kSize, recordNumber(v.playerIndex), bytes);
+void createAcademyFile(Console& console, std::string_view fileName, uint32_t records) {
+  SharedFile f(console, fileName, false);
+  f.open(OpenMode::Create, kAcademyTag);
+  writeNewRecords(f, 0, records);
   f.close();
-  v.academy = AcademyRecord::decode(bytes);
-  v.academyLoaded = true;
 }
 
-void saveAcademyRecord(Session& s, std::string_view academyFileName) {
-  if (!fileExists(academyFileName)) return;
-  writeSharedRecord(s.door, academyFileName, kAcademyTag, recordNumber(s.visit.playerIndex),
-                    s.visit.academy);
+std::vector<AcademyRecord> readAcademyRecords(Console& console, std::string_view fileName,
+                                              uint32_t count, int recordNumber) {
+  std::vector<AcademyRecord> records(count);
+  SharedFile f(console, fileName, true);
+  f.open(OpenMode::Existing, kAcademyTag);
+  extendAcademyFile(f, std::max(count, recordsFor(recordNumber)));
+  std::array<uint8_t, AcademyRecord::kSize> bytes{};
+  for (uint32_t i = count; i-- > 0;) {
+    f.readRecord(AcademyRecord::kSize, i, bytes);
+    records[i] = AcademyRecord::decode(bytes);
+  }
+  f.close();
+  return records;
 }
 
-void startNewDayIfNeeded(Session& s) {
-  Visit& v = s.visit;
-  if (v.academy.visitDate.text() != v.todayDate || v.runMode == "1")
-    v.academy.startNewDay(v.todayDate);
+AcademyRecord readAcademyRecordAt(Console& console, std::string_view fileName, int recordNumber) {
+  SharedFile f(console, fileName, true);
+  f.open(OpenMode::Existing, kAcademyTag);
+  extendAcademyFile(f, recordsFor(recordNumber));
+  std::array<uint8_t, AcademyRecord::kSize> bytes{};
+  f.readRecord(AcademyRecord::kSize, recordNumberOf(recordNumber), bytes);
+  f.close();
+  return AcademyRecord::decode(bytes);
+}
+
+void writeAcademyRecordAt(Console& console, std::string_view fileName, int recordNumber,
+                          const AcademyRecord& record) {
+  writeSharedRecord(console, fileName, kAcademyTag, recordNumberOf(recordNumber), record);
 }
 
 }  // namespace cdy

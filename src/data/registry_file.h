@@ -1,18 +1,17 @@
 #pragma once
-// The host's files the module reads: the module registry with the hidden hand-off to another
-// module, and the host settings.
+// The host's files the module reads: the module registry "VOR.DAT" and the host settings
+// "PXMAINT.DAT".
 
-#include <cstdint>
 #include <string_view>
 
-#include "visit/session.h"
+#include "base/console.h"
+#include "data/module_registry.h"
 
 namespace cdy {
 
-void loadModuleRegistry(Session& s);         // also takes returnSlot from parameter 11
-bool slotNamesThisModule(const Session& s);  // slot moduleSlot holds "CDY.EXE"
-void handOff(Session& s);
-// The host's settings "PXMAINT.DAT" when the file exists (tag "tf"); otherwise all three are 0.
-void loadHostSettings(Session& s);
+// The registry; a directory without one gets a new, empty registry file.
+ModuleRegistry readModuleRegistryFile(Console& console);
+// The host's settings when the file exists (tag "tf"); otherwise all three are 0.
+HostSettings readHostSettingsFile(Console& console);
 
 }  // namespace cdy

@@ -12,8 +12,7 @@
 #include <utility>
 
 #include "base/ending.h"
-#include "data/file_names.h"
-#include "visit/session.h"
+#include "base/file_names.h"
 
 namespace cdy {
 namespace {
@@ -124,19 +123,8 @@ int& pendingLockError() {
   return pending;
 }
 
-Clock& clockOf(Door& door) {
-  static SystemClock systemClock;
-  return door.clock != nullptr ? *door.clock : systemClock;
-}
-
-void consoleLine(Door& door, std::string_view text) {
-  door.screen.write(text);
-  door.screen.write(kLineEnd);
-  if (door.paint) door.paint();
-}
-
-[[noreturn]] void endAsMissing(Door& door, std::string_view fileName) {
-  consoleLine(door, std::string(fileName) + kNotExistEnding);
+[[noreturn]] void endAsMissing(Console& console, std::string_view fileName) {
+  console.showNotice(std::string(fileName) + kNotExistEnding);
   std::string log = resolveFileName(ERROR_LOG_NAME).value_or(std::string(ERROR_LOG_NAME));
   int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
   if (fd >= 0) ::close(fd);
@@ -170,7 +158,7 @@ void breakStaleLock(const std::string& lockOnDisk, const FileIdentity& watched) 
 
 // Waits while a lock file exists, then creates it. Returns 0 with the new lock's identity, or
 // the error that kept it from being created.
-int takeDotLock(Door& door, const std::string& lockPath, FileIdentity& created) {
+int takeDotLock(Console& console, const std::string& lockPath, FileIdentity& created) {
   FileIdentity watched;
   int waits = 0;
   for (;;) {
@@ -198,7 +186,7 @@ int takeDotLock(Door& door, const std::string& lockPath, FileIdentity& created) 
       watched = *seen;
       waits = 0;
     }
-    clockOf(door).delay(kLockWait);
+    console.wait(kLockWait);
     if (++waits == kStaleAfterWaits) {
       breakStaleLock(*existing, watched);
       waits = 0;
@@ -212,18 +200,6 @@ std::string onDiskName(std::string_view fileName) {
 
 }  // namespace
 
-SystemCalls defaultSystemCalls() {
-  return SystemCalls{
-      [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
-      [](int fd, void* buffer, std::size_t count) { return ::read(fd, buffer, count); },
-      [](int fd, const void* buffer, std::size_t count) { return ::write(fd, buffer, count); }};
-}
-
-SystemCalls& systemCalls() {
-  static SystemCalls calls = defaultSystemCalls();
-  return calls;
-}
-
 LockStatistics& lockStatistics() {
   static LockStatistics statistics;
   return statistics;
@@ -235,8 +211,8 @@ std::string lockName(std::string_view fileName) {
   return name;
 }
 
-void lockFile(Door& door, std::string_view fileName, bool mustExist) {
-  if (mustExist && !fileExists(fileName)) endAsMissing(door, fileName);
+void lockFile(Console& console, std::string_view fileName, bool mustExist) {
+  if (mustExist && !fileExists(fileName)) endAsMissing(console, fileName);
   std::string lockPath = lockName(fileName);
   std::string key = upperCase(lockPath);
   // A lock this process still holds under that name was left by an ending: its lock file stays
@@ -249,11 +225,11 @@ void lockFile(Door& door, std::string_view fileName, bool mustExist) {
   held.lockPath = lockPath;
   held.osOffset = osLockOffset(lockPath);
   if (!osByteHeldElsewhere(held.osOffset)) held.osLockFd = takeOsLock(lockPath, held.osOffset);
-  pendingLockError() = takeDotLock(door, lockPath, held.identity);
+  pendingLockError() = takeDotLock(console, lockPath, held.identity);
   heldLocks().emplace(key, std::move(held));
 }
 
-void unlockFile(Door&, std::string_view fileName) {
+void unlockFile(Console&, std::string_view fileName) {
   std::string lockPath = lockName(fileName);
   auto it = heldLocks().find(upperCase(lockPath));
   if (it == heldLocks().end()) {
@@ -270,33 +246,24 @@ void unlockFile(Door&, std::string_view fileName) {
   heldLocks().erase(it);
 }
 
-void checkOpen(Door& door, bool opened, std::string_view tag) {
+void checkOpen(Console& console, bool opened, std::string_view tag) {
   int pending = std::exchange(pendingLockError(), 0);
   if (opened && pending == 0) return;
   std::string t(tag);
-  consoleLine(door, "`%\xFE Error: Opening " + t + " file... Please notify Sysop.");
-  consoleLine(door, "");
-  consoleLine(door,
-              "`% \xFE"
-              "Error: Opening " +
-                  t + " -- Exiting at Errorlevel 11");
+  console.showNotice("`%\xFE Error: Opening " + t + " file... Please notify Sysop.");
+  console.showNotice("");
+  console.showNotice(
+      "`% \xFE"
+      "Error: Opening " +
+      t + " -- Exiting at Errorlevel 11");
   endProgram(11);
 }
 
-void lockFile(Session& s, std::string_view fileName, bool mustExist) {
-  lockFile(s.door, fileName, mustExist);
-}
-void unlockFile(Session& s, std::string_view fileName) { unlockFile(s.door, fileName); }
-void checkOpen(Session& s, bool opened, std::string_view tag) { checkOpen(s.door, opened, tag); }
-
-SharedFile::SharedFile(Door& door, std::string_view fileName, bool mustExist)
-    : door_(door), name_(fileName) {
-  lockFile(door_, name_, mustExist);
+SharedFile::SharedFile(Console& console, std::string_view fileName, bool mustExist)
+    : console_(console), name_(fileName) {
+  lockFile(console_, name_, mustExist);
   locked_ = true;
 }
-
-SharedFile::SharedFile(Session& s, std::string_view fileName, bool mustExist)
-    : SharedFile(s.door, fileName, mustExist) {}
 
 SharedFile::~SharedFile() {
   if (fd_ >= 0) ::close(fd_);
@@ -321,13 +288,13 @@ void SharedFile::open(OpenMode mode, std::string_view tag) {
   }
   // The open is skipped when the lock file could not be made; checkOpen reports it.
   if (pendingLockError() == 0) fd_ = systemCalls().open(path_.c_str(), flags, kNewFileMode);
-  checkOpen(door_, fd_ >= 0, tag);
+  checkOpen(console_, fd_ >= 0, tag);
 }
 
 void SharedFile::fail(int code, const char* file, int line) {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (locked_) unlockFile(door_, name_);
+  if (locked_) unlockFile(console_, name_);
   locked_ = false;
   raiseRuntimeError(code, file, line);
 }
@@ -366,14 +333,8 @@ void SharedFile::writeRecord(std::size_t recordSize, uint32_t index, ByteSpan re
 std::string SharedFile::readAll() {
   seekTo(0, __FILE__, __LINE__);
   std::string bytes;
-  char buffer[4096];
-  for (;;) {
-    ssize_t got = systemCalls().read(fd_, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) fail(kErrorReadPastEnd, __FILE__, __LINE__);
-    if (got == 0) return bytes;
-    bytes.append(buffer, static_cast<std::size_t>(got));
-  }
+  if (!readToEnd(fd_, bytes)) fail(kErrorReadPastEnd, __FILE__, __LINE__);
+  return bytes;
 }
 
 void SharedFile::write(std::string_view bytes) {
@@ -395,29 +356,29 @@ void SharedFile::close() {
     // A written file whose close fails may not hold what was written.
     if (result != 0 && wrote_ && errno != EINTR) fail(kErrorDiskWrite, __FILE__, __LINE__);
   }
-  if (locked_) unlockFile(door_, name_);
+  if (locked_) unlockFile(console_, name_);
   locked_ = false;
 }
 
-std::string readSharedText(Door& door, std::string_view fileName, std::string_view tag) {
-  SharedFile f(door, fileName, true);
+std::string readSharedText(Console& console, std::string_view fileName, std::string_view tag) {
+  SharedFile f(console, fileName, true);
   f.open(OpenMode::Input, tag);
   std::string bytes = f.readAll();
   f.close();
   return bytes;
 }
 
-void writeSharedText(Door& door, std::string_view fileName, std::string_view tag,
+void writeSharedText(Console& console, std::string_view fileName, std::string_view tag,
                      std::string_view bytes) {
-  SharedFile f(door, fileName, false);
+  SharedFile f(console, fileName, false);
   f.open(OpenMode::Create, tag);
   f.write(bytes);
   f.close();
 }
 
-void appendSharedText(Door& door, std::string_view fileName, std::string_view tag,
+void appendSharedText(Console& console, std::string_view fileName, std::string_view tag,
                       std::string_view bytes, bool createIfMissing) {
-  SharedFile f(door, fileName, !createIfMissing);
+  SharedFile f(console, fileName, !createIfMissing);
   f.open(fileExists(fileName) ? OpenMode::Append : OpenMode::Create, tag);
   f.write(bytes);
   f.close();

@@ -5,7 +5,7 @@
 //
 // Most callers use SharedFile, which does those steps in order:
 //
-//   SharedFile f(door, "cdy.dat", /*mustExist=*/true);   // lockFile
+//   SharedFile f(console, "cdy.dat", /*mustExist=*/true);   // lockFile
 //   f.open(OpenMode::Existing, "qf");                     // open + checkOpen
 //   f.readRecord(AcademyRecord::kSize, index, bytes);     // run-time error 100 past the end
 //   f.close();                                            // close + unlockFile
@@ -17,7 +17,7 @@
 // The lock. A data file's lock file is its name as it stands on disk with the last character
 // replaced by "X" (cdy.dat -> cdy.daX, OLM.12 -> OLM.1X; names differing only in the last
 // character share a lock). Its existence is the lock. lockFile waits in 50 ms steps (through the
-// door's clock) while a lock file exists; a lock file that is still the same file after the 9th
+// console) while a lock file exists; a lock file that is still the same file after the 9th
 // wait is judged stale (left by a node that crashed) and broken. Other programs follow the same
 // protocol, so the names and the timing are fixed. Within it:
 // - the waits are counted per lock file: when the lock file seen is a new one (another node
@@ -39,8 +39,8 @@
 // successful open (reading or seeking past the end, a short read, a failed write) are run-time
 // I/O errors; the file is closed and unlocked before the error is raised.
 //
-// Console notices go to the door's local screen as plain text: backtick codes are written as
-// they are. The door's paint hook, when set, shows them at once.
+// Notices go to the console as plain text (backtick codes are written as they are) and the lock
+// waits are the console's waits; a session is the console of the accesses it makes.
 
 #include <sys/types.h>
 
@@ -51,20 +51,10 @@
 #include <string_view>
 
 #include "base/bytes.h"
-#include "door/door.h"
+#include "base/console.h"
+#include "base/system_calls.h"
 
 namespace cdy {
-
-struct Session;
-
-// The system calls behind every shared-file access, so tests make them fail on cue.
-struct SystemCalls {
-  std::function<int(const char* path, int flags, mode_t mode)> open;
-  std::function<ssize_t(int fd, void* buffer, std::size_t count)> read;
-  std::function<ssize_t(int fd, const void* buffer, std::size_t count)> write;
-};
-SystemCalls& systemCalls();        // the calls in force
-SystemCalls defaultSystemCalls();  // the operating system's
 
 // Counts kept for tests and the stress benchmark.
 struct LockStatistics {
@@ -80,15 +70,11 @@ inline constexpr std::string_view OS_LOCK_FILE_NAME = "cdy.lck";
 // such file) with its last character replaced by "X".
 std::string lockName(std::string_view fileName);
 
-void lockFile(Door& door, std::string_view fileName, bool mustExist);
-void unlockFile(Door& door, std::string_view fileName);
+void lockFile(Console& console, std::string_view fileName, bool mustExist);
+void unlockFile(Console& console, std::string_view fileName);
 // `opened`: whether the open succeeded. A lock file that could not be created counts as a failed
 // open too. Either way the pending result is cleared.
-void checkOpen(Door& door, bool opened, std::string_view tag);
-
-void lockFile(Session& s, std::string_view fileName, bool mustExist);
-void unlockFile(Session& s, std::string_view fileName);
-void checkOpen(Session& s, bool opened, std::string_view tag);
+void checkOpen(Console& console, bool opened, std::string_view tag);
 
 enum class OpenMode {
   Existing,  // an existing file for reading and writing (typed records)
@@ -101,8 +87,7 @@ enum class OpenMode {
 // and unlocks. Left by an ending, the destructor closes the file and keeps the lock file.
 class SharedFile {
  public:
-  SharedFile(Door& door, std::string_view fileName, bool mustExist);
-  SharedFile(Session& s, std::string_view fileName, bool mustExist);
+  SharedFile(Console& console, std::string_view fileName, bool mustExist);
   SharedFile(const SharedFile&) = delete;
   SharedFile& operator=(const SharedFile&) = delete;
   ~SharedFile();
@@ -129,7 +114,7 @@ class SharedFile {
   [[noreturn]] void fail(int code, const char* file, int line);
   void seekTo(uint64_t offset, const char* file, int line);
 
-  Door& door_;
+  Console& console_;
   std::string name_;
   std::string path_;
   int fd_ = -1;
@@ -139,9 +124,9 @@ class SharedFile {
 
 // One-shot accesses of the usual shapes.
 template <typename Record>
-Record readSharedRecord(Door& door, std::string_view fileName, std::string_view tag, uint32_t index,
-                        uint32_t* recordCount = nullptr) {
-  SharedFile f(door, fileName, true);
+Record readSharedRecord(Console& console, std::string_view fileName, std::string_view tag,
+                        uint32_t index, uint32_t* recordCount = nullptr) {
+  SharedFile f(console, fileName, true);
   f.open(OpenMode::Existing, tag);
   if (recordCount != nullptr) *recordCount = f.recordCount(Record::kSize);
   std::array<uint8_t, Record::kSize> bytes{};
@@ -151,24 +136,24 @@ Record readSharedRecord(Door& door, std::string_view fileName, std::string_view 
 }
 
 template <typename Record>
-void writeSharedRecord(Door& door, std::string_view fileName, std::string_view tag, uint32_t index,
-                       const Record& record) {
+void writeSharedRecord(Console& console, std::string_view fileName, std::string_view tag,
+                       uint32_t index, const Record& record) {
   std::array<uint8_t, Record::kSize> bytes{};
   record.encode(bytes);
-  SharedFile f(door, fileName, true);
+  SharedFile f(console, fileName, true);
   f.open(OpenMode::Existing, tag);
   f.writeRecord(Record::kSize, index, bytes);
   f.close();
 }
 
 // A text file that must exist, read whole.
-std::string readSharedText(Door& door, std::string_view fileName, std::string_view tag);
+std::string readSharedText(Console& console, std::string_view fileName, std::string_view tag);
 // A text file created (or emptied) and written.
-void writeSharedText(Door& door, std::string_view fileName, std::string_view tag,
+void writeSharedText(Console& console, std::string_view fileName, std::string_view tag,
                      std::string_view bytes);
 // Bytes appended to a text file; a missing file is created when `createIfMissing`, otherwise it
 // is the " Does Not Exist!" ending.
-void appendSharedText(Door& door, std::string_view fileName, std::string_view tag,
+void appendSharedText(Console& console, std::string_view fileName, std::string_view tag,
                       std::string_view bytes, bool createIfMissing);
 
 }  // namespace cdy

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "base/clock.h"
+#include "base/console.h"
 #include "base/random.h"
 #include "base/text.h"
 #include "door/door_config.h"
@@ -17,10 +18,14 @@
 
 namespace cdy {
 
-struct PlayerRecord;
-
 inline constexpr char REDRAW_KEY = 3;
 inline constexpr const char* PROGRAM_TITLE = "Cadetry v2.56";
+
+struct CallerTexts {
+  std::function<Text()> alias;
+  std::function<int32_t()> pocketMoney;
+  std::function<Text()> userName;
+};
 
 struct DoorOutputState {
   bool localOnly = true;
@@ -71,10 +76,15 @@ struct LocalAnsiState {
   uint16_t savedRow = 1;
 };
 
-struct Door {
+struct Door final : Console {
   Door() = default;
   Door(const Door&) = delete;
   Door& operator=(const Door&) = delete;
+
+  // The console: a notice goes to the local screen as plain text and is painted at once; a wait
+  // goes by the door's clock (the machine's when none is set).
+  void showNotice(std::string_view text) override;
+  void wait(std::chrono::milliseconds duration) override;
 
   LocalScreen screen;
   LocalAnsiState ansi;
@@ -95,9 +105,9 @@ struct Door {
   // painted; empty when nothing is painted.
   std::function<void()> paint;
 
-  // The visitor's record: the command prompt shows its alias and pocket money, the status line
-  // its user name.
-  const PlayerRecord* player = nullptr;
+  // What the door shows of the visitor, asked for whenever it is shown: the command prompt's
+  // alias and pocket money, the status line's user name. Unset, nothing is shown.
+  CallerTexts caller;
   Text nodeText;           // command-line parameter 1, at most 3 characters
   uint8_t nodeNumber = 0;  // its value
   uint8_t graphicsMode = 3;

@@ -11,8 +11,8 @@
 #include <limits>
 
 #include "base/ending.h"
-#include "data/file_names.h"
-#include "data/shared_file.h"
+#include "base/file_names.h"
+#include "base/system_calls.h"
 #include "door/door.h"
 
 namespace cdy {
@@ -323,13 +323,7 @@ std::optional<std::string> readControlFile(std::string_view name) {
   int fd = systemCalls().open(onDisk->c_str(), O_RDONLY | O_CLOEXEC, 0);
   if (fd < 0) return std::nullopt;
   std::string text;
-  char buffer[4096];
-  for (;;) {
-    ssize_t got = systemCalls().read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
+  readToEnd(fd, text);  // a failed read keeps what came before it
   ::close(fd);
   return text;
 }

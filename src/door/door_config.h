@@ -10,24 +10,19 @@
 #include <vector>
 
 #include "base/text.h"
+#include "serial/line_settings.h"
 
 namespace cdy {
 
 struct Door;
 
-// How a connection the BBS handed over reaches the door (the FOSSIL and XFOSSIL line).
-enum class Connection : uint8_t {
-  StandardIo,  // this process's standard input and output (STDIO, /S); the default
-  Descriptor,  // an inherited socket or tty by number (DESCRIPTOR n, /Dn)
-  ConnectBack  // a TCP connection the door makes to a loopback address (CONNECT host port, /K)
-};
-
-struct DoorConfig {
+// The line settings are the handed-over connection's: STDIO or /S (standard input/output),
+// DESCRIPTOR n or /Dn, CONNECT host port or /K; TELNET or /T; XFOSSIL.
+struct DoorConfig : LineSettings {
   uint8_t commPort = 0;
   bool timeChecks = true;  // STATUS
   bool localColor = true;  // COLOR / MONO
   bool fossilDriver = false;
-  bool xfossil = false;
   bool digiDriver = false;
   int32_t lockedBaud = 0;
   std::array<uint16_t, 4> portBase{0x3F8, 0x2F8, 0x3E8, 0x2E8};
@@ -42,12 +37,6 @@ struct DoorConfig {
 
   // The tty device of each port 1..4 (DEVICE1..DEVICE4), for the tty and multiport lines.
   std::array<std::string, 4> portDevice{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
-  // The handed-over connection.
-  Connection connection = Connection::StandardIo;
-  int descriptor = 0;
-  std::string connectHost = "127.0.0.1";
-  uint16_t connectPort = 0;
-  bool telnet = false;  // TELNET, /T: the connection speaks the telnet protocol
 };
 
 inline constexpr const char* FALLBACK_CONTROL_FILE = "door.ctl";

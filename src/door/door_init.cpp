@@ -4,8 +4,8 @@
 #include <memory>
 #include <optional>
 
+#include "base/hangup.h"
 #include "door/door_config.h"
-#include "door/hangup.h"
 #include "door/input.h"
 #include "door/local_ansi.h"
 #include "door/output.h"

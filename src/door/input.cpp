@@ -1,7 +1,7 @@
 #include "door/input.h"
 
 #include "base/ending.h"
-#include "door/hangup.h"
+#include "base/hangup.h"
 #include "door/output.h"
 #include "door/status_line.h"
 

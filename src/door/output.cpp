@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "door/hangup.h"
+#include "base/hangup.h"
 #include "door/input.h"
 #include "door/local_ansi.h"
 

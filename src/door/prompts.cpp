@@ -1,7 +1,6 @@
 // The two standard prompts: press a key to go on, and the academy's command prompt.
 #include <string>
 
-#include "data/player_record.h"
 #include "door/input.h"
 #include "door/output.h"
 
@@ -49,8 +48,9 @@ void pauseForKey(Door& door, std::string_view text, int mode) {
 void commandPrompt(Door& door, int style, int keyMode) {
   door.out.localAnsi = false;
   if (keyMode == 0) printLine(door, "");
-  Text alias = door.player ? door.player->alias.text() : Text();
-  Text money = formatNumber(door.player ? door.player->pocketMoney : 0);
+  const CallerTexts& caller = door.caller;
+  Text alias = caller.alias ? caller.alias() : Text();
+  Text money = formatNumber(caller.pocketMoney ? caller.pocketMoney() : 0);
   Text prompt = promptText(style, alias, money);
   if (!prompt.empty()) printColor(door, prompt);
   if (keyMode == 1) door.in.lastKey = readKey(door);

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "base/ending.h"
-#include "data/player_record.h"
 #include "door/input.h"
 #include "door/local_ansi.h"
 #include "door/output.h"
@@ -91,7 +90,7 @@ void endStatusFrame(Door& door, const StatusFrame& frame) {
 
 void drawStatusFixedPart(Door& door) {
   clearStatusRow(door, 1);
-  if (door.player) writeStatusText(door, 1, door.player->userName.text());
+  if (door.caller.userName) writeStatusText(door, 1, door.caller.userName());
   Text title = Text(PROGRAM_TITLE) + " - Node " + std::to_string(door.nodeNumber);
   writeStatusText(door, 40 - static_cast<int>(title.size()) / 2, title);
   door.status.statusRedrawPending = false;

@@ -27,8 +27,8 @@ Text mileTimeText(int value);
 Text ropeTimeText(int value);
 
 // When `best` beats the academy's record for `event`, saves the visitor's academy record and has
-// the record holders recomputed from the academy file: "cdy.dat" in the live run mode, "acdy.dat"
-// in the test mode that restarts the day; other test modes save nothing here.
+// the record holders recomputed from the run mode's academy file, when the run mode keeps the
+// records; other test modes save nothing here.
 void checkAcademyRecord(Session& s, CourseEvent event, int16_t best);
 
 // A run that beat the personal best `best`: the new best is kept and the player gains 2..6

@@ -11,8 +11,8 @@
 #include "base/ending.h"
 #include "door/input.h"
 #include "door/output.h"
-#include "frame/academy_menu.h"
 #include "messages/newspaper.h"
+#include "screens/academy_menu_screen.h"
 
 namespace cdy {
 

@@ -5,11 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "data/academy_file.h"
 #include "door/input.h"
 #include "door/output.h"
+#include "events/best_time_holders.h"
 #include "events/course_steps.h"
 #include "events/event_steps.h"
+#include "visit/visit_files.h"
 
 namespace cdy {
 namespace {
@@ -71,12 +72,6 @@ void clearCourseRows(Session& s) {
   moveCursor(s.door, 1, 17);
 }
 
-std::optional<std::string_view> academyFileForRecords(const Visit& visit) {
-  if (visit.runMode == "0") return "cdy.dat";
-  if (visit.runMode == "1") return "acdy.dat";
-  return std::nullopt;
-}
-
 // The digits of a time code, at least four of them.
 std::string timeDigits(int value) {
   std::string digits = std::to_string(value < 0 ? -value : value);
@@ -136,10 +131,10 @@ void beatBest(Session& s, int16_t& best, int time) {
 void checkAcademyRecord(Session& s, CourseEvent event, int16_t best) {
   const auto& record = s.visit.bestTimes.entries[static_cast<std::size_t>(event)];
   if (best >= record.time) return;
-  auto fileName = academyFileForRecords(s.visit);
-  if (!fileName) return;
-  saveAcademyRecord(s, *fileName);
-  recomputeBestTimes(s, *fileName);
+  const RunMode& mode = s.visit.mode();
+  if (!mode.keepsRecords) return;
+  saveAcademyRecord(s, mode.files->academyFile);
+  recomputeBestTimes(s, mode.files->academyFile);
 }
 
 }  // namespace cdy

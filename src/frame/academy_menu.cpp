@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "bank/atm.h"
-#include "data/registry_file.h"
 #include "door/input.h"
 #include "door/output.h"
 #include "events/crime_scene.h"
@@ -14,20 +13,14 @@
 #include "events/obstacle_course.h"
 #include "events/parade.h"
 #include "events/proficiency_test.h"
+#include "frame/hand_off.h"
 #include "messages/message_reader.h"
+#include "screens/academy_menu_screen.h"
 #include "screens/art_screens.h"
 #include "screens/status_screen.h"
 
 namespace cdy {
 namespace {
-
-constexpr std::array<const char*, 3> MENU_LINES = {
-    "            `9[`!A`9]`3 ATM                          `9[`!P`9]`3 Parade",
-    "            `9[`!C`9]`3 Crime Scene Training         `9[`!S`9]`3 See Director",
-    "            `9[`!M`9]`3 Martial Arts Training        `9[`!T`9]`3 Take Test",
-};
-constexpr const char* MENU_QUIT_LINE =
-    "            `9[`!O`9]`3 Obstacle Course Training     `9[`!Q`9]`3 Quit To ";
 
 constexpr const char* MENU_KEYS = "ACMOPQSTVZ";
 constexpr char NO_COMMAND = 'x';
@@ -103,15 +96,6 @@ void measureAlias(Session& s) {
   for (std::size_t i = 0; i < alias.size(); ++i) codes += alias[i] == '`' ? 1 : 0;
   std::size_t width = alias.size() > 2 * codes ? alias.size() - 2 * codes : 0;
   s.visit.aliasWidth = static_cast<uint8_t>(width);
-}
-
-void showAcademyMenu(Session& s, int style, int keyMode) {
-  Door& door = s.door;
-  printLine(door, "");
-  for (const char* line : MENU_LINES) printColorLine(door, line);
-  Text returnName = s.visit.registry.displayName[s.visit.returnSlot % kModuleSlots].text();
-  printColorLine(door, Text(MENU_QUIT_LINE) + properCase(returnName));
-  commandPrompt(door, style, keyMode);
 }
 
 void runAcademyMenu(Session& s) {

@@ -1,5 +1,5 @@
 #pragma once
-// The academy menu: the hub of a visit.
+// The academy menu loop: the hub of a visit.
 
 #include <cstdint>
 #include <string_view>
@@ -9,7 +9,6 @@
 namespace cdy {
 
 void measureAlias(Session& s);
-void showAcademyMenu(Session& s, int style, int keyMode);
 void runAcademyMenu(Session& s);
 
 }  // namespace cdy

@@ -4,21 +4,12 @@
 #include <utility>
 
 #include "base/text.h"
+#include "data/file_sets.h"
 #include "data/module_registry.h"
 #include "frame/startup.h"
 
 namespace cdy {
 namespace {
-
-struct FileSet {
-  const char* playerFile;
-  const char* academyFile;
-  const char* bestTimesFile;
-};
-constexpr FileSet LIVE_FILES{"Patrox.dat", "cdy.dat", "Highs.dat"};
-constexpr FileSet TEST_FILES{"DUZARUD.DAT", "acdy.dat", "AHighs.dat"};
-constexpr const char* LIVE_CONTROL_PREFIX = "PX.";
-constexpr const char* TEST_CONTROL_FILE = "QA.0";
 
 // A number that does not fit its field counts as 0, like a text that is not a number.
 template <typename T>
@@ -77,12 +68,12 @@ void keepNodeNumber(Session& s) {
 }
 
 void chooseFileSet(Visit& visit, std::string_view nodeParameter) {
-  const FileSet& files = visit.live() ? LIVE_FILES : TEST_FILES;
+  const FileSet& files = *visit.mode().files;
   visit.playerFileName = files.playerFile;
   visit.academyFileName = files.academyFile;
   visit.bestTimesFileName = files.bestTimesFile;
-  if (!visit.live()) {
-    visit.controlFileName = TEST_CONTROL_FILE;
+  if (!files.controlFileByNode) {
+    visit.controlFileName = files.controlFile;
     return;
   }
   // The node names a file in the data directory: a parameter that would reach another directory
@@ -92,7 +83,7 @@ void chooseFileSet(Visit& visit, std::string_view nodeParameter) {
       nodeParameter.find('\0') != nodeParameter.npos) {
     node = Text(std::to_string(numberParameter<uint8_t>(nodeParameter)));
   }
-  visit.controlFileName = Text(LIVE_CONTROL_PREFIX) + node;
+  visit.controlFileName = Text(files.controlFile) + node;
 }
 
 Text buildTodayDate(const CalendarDate& date) {

@@ -9,13 +9,13 @@
 
 #include "base/clock.h"
 #include "base/ending.h"
+#include "base/hangup.h"
 #include "base/random.h"
 #include "door/cp437.h"
-#include "door/hangup.h"
 #include "door/local_console.h"
 #include "door/renderer.h"
-#include "visit/session.h"
 #include "frame/startup.h"
+#include "visit/session.h"
 
 namespace cdy {
 namespace {

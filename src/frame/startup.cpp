@@ -4,16 +4,17 @@
 
 #include <cstdio>
 
-#include "data/academy_file.h"
-#include "data/file_names.h"
-#include "data/player_file.h"
-#include "data/registry_file.h"
+#include "base/file_names.h"
+#include "data/file_sets.h"
 #include "door/door_init.h"
 #include "door/input.h"
 #include "door/output.h"
+#include "events/best_time_holders.h"
 #include "frame/academy_menu.h"
 #include "frame/exit_procedure.h"
+#include "screens/academy_menu_screen.h"
 #include "screens/art_screens.h"
+#include "visit/visit_files.h"
 
 namespace cdy {
 namespace {
@@ -86,6 +87,18 @@ void blankItemMarks(Session& s) {
 }
 
 }  // namespace
+
+bool slotNamesThisModule(const Session& s) {
+  const Visit& v = s.visit;
+  if (v.moduleSlot < 0 || v.moduleSlot >= kModuleSlots) return false;
+  return v.registry.executable[static_cast<std::size_t>(v.moduleSlot)].text() == MODULE_EXECUTABLE;
+}
+
+void startNewDayIfNeeded(Session& s) {
+  Visit& v = s.visit;
+  if (v.academy.visitDate.text() != v.todayDate || v.mode().newDayEveryStart)
+    v.academy.startNewDay(v.todayDate);
+}
 
 void startUp(Session& s, const std::function<void()>& doorIsUp) {
   Door& door = s.door;

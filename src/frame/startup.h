@@ -47,6 +47,12 @@ void keepNodeNumber(Session& s);
 // The file set chosen by the run mode: player, academy, best-times and door control file.
 void chooseFileSet(Visit& visit, std::string_view nodeParameter);
 
+// Whether the command line's slot holds this module in the registry (case matters).
+bool slotNamesThisModule(const Session& s);
+// A visit on another day than the academy record's (or in the run mode that restarts the day
+// at every start) begins a new academy day.
+void startNewDayIfNeeded(Session& s);
+
 // Month/day/two-digit year without leading zeros (3/5/97, 12/25/97, 1/1/00).
 Text buildTodayDate(const CalendarDate& date);
 

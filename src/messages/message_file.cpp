@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "data/file_names.h"
+#include "base/file_names.h"
 #include "data/shared_file.h"
 
 namespace cdy {

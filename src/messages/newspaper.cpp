@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "data/file_names.h"
+#include "base/file_names.h"
 #include "data/shared_file.h"
 #include "door/output.h"
 

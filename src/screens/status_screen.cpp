@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "data/file_names.h"
+#include "base/file_names.h"
 #include "door/input.h"
 #include "door/output.h"
 
@@ -300,11 +300,9 @@ void showBestTimesBoard(Session& s) {
 
 namespace {
 
-// The board is shown when the run mode's academy file exists ("0" live, "1" the daily test).
+// The board is shown when the run mode keeps the records and its academy file exists.
 bool boardShown(const Visit& v) {
-  if (v.runMode == "0") return fileExists("cdy.dat");
-  if (v.runMode == "1") return fileExists("acdy.dat");
-  return false;
+  return v.mode().keepsRecords && fileExists(v.mode().files->academyFile);
 }
 
 // Empty slots go to the end; the filled ones keep their order and their values.

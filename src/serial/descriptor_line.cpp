@@ -13,7 +13,7 @@
 #include <cstring>
 #include <utility>
 
-#include "door/hangup.h"
+#include "base/hangup.h"
 
 namespace cdy {
 namespace {

@@ -30,13 +30,13 @@ void discardInput(int fd) {
 
 }  // namespace
 
-HandedOverLine::HandedOverLine(const DoorConfig& config)
-    : connection_(config.connection),
-      descriptor_(config.descriptor),
-      host_(config.connectHost),
-      port_(config.connectPort),
-      telnet_(config.telnet),
-      keep_(config.xfossil) {}
+HandedOverLine::HandedOverLine(const LineSettings& settings)
+    : connection_(settings.connection),
+      descriptor_(settings.descriptor),
+      host_(settings.connectHost),
+      port_(settings.connectPort),
+      telnet_(settings.telnet),
+      keep_(settings.xfossil) {}
 
 HandedOverLine::~HandedOverLine() {
   release();

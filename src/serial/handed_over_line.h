@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "door/door_config.h"
 #include "serial/descriptor_line.h"
+#include "serial/line_settings.h"
 
 namespace cdy {
 
@@ -18,7 +18,7 @@ inline constexpr int CONNECT_TIMEOUT_MS = 5000;
 
 class HandedOverLine final : public DescriptorLine {
  public:
-  explicit HandedOverLine(const DoorConfig& config);
+  explicit HandedOverLine(const LineSettings& settings);
   ~HandedOverLine() override;
   bool openPort(int port) override;
   void closePort(int port) override;

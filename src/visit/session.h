@@ -8,9 +8,16 @@
 namespace cdy {
 
 struct Session {
-  Session() { door.player = &visit.player; }
+  Session() {
+    door.caller.alias = [this] { return visit.player.alias.text(); };
+    door.caller.pocketMoney = [this] { return visit.player.pocketMoney; };
+    door.caller.userName = [this] { return visit.player.userName.text(); };
+  }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
+
+  // The console of the data accesses a session makes: its door's.
+  operator Console&() { return door; }
 
   Door door;
   Visit visit;

@@ -9,6 +9,7 @@
 
 #include "base/text.h"
 #include "data/academy_record.h"
+#include "data/file_sets.h"
 #include "data/module_registry.h"
 #include "data/player_record.h"
 
@@ -40,9 +41,10 @@ struct Visit {
   uint8_t commPort = 0;
   int16_t minutesLeft = 0;
 
-  bool live() const { return runMode == "0"; }
+  const RunMode& mode() const { return runModeOf(runMode.view()); }
+  bool live() const { return mode().live; }
 
-  // File set chosen by the run mode.
+  // The run mode's file set (the control file named for the node).
   Text playerFileName;
   Text academyFileName;
   Text bestTimesFileName;

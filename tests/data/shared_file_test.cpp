@@ -1,4 +1,5 @@
 #include "data/shared_file.h"
+#include "door/door.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@
 #include <vector>
 
 #include "base/ending.h"
-#include "data/file_names.h"
+#include "base/file_names.h"
 #include "support/endings.h"
 #include "support/fresh_data_directory.h"
 

@@ -25,7 +25,9 @@ class DoorTest : public ::testing::Test {
     player.alias = "Rookie";
     player.userName = "John Doe";
     player.pocketMoney = 12345;
-    door.player = &player;
+    door.caller.alias = [this] { return player.alias.text(); };
+    door.caller.pocketMoney = [this] { return player.pocketMoney; };
+    door.caller.userName = [this] { return player.userName.text(); };
     door.nodeNumber = 2;
   }
 

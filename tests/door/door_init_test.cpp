@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "door/hangup.h"
+#include "base/hangup.h"
 #include "door/input.h"
 #include "door/output.h"
 #include "door/pty.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/hangup.h"
 #include "door/door_harness.h"
-#include "door/hangup.h"
 #include "door/output.h"
 
 namespace cdy::testing {

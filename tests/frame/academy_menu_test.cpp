@@ -1,4 +1,5 @@
 #include "frame/academy_menu.h"
+#include "screens/academy_menu_screen.h"
 
 #include <gtest/gtest.h>
 

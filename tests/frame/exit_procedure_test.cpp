@@ -12,6 +12,7 @@
 #include "data/shared_file.h"
 #include "support/fakes.h"
 #include "support/fresh_data_directory.h"
+#include "visit/visit_files.h"
 
 namespace cdy {
 namespace {

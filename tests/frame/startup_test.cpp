@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "data/player_file.h"
 #include "support/fakes.h"
 #include "support/fresh_data_directory.h"
+#include "visit/visit_files.h"
 
 namespace cdy {
 namespace {

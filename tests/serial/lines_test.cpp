@@ -14,10 +14,10 @@
 #include <string>
 #include <thread>
 
-#include "door/door_config.h"
-#include "door/hangup.h"
+#include "base/hangup.h"
 #include "door/pty.h"
 #include "serial/handed_over_line.h"
+#include "serial/line_settings.h"
 #include "serial/line_support.h"
 #include "serial/tty_line.h"
 #include "support/process_state.h"
@@ -41,9 +41,8 @@ bool carrierDrops(Transport& line) {
   return testing::waitUntil([&] { return !line.carrierPresent(); });
 }
 
-DoorConfig handedOver(int fd, bool xfossil = false, bool telnet = false) {
-  DoorConfig config;
-  config.fossilDriver = true;
+LineSettings handedOver(int fd, bool xfossil = false, bool telnet = false) {
+  LineSettings config;
   config.xfossil = xfossil;
   config.connection = Connection::Descriptor;
   config.descriptor = fd;
@@ -138,7 +137,7 @@ TEST(HandedOverLine, EveryFormOfHangupIsCarrierLoss) {
   }
   {
     LoopbackListener listener;  // a reset
-    DoorConfig config;
+    LineSettings config;
     config.connection = Connection::ConnectBack;
     config.connectPort = listener.port;
     HandedOverLine line(config);
@@ -255,7 +254,7 @@ TEST(HandedOverLine, BadDescriptorAndRefusedConnectionFailTheOpen) {
     LoopbackListener closed;
     port = closed.port;
   }
-  DoorConfig config;
+  LineSettings config;
   config.connection = Connection::ConnectBack;
   config.connectPort = static_cast<uint16_t>(port);
   HandedOverLine refused(config);
@@ -266,7 +265,7 @@ TEST(HandedOverLine, BadDescriptorAndRefusedConnectionFailTheOpen) {
 
 TEST(TelnetLine, NegotiationIsNotKeysAndEnterIsOneKey) {
   LoopbackListener listener;
-  DoorConfig config;
+  LineSettings config;
   config.connection = Connection::ConnectBack;
   config.connectPort = listener.port;
   config.telnet = true;

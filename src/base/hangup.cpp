@@ -1,4 +1,4 @@
-#include "door/hangup.h"
+#include "base/hangup.h"
 
 #include <csignal>
 

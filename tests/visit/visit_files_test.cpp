@@ -5,13 +5,15 @@
 
 #include "base/ending.h"
 #include "data/academy_file.h"
-#include "data/player_file.h"
-#include "data/registry_file.h"
-#include "visit/session.h"
+#include "events/best_time_holders.h"
+#include "frame/hand_off.h"
+#include "frame/startup.h"
 #include "support/endings.h"
 #include "support/fakes.h"
 #include "support/fixture_files.h"
 #include "support/fresh_data_directory.h"
+#include "visit/session.h"
+#include "visit/visit_files.h"
 
 namespace cdy {
 namespace {
@@ -277,6 +279,7 @@ TEST_F(GameFilesTest, ANewDayStartsWhenTheDateDiffersOrInRunModeOne) {
 
 TEST_F(GameFilesTest, AMissingRegistryIsMadeEmptySoNoSlotNamesThisModule) {
   s.visit.args = {"1", "0", "0", "3", "3", "60", "0", "", "", "", "7"};
+  readCommandLine(s);
   loadModuleRegistry(s);
   EXPECT_EQ(FreshDataDirectory::read("VOR.DAT"), encoded(ModuleRegistry::newRegistry()));
   EXPECT_EQ(s.visit.returnSlot, 7);

@@ -1,0 +1,19 @@
+#pragma once
+// The sysop's console as the layers below the door see it: a notice line shown at once, and a
+// wait. The door implements it on its local screen and clock; the data layer reports a missing
+// or unopenable file and waits for a busy lock through it.
+
+#include <chrono>
+#include <string_view>
+
+namespace cdy {
+
+class Console {
+ public:
+  virtual ~Console() = default;
+  // One line of plain text (backtick codes are written as they are), shown at once.
+  virtual void showNotice(std::string_view line) = 0;
+  virtual void wait(std::chrono::milliseconds duration) = 0;
+};
+
+}  // namespace cdy

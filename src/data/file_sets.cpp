@@ -1,0 +1,18 @@
+#include "data/file_sets.h"
+
+namespace cdy {
+namespace {
+
+constexpr RunMode LIVE_MODE{true, &LIVE_FILE_SET, true, false};
+constexpr RunMode DAILY_TEST_MODE{false, &TEST_FILE_SET, true, true};
+constexpr RunMode TEST_MODE{false, &TEST_FILE_SET, false, false};
+
+}  // namespace
+
+const RunMode& runModeOf(std::string_view runMode) {
+  if (runMode == "0") return LIVE_MODE;
+  if (runMode == "1") return DAILY_TEST_MODE;
+  return TEST_MODE;
+}
+
+}  // namespace cdy

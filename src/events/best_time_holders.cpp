@@ -1,0 +1,68 @@
+#include "events/best_time_holders.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "base/file_names.h"
+#include "data/academy_file.h"
+#include "data/file_sets.h"
+#include "visit/visit_files.h"
+
+namespace cdy {
+namespace {
+
+int16_t personalBest(const AcademyRecord& r, std::size_t entry) {
+  switch (entry) {
+    case 0:
+      return r.barricadeBest;
+    case 1:
+      return r.mileRunBest;
+    default:
+      return r.ropeClimbBest;
+  }
+}
+
+uint32_t recordsNeeded(const Visit& v, uint32_t records) {
+  return std::max<uint32_t>(records, v.playerIndex < 0 ? 0u : v.playerIndex + 1u);
+}
+
+}  // namespace
+
+void recomputeBestTimes(Session& s, std::string_view academyFileName) {
+  Visit& v = s.visit;
+  const FileSet& files = *runModeOf(v.runMode.view()).files;
+  if (!fileExists(academyFileName)) {
+    createAcademyFile(s, academyFileName, recordsNeeded(v, files.newAcademyRecords));
+    v.academy = AcademyRecord::newRecord();
+    v.academyLoaded = true;
+    return;
+  }
+  std::vector<AcademyRecord> records =
+      readAcademyRecords(s, academyFileName, v.playerCount, v.playerIndex);
+  std::array<bool, 3> improved{};
+  for (uint32_t i = 0; i < records.size(); ++i) {
+    for (std::size_t e = 0; e < improved.size(); ++e) {
+      BestTime& entry = v.bestTimes.entries[e];
+      if (personalBest(records[i], e) < entry.time) {
+        entry.time = personalBest(records[i], e);
+        entry.holder = static_cast<uint8_t>(i);
+        improved[e] = true;
+      }
+    }
+  }
+  if (std::find(improved.begin(), improved.end(), true) != improved.end()) {
+    for (std::size_t e = 0; e < improved.size(); ++e) {
+      if (!improved[e]) continue;
+      BestTime& entry = v.bestTimes.entries[e];
+      entry.holderName = v.live()
+                             ? readOtherPlayerRecord(s, entry.holder, v.playerFileName).alias.text()
+                             : v.player.alias.text();
+    }
+    saveBestTimes(s, files.bestTimesSaveName);
+  }
+  loadAcademyRecord(s, academyFileName);
+}
+
+}  // namespace cdy

@@ -1,0 +1,11 @@
+#pragma once
+// The academy menu as it is drawn: its command lines, the Quit entry naming the return slot's
+// module, and the command prompt.
+
+#include "visit/session.h"
+
+namespace cdy {
+
+void showAcademyMenu(Session& s, int style, int keyMode);
+
+}  // namespace cdy

@@ -1,0 +1,79 @@
+#include "visit/visit_files.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "base/file_names.h"
+#include "data/academy_file.h"
+#include "data/file_sets.h"
+#include "data/player_file.h"
+#include "data/registry_file.h"
+
+namespace cdy {
+namespace {
+
+// The records of a new academy file: at least `records`, and the visitor's among them.
+uint32_t newFileRecords(const Visit& v, uint32_t records) {
+  return std::max<uint32_t>(records, v.playerIndex < 0 ? 0u : v.playerIndex + 1u);
+}
+
+}  // namespace
+
+void readPlayerRecord(Session& s) {
+  Visit& v = s.visit;
+  uint32_t count = 0;
+  v.player = readPlayerRecordAt(s, v.playerFileName, v.playerIndex, &count);
+  v.playerCount = fitField<uint8_t>(count);
+}
+
+void writePlayerRecord(Session& s) {
+  writePlayerRecordAt(s, s.visit.playerFileName, s.visit.playerIndex, s.visit.player);
+}
+
+PlayerRecord readOtherPlayerRecord(Session& s, int recordNumber, std::string_view fileName) {
+  return readPlayerRecordAt(s, fileName, recordNumber);
+}
+
+void loadBestTimes(Session& s, std::string_view fileName) {
+  Visit& v = s.visit;
+  if (fileExists(fileName)) {
+    v.bestTimes = readBestTimesFile(s, fileName);
+  } else {
+    const AcademyRecord fresh = AcademyRecord::newRecord();
+    const int16_t times[] = {fresh.barricadeBest, fresh.mileRunBest, fresh.ropeClimbBest};
+    for (std::size_t e = 0; e < v.bestTimes.entries.size(); ++e)
+      v.bestTimes.entries[e] = BestTime{times[e], v.player.alias.text(), 0};
+    writeBestTimesFile(s, fileName, v.bestTimes, false);
+  }
+  v.bestTimesLoaded = true;
+}
+
+void saveBestTimes(Session& s, std::string_view fileName) {
+  writeBestTimesFile(s, fileName, s.visit.bestTimes, true);
+}
+
+void loadAcademyRecord(Session& s, std::string_view academyFileName) {
+  Visit& v = s.visit;
+  if (fileExists(academyFileName)) {
+    v.academy = readAcademyRecordAt(s, academyFileName, v.playerIndex);
+  } else {
+    // As many as a live file holds, in any run mode.
+    createAcademyFile(s, academyFileName, newFileRecords(v, LIVE_FILE_SET.newAcademyRecords));
+    v.academy = AcademyRecord::newRecord();
+  }
+  v.academyLoaded = true;
+}
+
+void saveAcademyRecord(Session& s, std::string_view academyFileName) {
+  if (!fileExists(academyFileName)) return;
+  writeAcademyRecordAt(s, academyFileName, s.visit.playerIndex, s.visit.academy);
+}
+
+void loadModuleRegistry(Session& s) { s.visit.registry = readModuleRegistryFile(s); }
+
+void loadHostSettings(Session& s) {
+  s.visit.hostSettings = HostSettings{};
+  s.visit.hostSettings = readHostSettingsFile(s);
+}
+
+}  // namespace cdy

@@ -1,0 +1,29 @@
+#pragma once
+// The visitor's records and the shared tables of a visit, read into the session and saved from
+// it through the data layer's files.
+
+#include <string_view>
+
+#include "visit/session.h"
+
+namespace cdy {
+
+void readPlayerRecord(Session& s);   // record playerIndex; also sets playerCount
+void writePlayerRecord(Session& s);  // the in-memory record to record playerIndex
+PlayerRecord readOtherPlayerRecord(Session& s, int recordNumber, std::string_view fileName);
+
+// The best times; a missing file is made with the new records' times and the visitor as holder.
+void loadBestTimes(Session& s, std::string_view fileName);
+// The best times written over the file, which must exist.
+void saveBestTimes(Session& s, std::string_view fileName);
+
+// The visitor's academy record; a missing file is made with 150 new records (more when the
+// visitor's record lies beyond them).
+void loadAcademyRecord(Session& s, std::string_view academyFileName);
+// The visitor's academy record, saved only into an existing file.
+void saveAcademyRecord(Session& s, std::string_view academyFileName);
+
+void loadModuleRegistry(Session& s);
+void loadHostSettings(Session& s);
+
+}  // namespace cdy
