@@ -3,9 +3,9 @@
 namespace cdy {
 namespace {
 
-constexpr RunMode LIVE_MODE{true, &LIVE_FILE_SET, true, false};
-constexpr RunMode DAILY_TEST_MODE{false, &TEST_FILE_SET, true, true};
-constexpr RunMode TEST_MODE{false, &TEST_FILE_SET, false, false};
+constexpr RunMode LIVE_MODE{true, &LIVE_FILE_SET, true, false, false};
+constexpr RunMode DAILY_TEST_MODE{false, &TEST_FILE_SET, true, true, true};
+constexpr RunMode TEST_MODE{false, &TEST_FILE_SET, false, false, false};
 
 }  // namespace
 

@@ -9,14 +9,14 @@
 namespace cdy {
 
 struct FileSet {
-  std::string_view playerFile;
-  std::string_view academyFile;
-  std::string_view bestTimesFile;
+  const char* playerFile;
+  const char* academyFile;
+  const char* bestTimesFile;
   // The best-times file as the saves name it (the same file: names are found without regard to
   // case); a missing file's notice shows this name.
-  std::string_view bestTimesSaveName;
+  const char* bestTimesSaveName;
   // The node's control file; in the live set the prefix the node number follows.
-  std::string_view controlFile;
+  const char* controlFile;
   bool controlFileByNode;
   // Records of an academy file the best-times recomputation makes.
   uint32_t newAcademyRecords;
@@ -34,6 +34,7 @@ struct RunMode {
   // best-times board (when the academy file exists).
   bool keepsRecords;
   bool newDayEveryStart;
+  bool localOnly;  // played on the local screen whatever the port
 };
 
 // The rules of a run mode as the command line gives it.

@@ -39,9 +39,18 @@ struct DoorOutputState {
   bool localScreenOff = false;
 };
 
+// Which screen is in progress, for the sysop keys it allows and how it is restored after a chat:
+// the function keys work in contexts 5 to 19, the arrows below 10.
+enum RedrawContext : uint8_t {
+  NO_REDRAW_CONTEXT = 0,
+  STATUS_SCREEN_CONTEXT = 5,
+  ACADEMY_MENU_CONTEXT = 6,
+  MESSAGE_EDITOR_CONTEXT = 10,
+};
+
 struct InputState {
   char lastKey = 0;
-  uint8_t redrawContext = 0;  // 0 none, 5 status screen, 6 academy menu, 10 message editor
+  uint8_t redrawContext = NO_REDRAW_CONTEXT;  // a RedrawContext
   bool keyFromRemote = false;
   uint8_t inChat = 0;
 };

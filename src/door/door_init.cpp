@@ -120,7 +120,7 @@ void initDoor(Door& door, ExitChain& exits, std::string_view controlFileName,
   door.config.commPort = start.commPort;
   readDoorConfig(door, controlFileName, start.arguments);
   takeSettings(door);
-  door.out.localOnly = door.config.commPort == 0 || start.runMode == "1";
+  door.out.localOnly = door.config.commPort == 0 || start.forceLocal;
 
   resetScreen(door);
   door.out.localFg = 7;

@@ -16,7 +16,7 @@ namespace cdy {
 
 // What start-up hands the door layer from the command line.
 struct DoorStart {
-  Text runMode = "0";        // "1" forces local mode whatever the port
+  bool forceLocal = false;   // local mode whatever the port
   uint8_t commPort = 0;      // command-line parameter 7; 0 is local mode
   uint8_t graphicsMode = 3;  // command-line parameter 5
   std::vector<std::string>

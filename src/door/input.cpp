@@ -91,7 +91,6 @@ char readKey(Door& door) {
 }
 
 char readHotkey(Door& door, std::string_view allowed) {
-  constexpr uint8_t STATUS_SCREEN_CONTEXT = 5;
   InputState& in = door.in;
   do {
     int column = door.screen.cursorColumn();
@@ -99,10 +98,11 @@ char readHotkey(Door& door, std::string_view allowed) {
     door.time.lastActivityMinute = static_cast<uint16_t>(door.clock->timeOfDay().minuteOfDay());
     in.lastKey = readKey(door);
     if (in.lastKey == REDRAW_KEY) {
-      if (in.redrawContext == STATUS_SCREEN_CONTEXT) commandPrompt(door, 2, 0);
+      if (in.redrawContext == STATUS_SCREEN_CONTEXT)
+        commandPrompt(door, PromptStyle::Plain, PromptKeys::BlankLine);
       moveCursor(door, column, row);
     } else {
-      in.redrawContext = 0;
+      in.redrawContext = NO_REDRAW_CONTEXT;
     }
     in.lastKey = toUpper(in.lastKey);
   } while (allowed.find(in.lastKey) == std::string_view::npos);

@@ -84,7 +84,7 @@ void runBarricadeHurdle(Session& s) {
   startRunRows(s);
   printCentredLine(s.door, GIVEN_LINE);
   printCentredLine(s.door, CHIEF_LINE);
-  pauseForKey(s.door, COURSE_PAUSE_BLANKS, 1);
+  pauseForKey(s.door, COURSE_PAUSE_BLANKS, PauseMode::BlankAround);
   int time = s.door.random->draw(TIME_SPREAD) + FASTEST_TIME;
   // A better time counts even when the run ends in a trip.
   if (time < academy.barricadeBest) academy.barricadeBest = fitField<int16_t>(time);

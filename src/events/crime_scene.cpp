@@ -85,7 +85,7 @@ void runCrimeScene(Session& s) {
     rightAnswer(s);
   else
     wrongAnswer(s);
-  pauseForKey(s.door, PAUSE_BLANKS, 1);
+  pauseForKey(s.door, PAUSE_BLANKS, PauseMode::BlankAround);
   clearRows(s.door, 1, 17, 24);
 }
 

@@ -88,7 +88,7 @@ void drawConditions(Session& s) {
 void announce(Session& s, std::string_view text, std::size_t leadIn) {
   Door& door = s.door;
   printCentred(door, text);
-  pauseForKey(door, PAUSE_BLANKS.substr(0, leadIn), 1);
+  pauseForKey(door, PAUSE_BLANKS.substr(0, leadIn), PauseMode::BlankAround);
   clearRows(door, 1, 10, 19);
   moveCursor(door, 1, 9);
 }
@@ -253,7 +253,7 @@ void judge(Session& s) {
   Door& door = s.door;
   clearRows(door, 1, 9, 24);
   moveCursor(door, 1, 9);
-  showAcademyMenu(s, 5, 0);
+  showAcademyMenu(s, PromptStyle::View, PromptKeys::BlankLine);
   moveCursor(door, 1, 17);
   const PlayerRecord& p = s.visit.player;
   const WeightRange& range = p.sex == 1 ? MALE_WEIGHTS : FEMALE_WEIGHTS;
@@ -263,7 +263,7 @@ void judge(Session& s) {
   } else {
     passed(s);
   }
-  pauseForKey(door, PAUSE_BLANKS, 1);
+  pauseForKey(door, PAUSE_BLANKS, PauseMode::BlankAround);
   clearRows(door, 1, 17, 22);
   moveCursor(door, s.visit.aliasWidth + 42, 15);
 }

@@ -82,7 +82,7 @@ void runMartialArts(Session& s) {
     goodWorkout(s, style);
   else
     injury(s);
-  pauseForKey(s.door, PAUSE_BLANKS, 0);
+  pauseForKey(s.door, PAUSE_BLANKS, PauseMode::BlankAfter);
   clearRows(s.door, 1, 17, 23);
 }
 

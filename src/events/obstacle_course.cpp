@@ -91,7 +91,7 @@ void runObstacleCourse(Session& s) {
     key = readCourseKey(s);
     if (const CourseChoice* choice = choiceFor(key)) {
       choice->run(s);
-      pauseForKey(s.door, COURSE_PAUSE_BLANKS, 3);
+      pauseForKey(s.door, COURSE_PAUSE_BLANKS, PauseMode::BlankBefore);
     }
     if (key != ENTER) clearCourseRows(s);
   } while (key != 'Q' && key != ENTER && !allRunsDone(s.visit.academy));

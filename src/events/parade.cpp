@@ -66,7 +66,7 @@ void runParade(Session& s) {
   } else {
     marchWithSuccess(s, k);
   }
-  pauseForKey(s.door, PAUSE_LEAD, 1);
+  pauseForKey(s.door, PAUSE_LEAD, PauseMode::BlankAround);
   clearRows(s.door, 1, 16, 21);
   moveCursor(s.door, s.visit.aliasWidth + 42, 15);
 }

@@ -167,7 +167,7 @@ void takeProficiencyTest(Session& s) {
 
   s.visit.academy.testGrade = static_cast<int16_t>(result.grade);
   printLine(s.door, "");
-  pauseForKey(s.door, PAUSE_LEAD, 0);
+  pauseForKey(s.door, PAUSE_LEAD, PauseMode::BlankAfter);
   clearRows(s.door, 1, 16, 24);
 }
 

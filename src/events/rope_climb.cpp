@@ -41,7 +41,7 @@ void completeCourse(Session& s) {
            Text("`!") + s.visit.player.alias.text() + COURSE_NEWS + ropeTimeText(best) + NEWS_END);
   addToField(s.visit.player.experienceHours, 10);
   best = NEW_COURSE_BEST;
-  pauseForKey(s.door, PAUSE_BLANKS, 1);
+  pauseForKey(s.door, PAUSE_BLANKS, PauseMode::BlankAround);
 }
 
 // Bands of a thousand: 2000..3000 draws 2.000..2.999, 3001..4000 draws 3.000..3.999, and so on

@@ -24,7 +24,6 @@ namespace {
 
 constexpr const char* MENU_KEYS = "ACMOPQSTVZ";
 constexpr char NO_COMMAND = 'x';
-constexpr uint8_t MENU_CONTEXT = 6;
 constexpr int PROMPT_ROW = 15;
 constexpr int TITLE_ART = 4;
 
@@ -37,7 +36,7 @@ bool testTaken(const Session& s) { return s.visit.academy.testTaken != 0; }
 void viewStatus(Session& s) {
   showStatusScreen(s);
   showArtScreen(s, TITLE_ART);
-  showAcademyMenu(s, 6, 0);
+  showAcademyMenu(s, PromptStyle::Money, PromptKeys::BlankLine);
 }
 void quit(Session&) {}
 
@@ -72,7 +71,7 @@ void rewritePrompt(Door& door) {
   moveCursor(door, 1, PROMPT_ROW);
   clearToLineEnd(door);
   moveCursor(door, 1, PROMPT_ROW);
-  commandPrompt(door, 6, 2);
+  commandPrompt(door, PromptStyle::Money, PromptKeys::Bare);
 }
 
 bool visitOver(const Session& s) { return s.visit.seriouslyInjured || s.visit.player.health < 2; }
@@ -102,7 +101,7 @@ void runAcademyMenu(Session& s) {
   char menuCommand = NO_COMMAND;
   do {
     if (s.visit.live()) readMessages(s);
-    s.door.in.redrawContext = MENU_CONTEXT;
+    s.door.in.redrawContext = ACADEMY_MENU_CONTEXT;
     if (visitOver(s)) break;
     checkInspectionTrigger(s);
     menuCommand = menuPass(s);

@@ -65,11 +65,11 @@ void checkPlayerIndex(Session& s) {
   }
 }
 
-// The door layer comes up with the values the command line gave: the run mode, the port, the
-// graphics mode and every parameter for the switches.
+// The door layer comes up with the values the command line gave: the run mode's local play, the
+// port, the graphics mode and every parameter for the switches.
 void bringUpDoor(Session& s) {
   DoorStart start;
-  start.runMode = s.visit.runMode;
+  start.forceLocal = s.visit.mode().localOnly;
   start.commPort = s.visit.commPort;
   start.graphicsMode = s.visit.graphicsMode;
   start.arguments = s.visit.args;
@@ -131,7 +131,7 @@ void runVisit(Session& s, const std::function<void()>& doorIsUp) {
   deleteIfExists(LEFTOVER_ANSI_FILE);
   setBackground(s.door, 0);
   showArtScreen(s, TITLE_ART);
-  showAcademyMenu(s, 6, 0);
+  showAcademyMenu(s, PromptStyle::Money, PromptKeys::BlankLine);
   s.visit.player.nextModule = NEXT_MODULE_ACADEMY;
   writePlayerRecord(s);
   runAcademyMenu(s);

@@ -17,13 +17,13 @@ constexpr const char* MENU_QUIT_LINE =
 
 }  // namespace
 
-void showAcademyMenu(Session& s, int style, int keyMode) {
+void showAcademyMenu(Session& s, PromptStyle style, PromptKeys keys) {
   Door& door = s.door;
   printLine(door, "");
   for (const char* line : MENU_LINES) printColorLine(door, line);
   Text returnName = s.visit.registry.displayName[s.visit.returnSlot % kModuleSlots].text();
   printColorLine(door, Text(MENU_QUIT_LINE) + properCase(returnName));
-  commandPrompt(door, style, keyMode);
+  commandPrompt(door, style, keys);
 }
 
 }  // namespace cdy

@@ -2,10 +2,11 @@
 // The academy menu as it is drawn: its command lines, the Quit entry naming the return slot's
 // module, and the command prompt.
 
+#include "door/output.h"
 #include "visit/session.h"
 
 namespace cdy {
 
-void showAcademyMenu(Session& s, int style, int keyMode);
+void showAcademyMenu(Session& s, PromptStyle style, PromptKeys keys);
 
 }  // namespace cdy

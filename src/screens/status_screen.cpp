@@ -72,7 +72,6 @@ constexpr int RED = 4;
 constexpr int BRIGHT_WHITE = 15;
 constexpr std::array<int, 3> GREYS = {8, 7, 15};  // dark grey, white, bright white
 
-constexpr int STATUS_SCREEN_CONTEXT = 5;
 constexpr std::size_t LEFT_CELL_WIDTH = 30;
 constexpr std::size_t BOARD_CELL_WIDTH = 31;
 constexpr int FIRST_BOTTOM_ROW = 18;

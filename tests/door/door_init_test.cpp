@@ -63,7 +63,7 @@ class InitDoor : public ::testing::Test {
 
 TEST_F(InitDoor, RunModeOneIsLocalWhateverThePort) {
   handOver();
-  start.runMode = "1";
+  start.forceLocal = true;
   start.commPort = 2;
   init();
   EXPECT_TRUE(door.out.localOnly);

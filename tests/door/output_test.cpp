@@ -337,13 +337,13 @@ TEST_F(OutputTest, CommandPromptStyles) {
   };
   for (const auto& c : kCases) {
     door.screen.clearWindow();
-    commandPrompt(door, c.style, 2);
+    commandPrompt(door, static_cast<PromptStyle>(c.style), PromptKeys::Bare);
     EXPECT_EQ(row(1), c.shown) << c.style;
   }
   door.out.remoteFg = 7;
   fx.port.take();
   door.out.localAnsi = true;
-  commandPrompt(door, 6, 2);
+  commandPrompt(door, PromptStyle::Money, PromptKeys::Bare);
   EXPECT_FALSE(door.out.localAnsi);
   EXPECT_EQ(fx.port.take(),
             "\x1B[35m                   \x1B[36mYour Command \x1B[1;36mRookie \x1B[0mV\x1B[1;34m "
@@ -362,7 +362,7 @@ TEST_F(OutputTest, CommandPromptKeyModes) {
     door.in.lastKey = 0;
     door.out.remoteFg = 3;
     fx.port.take();
-    commandPrompt(door, 4, c.keyMode);
+    commandPrompt(door, PromptStyle::ShortQuit, static_cast<PromptKeys>(c.keyMode));
     std::string sent = fx.port.take();
     EXPECT_EQ(sent.substr(0, sent.find("\x1B[35m")), c.lead) << c.keyMode;
     EXPECT_EQ(door.in.lastKey, c.readsKey ? 'k' : 0) << c.keyMode;
@@ -385,7 +385,7 @@ TEST_F(OutputTest, PauseForKeyModes) {
     door.out.remoteFg = 7;
     fx.port.type("k");
     door.in.redrawContext = 5;
-    pauseForKey(door, "X", c.mode);
+    pauseForKey(door, "X", static_cast<PauseMode>(c.mode));
     EXPECT_EQ(fx.port.take(), c.sent) << c.mode;
     EXPECT_EQ(door.in.lastKey, 'k');
     EXPECT_EQ(door.in.redrawContext, 0);
@@ -395,14 +395,14 @@ TEST_F(OutputTest, PauseForKeyModes) {
 TEST_F(OutputTest, PauseForKeyWaitsOnAfterTheRedrawKey) {
   door.in.redrawContext = 6;
   fx.port.type("\x03\x03q");
-  pauseForKey(door, "", 2);
+  pauseForKey(door, "", PauseMode::BlankBefore);
   std::string sent = fx.port.take();
   EXPECT_EQ(sent.substr(sent.find('>') + 1), "\x1B[18;16f\x1B[18;16f\x1B[18;16f");
   EXPECT_EQ(door.in.lastKey, 'q');
   EXPECT_EQ(door.in.redrawContext, 0);
 
   fx.port.type("\x03q");  // outside the menu the cursor stays
-  pauseForKey(door, "", 2);
+  pauseForKey(door, "", PauseMode::BlankBefore);
   sent = fx.port.take();
   EXPECT_EQ(sent.substr(sent.find('>') + 1), "");
   EXPECT_EQ(door.in.lastKey, 'q');

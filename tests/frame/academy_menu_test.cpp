@@ -56,7 +56,7 @@ struct MenuSession {
 
 TEST(AcademyMenu, ShowsTheFourLinesWithTheReturnModuleInProperCase) {
   MenuSession m;
-  showAcademyMenu(m.s, 6, 0);
+  showAcademyMenu(m.s, PromptStyle::Money, PromptKeys::BlankLine);
   EXPECT_EQ(m.s.door.screen.rowText(1), "");
   for (int i = 0; i < 4; ++i) EXPECT_EQ(m.s.door.screen.rowText(2 + i), MENU_ROWS[i]);
   EXPECT_EQ(m.s.door.screen.rowText(6), "");

@@ -171,7 +171,8 @@ int initCommand(const fs::path& dir, bool test, const std::string& node) {
   writeBytes(dir / "VOR.DAT", registryFile());
   writeBytes(dir / "PXMAINT.DAT", hostSettingsFile());
   writeBytes(dir / "PARTNER.DAT", {});
-  std::string control = test ? "QA.0" : "PX." + node;
+  const cdy::FileSet& files = fileSet(test);
+  std::string control = files.controlFile + (files.controlFileByNode ? node : "");
   std::ofstream(dir / control, std::ios::binary) << CONTROL_FILE_TEXT;
   std::printf(
       "%s: %zu players in %s, registry VOR.DAT (academy in slot %d), PXMAINT.DAT, "

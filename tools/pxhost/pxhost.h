@@ -9,20 +9,16 @@
 #include <vector>
 
 #include "data/academy_record.h"
+#include "data/file_sets.h"
 #include "data/player_record.h"
 
 namespace pxhost {
 
 namespace fs = std::filesystem;
 
-struct FileSetNames {
-  const char* playerFile;
-  const char* academyFile;
-  const char* bestTimesFile;
-};
-inline constexpr FileSetNames LIVE_SET{"Patrox.dat", "cdy.dat", "Highs.dat"};
-inline constexpr FileSetNames TEST_SET{"DUZARUD.DAT", "acdy.dat", "AHighs.dat"};
-inline const FileSetNames& fileSet(bool test) { return test ? TEST_SET : LIVE_SET; }
+inline const cdy::FileSet& fileSet(bool test) {
+  return test ? cdy::TEST_FILE_SET : cdy::LIVE_FILE_SET;
+}
 
 // The registry slot the module is launched from and the slot its Quit entry names.
 inline constexpr int ACADEMY_SLOT = 4;
