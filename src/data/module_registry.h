@@ -4,8 +4,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <tuple>
 
 #include "base/bytes.h"
+#include "base/record_fields.h"
 
 namespace cdy {
 
@@ -14,14 +16,14 @@ inline constexpr int kModuleSlots = 15;
 struct ModuleRegistry {
   static constexpr std::size_t kSize = 1530;
 
-  std::array<uint8_t, kModuleSlots> slotNumber{};                 // 0
-  std::array<PString<50>, kModuleSlots> unusedText{};             // 15
-  std::array<PString<21>, kModuleSlots> displayName{};            // 780
-  std::array<PString<20>, kModuleSlots> executable{};             // 1110
-  std::array<uint8_t, kModuleSlots> unusedByte{};                 // 1425
-  std::array<uint8_t, kModuleSlots> active{};                     // 1440
-  std::array<uint8_t, kModuleSlots> unusedByte2{};                // 1455
-  std::array<std::array<uint8_t, 4>, kModuleSlots> unusedLong{};  // 1470
+  std::array<uint8_t, kModuleSlots> slotNumber{};
+  std::array<PString<50>, kModuleSlots> unusedText{};
+  std::array<PString<21>, kModuleSlots> displayName{};
+  std::array<PString<20>, kModuleSlots> executable{};
+  std::array<uint8_t, kModuleSlots> unusedByte{};
+  std::array<uint8_t, kModuleSlots> active{};
+  std::array<uint8_t, kModuleSlots> unusedByte2{};
+  std::array<std::array<uint8_t, 4>, kModuleSlots> unusedLong{};
 
   static ModuleRegistry newRegistry();  // the values of a newly created file
   static ModuleRegistry decode(ByteSpan bytes);
@@ -29,13 +31,34 @@ struct ModuleRegistry {
   friend bool operator==(const ModuleRegistry&, const ModuleRegistry&) = default;
 };
 
+// The registry's layout: slot i's entry of each array at the array's offset + i * its width.
+inline constexpr auto MODULE_REGISTRY_FIELDS = std::tuple{
+    field("slotNumber", 0, &ModuleRegistry::slotNumber),
+    field("unusedText", 15, &ModuleRegistry::unusedText),
+    field("displayName", 780, &ModuleRegistry::displayName),
+    field("executable", 1110, &ModuleRegistry::executable),
+    field("unusedByte", 1425, &ModuleRegistry::unusedByte),
+    field("active", 1440, &ModuleRegistry::active),
+    field("unusedByte2", 1455, &ModuleRegistry::unusedByte2),
+    field("unusedLong", 1470, &ModuleRegistry::unusedLong),
+};
+static_assert(fieldsTile(MODULE_REGISTRY_FIELDS, ModuleRegistry::kSize));
+
 // The host's settings "PXMAINT.DAT" (one 622-byte record); the module reads three fields.
 struct HostSettings {
   static constexpr std::size_t kSize = 622;
-  int32_t atmSkimPercent = 0;    // 224
-  int32_t atmBreakInLimit = 0;   // 228
-  int32_t workHoursCeiling = 0;  // 300
+  int32_t atmSkimPercent = 0;
+  int32_t atmBreakInLimit = 0;
+  int32_t workHoursCeiling = 0;
   static HostSettings decode(ByteSpan bytes);
 };
+
+// The three fields the module reads, at their places in the host's record.
+inline constexpr auto HOST_SETTINGS_FIELDS = std::tuple{
+    field("atmSkimPercent", 224, &HostSettings::atmSkimPercent),
+    field("atmBreakInLimit", 228, &HostSettings::atmBreakInLimit),
+    field("workHoursCeiling", 300, &HostSettings::workHoursCeiling),
+};
+static_assert(fieldsFit(HOST_SETTINGS_FIELDS, HostSettings::kSize));
 
 }  // namespace cdy

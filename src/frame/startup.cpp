@@ -23,6 +23,22 @@ constexpr int TITLE_ART = 4;
 constexpr int STATUS_FOREGROUND = 14;
 constexpr int STATUS_BACKGROUND = 1;
 
+// What a day of the academy record is: whether each event was done (or passed, or a record set)
+// today.
+constexpr uint8_t AcademyRecord::*DAY_FLAGS[] = {&AcademyRecord::crimeSceneDone,
+                                                 &AcademyRecord::martialArtsDone,
+                                                 &AcademyRecord::obstacleCourseEntered,
+                                                 &AcademyRecord::paradeDone,
+                                                 &AcademyRecord::testTaken,
+                                                 &AcademyRecord::evaluationDone,
+                                                 &AcademyRecord::inspectionDone,
+                                                 &AcademyRecord::barricadeDone,
+                                                 &AcademyRecord::mileRunDone,
+                                                 &AcademyRecord::ropeClimbDone,
+                                                 &AcademyRecord::crimeScenePassed,
+                                                 &AcademyRecord::martialArtsPassed,
+                                                 &AcademyRecord::recordHolderToday};
+
 // A notice on the sysop's console (the local screen, as plain text).
 void consoleNotice(Session& s, const std::string& line) { s.door.screen.write(line + "\r\n"); }
 
@@ -88,6 +104,14 @@ void blankItemMarks(Session& s) {
 
 }  // namespace
 
+void startNewDay(AcademyRecord& record, std::string_view today) {
+  for (auto flag : DAY_FLAGS) record.*flag = 0;
+  record.testGrade = RESULT_NONE;
+  record.inspectionResult = RESULT_NONE;
+  record.paradeResult = RESULT_NONE;
+  record.visitDate = today;
+}
+
 bool slotNamesThisModule(const Session& s) {
   const Visit& v = s.visit;
   if (v.moduleSlot < 0 || v.moduleSlot >= kModuleSlots) return false;
@@ -97,7 +121,7 @@ bool slotNamesThisModule(const Session& s) {
 void startNewDayIfNeeded(Session& s) {
   Visit& v = s.visit;
   if (v.academy.visitDate.text() != v.todayDate || v.mode().newDayEveryStart)
-    v.academy.startNewDay(v.todayDate);
+    startNewDay(v.academy, v.todayDate);
 }
 
 void startUp(Session& s, const std::function<void()>& doorIsUp) {

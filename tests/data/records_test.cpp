@@ -95,17 +95,6 @@ TEST(AcademyRecord, RoundTripsTheFixtureAndNewRecordsHaveTheirDefaults) {
   EXPECT_EQ(encoded(AcademyRecord::newRecord()), fresh);
 }
 
-TEST(AcademyRecord, ANewDayClearsTheDayAndKeepsTheBests) {
-  AcademyRecord r = AcademyRecord::decode(readFixture("academy_record.bin"));
-  r.startNewDay("12/25/97");
-  AcademyRecord expected = AcademyRecord::newRecord();
-  expected.visitDate = "12/25/97";
-  expected.barricadeBest = 6543;
-  expected.mileRunBest = 6123;
-  expected.ropeClimbBest = 8888;
-  EXPECT_EQ(r, expected);
-}
-
 TEST(ModuleRegistry, RoundTripsTheFixtureAndANewRegistryIsEmpty) {
   std::vector<uint8_t> bytes = readFixture("module_registry.bin");
   ModuleRegistry r = ModuleRegistry::decode(bytes);

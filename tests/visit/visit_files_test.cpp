@@ -277,6 +277,17 @@ TEST_F(GameFilesTest, ANewDayStartsWhenTheDateDiffersOrInRunModeOne) {
   }
 }
 
+TEST(AcademyRecord, ANewDayClearsTheDayAndKeepsTheBests) {
+  AcademyRecord r = AcademyRecord::decode(readFixture("academy_record.bin"));
+  startNewDay(r, "12/25/97");
+  AcademyRecord expected = AcademyRecord::newRecord();
+  expected.visitDate = "12/25/97";
+  expected.barricadeBest = 6543;
+  expected.mileRunBest = 6123;
+  expected.ropeClimbBest = 8888;
+  EXPECT_EQ(r, expected);
+}
+
 TEST_F(GameFilesTest, AMissingRegistryIsMadeEmptySoNoSlotNamesThisModule) {
   s.visit.args = {"1", "0", "0", "3", "3", "60", "0", "", "", "", "7"};
   readCommandLine(s);

@@ -1,17 +1,41 @@
+#include <algorithm>
 #include <string>
 
+#include "base/record_fields.h"
 #include "pxhost.h"
 
 namespace pxhost {
 namespace {
 
-std::string quoted(const cdy::Text& t) { return "\"" + t.str() + "\""; }
+std::string shown(uint8_t v) { return std::to_string(v); }
+std::string shown(int16_t v) { return std::to_string(v); }
+std::string shown(int32_t v) { return std::to_string(v); }
 
-template <typename Array>
-std::string listOf(const Array& values) {
+template <std::size_t N>
+std::string shown(const cdy::PString<N>& s) {
+  return "\"" + s.text().str() + "\"";
+}
+
+template <typename T, std::size_t N>
+std::string shown(const std::array<T, N>& values) {
   std::string out;
-  for (auto v : values) out += (out.empty() ? "" : " ") + std::to_string(v);
+  for (const T& v : values) out += (out.empty() ? "" : " ") + shown(v);
   return out;
+}
+
+// Every named field of the record, in record order, by its table.
+template <typename Record, typename Fields>
+FieldList listed(const Fields& fields, const Record& record) {
+  FieldList out;
+  cdy::forEachField(fields, [&](const auto& f) {
+    if (f.name != nullptr) out.emplace_back(f.name, shown(record.*f.member));
+  });
+  return out;
+}
+
+std::string& valueOf(FieldList& fields, const std::string& name) {
+  return std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.first == name; })
+      ->second;
 }
 
 std::string named(int value, const cdy::Text& name) {
@@ -21,74 +45,22 @@ std::string named(int value, const cdy::Text& name) {
 }  // namespace
 
 FieldList playerFields(const cdy::PlayerRecord& p) {
-  using std::to_string;
   auto safeRank = [](int r) { return r >= 1 && r <= 10 ? cdy::rankName(r) : cdy::Text("?"); };
   auto safeWeapon = [](int w) { return w >= 0 && w <= 11 ? cdy::weaponName(w) : cdy::Text("?"); };
   auto safeGear = [](int g) { return g >= 0 && g <= 11 ? cdy::gearName(g) : cdy::Text("?"); };
-  return {
-      {"playerNumber", to_string(p.playerNumber)},
-      {"userName", quoted(p.userName.text())},
-      {"alias", quoted(p.alias.text())},
-      {"rank", named(p.rank, safeRank(p.rank))},
-      {"sex", p.sex == 1 ? "1 (male)" : to_string(p.sex) + " (female)"},
-      {"health", to_string(p.health)},
-      {"selfEsteem", to_string(p.selfEsteem)},
-      {"weapon", named(p.weapon, safeWeapon(p.weapon))},
-      {"gear", named(p.gear, safeGear(p.gear))},
-      {"pocketMoney", to_string(p.pocketMoney)},
-      {"bankedMoney", to_string(p.bankedMoney)},
-      {"mostWanted", to_string(p.mostWanted)},
-      {"pocketItems", listOf(p.pocketItems)},
-      {"experienceHours", to_string(p.experienceHours)},
-      {"atmPin", to_string(p.atmPin)},
-      {"atmLockedOut", to_string(p.atmLockedOut)},
-      {"atmTheftFlag", to_string(p.atmTheftFlag)},
-      {"hoursUsed", to_string(p.hoursUsed)},
-      {"hoursUsedOther", to_string(p.hoursUsedOther)},
-      {"hoursUsedTotal", to_string(p.hoursUsedTotal)},
-      {"bonusHours", to_string(p.bonusHours)},
-      {"hoursAllowed", to_string(p.hoursAllowed)},
-      {"hoursLeft", to_string(p.hoursLeft())},
-      {"vacationTime", to_string(p.vacationTime)},
-      {"pocketItemValues", listOf(p.pocketItemValues)},
-      {"arrests", to_string(p.arrests)},
-      {"partnerCount", to_string(p.partnerCount)},
-      {"partnerNumber", to_string(p.partnerNumber)},
-      {"partnerLink", to_string(p.partnerLink)},
-      {"atmTheftCount", to_string(p.atmTheftCount)},
-      {"partnerName", quoted(p.partnerName.text())},
-      {"crimeSceneAnswer", to_string(p.crimeSceneAnswer)},
-      {"nextModule", to_string(p.nextModule)},
-      {"weight", to_string(p.weight)},
-      {"standing", to_string(p.standing)},
-  };
+  FieldList fields = listed(cdy::PLAYER_RECORD_FIELDS, p);
+  valueOf(fields, "rank") = named(p.rank, safeRank(p.rank));
+  valueOf(fields, "sex") = p.sex == 1 ? "1 (male)" : std::to_string(p.sex) + " (female)";
+  valueOf(fields, "weapon") = named(p.weapon, safeWeapon(p.weapon));
+  valueOf(fields, "gear") = named(p.gear, safeGear(p.gear));
+  auto allowed = std::find_if(fields.begin(), fields.end(),
+                              [](const auto& f) { return f.first == "hoursAllowed"; });
+  fields.insert(allowed + 1, {"hoursLeft", std::to_string(p.hoursLeft())});
+  return fields;
 }
 
 FieldList academyFields(const cdy::AcademyRecord& a) {
-  using std::to_string;
-  return {
-      {"visitDate", quoted(a.visitDate.text())},
-      {"crimeSceneDone", to_string(a.crimeSceneDone)},
-      {"martialArtsDone", to_string(a.martialArtsDone)},
-      {"obstacleCourseEntered", to_string(a.obstacleCourseEntered)},
-      {"paradeDone", to_string(a.paradeDone)},
-      {"testTaken", to_string(a.testTaken)},
-      {"evaluationDone", to_string(a.evaluationDone)},
-      {"inspectionDone", to_string(a.inspectionDone)},
-      {"barricadeDone", to_string(a.barricadeDone)},
-      {"mileRunDone", to_string(a.mileRunDone)},
-      {"ropeClimbDone", to_string(a.ropeClimbDone)},
-      {"crimeScenePassed", to_string(a.crimeScenePassed)},
-      {"martialArtsPassed", to_string(a.martialArtsPassed)},
-      {"recordHolderToday", to_string(a.recordHolderToday)},
-      {"recordInUse", to_string(a.recordInUse)},
-      {"testGrade", to_string(a.testGrade)},
-      {"barricadeBest", to_string(a.barricadeBest)},
-      {"mileRunBest", to_string(a.mileRunBest)},
-      {"inspectionResult", to_string(a.inspectionResult)},
-      {"ropeClimbBest", to_string(a.ropeClimbBest)},
-      {"paradeResult", to_string(a.paradeResult)},
-  };
+  return listed(cdy::ACADEMY_RECORD_FIELDS, a);
 }
 
 std::vector<std::string> changedFields(const FieldList& before, const FieldList& after) {
