@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "base/bytes.h"
+#include "base/ending.h"
 
 namespace cdy {
 
@@ -109,13 +110,17 @@ constexpr bool fieldsFit(const Fields& fields, std::size_t size) {
   return fieldsInOrder(fields, size, false);
 }
 
-// `bytes` must hold the whole record (the caller checks its size).
+// A record from its bytes; fewer than Record::kSize bytes is the run-time error 100 (read past
+// the end). Members the table does not name keep their defaults.
 template <typename Record, typename Fields>
-void decodeFields(const Fields& fields, ByteSpan bytes, Record& record) {
+Record decodeFields(const Fields& fields, ByteSpan bytes) {
+  if (bytes.size() < Record::kSize) raiseRuntimeError(kErrorReadPastEnd);
+  Record record;
   forEachField(fields, [&](const auto& f) {
     using Codec = FieldCodec<typename std::decay_t<decltype(f)>::Type>;
     Codec::get(bytes, f.offset, record.*f.member);
   });
+  return record;
 }
 
 template <typename Record, typename Fields>

@@ -1,6 +1,5 @@
 #include "data/academy_record.h"
 
-#include "base/ending.h"
 
 namespace cdy {
 
@@ -11,10 +10,7 @@ AcademyRecord AcademyRecord::newRecord() {
 }
 
 AcademyRecord AcademyRecord::decode(ByteSpan bytes) {
-  if (bytes.size() < kSize) raiseRuntimeError(kErrorReadPastEnd);
-  AcademyRecord r;
-  decodeFields(ACADEMY_RECORD_FIELDS, bytes, r);
-  return r;
+  return decodeFields<AcademyRecord>(ACADEMY_RECORD_FIELDS, bytes);
 }
 
 void AcademyRecord::encode(MutableByteSpan bytes) const {

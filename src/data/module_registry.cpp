@@ -1,6 +1,5 @@
 #include "data/module_registry.h"
 
-#include "base/ending.h"
 
 namespace cdy {
 namespace {
@@ -20,10 +19,7 @@ ModuleRegistry ModuleRegistry::newRegistry() {
 }
 
 ModuleRegistry ModuleRegistry::decode(ByteSpan bytes) {
-  if (bytes.size() < kSize) raiseRuntimeError(kErrorReadPastEnd);
-  ModuleRegistry r;
-  decodeFields(MODULE_REGISTRY_FIELDS, bytes, r);
-  return r;
+  return decodeFields<ModuleRegistry>(MODULE_REGISTRY_FIELDS, bytes);
 }
 
 void ModuleRegistry::encode(MutableByteSpan bytes) const {
@@ -31,10 +27,7 @@ void ModuleRegistry::encode(MutableByteSpan bytes) const {
 }
 
 HostSettings HostSettings::decode(ByteSpan bytes) {
-  if (bytes.size() < kSize) raiseRuntimeError(kErrorReadPastEnd);
-  HostSettings h;
-  decodeFields(HOST_SETTINGS_FIELDS, bytes, h);
-  return h;
+  return decodeFields<HostSettings>(HOST_SETTINGS_FIELDS, bytes);
 }
 
 }  // namespace cdy

@@ -22,10 +22,7 @@ const std::array<const char*, 61> ITEM_NAMES = {
     "Uzi 9mm             "};
 
 PlayerRecord PlayerRecord::decode(ByteSpan bytes) {
-  if (bytes.size() < kSize) raiseRuntimeError(kErrorReadPastEnd);
-  PlayerRecord r;
-  decodeFields(PLAYER_RECORD_FIELDS, bytes, r);
-  return r;
+  return decodeFields<PlayerRecord>(PLAYER_RECORD_FIELDS, bytes);
 }
 
 void PlayerRecord::encode(MutableByteSpan bytes) const {
