@@ -24,7 +24,6 @@ constexpr std::chrono::seconds kOsLockPatience{2};
 constexpr useconds_t kOsLockPoll = 200;  // microseconds between tries of a busy OS lock
 
 const char* const kNotExistEnding = " Does Not Exist!";
-const char* const kLineEnd = "\r\n";
 
 // A file as one particular file: a lock file removed and made again is a different one even
 // when the inode number comes back. The modification time of an empty lock file is its
