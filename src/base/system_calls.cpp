@@ -19,11 +19,17 @@ SystemCalls& systemCalls() {
   return calls;
 }
 
+ssize_t readRetrying(int fd, void* buffer, std::size_t count) {
+  for (;;) {
+    ssize_t got = systemCalls().read(fd, buffer, count);
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
 bool readToEnd(int fd, std::string& out) {
   char buffer[4096];
   for (;;) {
-    ssize_t got = systemCalls().read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
+    ssize_t got = readRetrying(fd, buffer, sizeof buffer);
     if (got < 0) return false;
     if (got == 0) return true;
     out.append(buffer, static_cast<std::size_t>(got));

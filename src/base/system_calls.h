@@ -1,6 +1,6 @@
 #pragma once
 // The system calls behind every file access of the data directory, so tests make them fail on
-// cue, and the one read loop over them.
+// cue, and the reads over them that a signal does not break.
 
 #include <sys/types.h>
 
@@ -18,8 +18,10 @@ struct SystemCalls {
 SystemCalls& systemCalls();        // the calls in force
 SystemCalls defaultSystemCalls();  // the operating system's
 
-// Appends everything from the descriptor's position to its end to `out`, reading again after a
-// signal. False when a read failed; `out` then holds what came before the failure.
+// One read through the seam, made again while a signal interrupts it.
+ssize_t readRetrying(int fd, void* buffer, std::size_t count);
+// Appends everything from the descriptor's position to its end to `out`. False when a read
+// failed; `out` then holds what came before the failure.
 bool readToEnd(int fd, std::string& out);
 
 }  // namespace cdy

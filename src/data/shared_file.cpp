@@ -316,8 +316,7 @@ void SharedFile::readRecord(std::size_t recordSize, uint32_t index, MutableByteS
   seekTo(uint64_t{index} * recordSize, __FILE__, __LINE__);
   std::size_t done = 0;
   while (done < recordSize) {
-    ssize_t got = systemCalls().read(fd_, out.data() + done, recordSize - done);
-    if (got < 0 && errno == EINTR) continue;
+    ssize_t got = readRetrying(fd_, out.data() + done, recordSize - done);
     if (got <= 0) fail(kErrorReadPastEnd, __FILE__, __LINE__);
     done += static_cast<std::size_t>(got);
   }

@@ -5,10 +5,10 @@
 //
 // Most callers use SharedFile, which does those steps in order:
 //
-//   SharedFile f(console, "cdy.dat", /*mustExist=*/true);   // lockFile
-//   f.open(OpenMode::Existing, "qf");                     // open + checkOpen
-//   f.readRecord(AcademyRecord::kSize, index, bytes);     // run-time error 100 past the end
-//   f.close();                                            // close + unlockFile
+//   SharedFile f(session, "cdy.dat", /*mustExist=*/true);  // lockFile
+//   f.open(OpenMode::Existing, "qf");                      // open + checkOpen
+//   f.readRecord(AcademyRecord::kSize, index, bytes);      // run-time error 100 past the end
+//   f.close();                                             // close + unlockFile
 //
 // or one of the one-shot helpers at the end (readSharedRecord, writeSharedRecord,
 // readSharedText, writeSharedText, appendSharedText). Text files are written with the caller's
