@@ -3,6 +3,7 @@
 namespace cdy {
 namespace {
 
+// live, files, keeps the records, a new day at every start, local only
 constexpr RunMode LIVE_MODE{true, &LIVE_FILE_SET, true, false, false};
 constexpr RunMode DAILY_TEST_MODE{false, &TEST_FILE_SET, true, true, true};
 constexpr RunMode TEST_MODE{false, &TEST_FILE_SET, false, false, false};

@@ -3,6 +3,7 @@
 // test set, and mode "1", the daily test, also keeps the course records and the best-times board
 // of that set and starts a new academy day at every start.
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -22,10 +23,13 @@ struct FileSet {
   uint32_t newAcademyRecords;
 };
 
-inline constexpr FileSet LIVE_FILE_SET{"Patrox.dat", "cdy.dat", "Highs.dat", "highs.dat",
-                                       "PX.",        true,      150};
-inline constexpr FileSet TEST_FILE_SET{
-    "DUZARUD.DAT", "acdy.dat", "AHighs.dat", "ahighs.dat", "QA.0", false, 1};
+// The live game's files and the test set.
+inline constexpr std::array<FileSet, 2> FILE_SETS = {{
+    {"Patrox.dat", "cdy.dat", "Highs.dat", "highs.dat", "PX.", true, 150},
+    {"DUZARUD.DAT", "acdy.dat", "AHighs.dat", "ahighs.dat", "QA.0", false, 1},
+}};
+inline constexpr const FileSet& LIVE_FILE_SET = FILE_SETS[0];
+inline constexpr const FileSet& TEST_FILE_SET = FILE_SETS[1];
 
 struct RunMode {
   bool live;
