@@ -12,19 +12,14 @@
 #include "data/shared_file.h"
 #include "support/fakes.h"
 #include "support/fresh_data_directory.h"
+#include "support/game_files.h"
 #include "visit/visit_files.h"
 
 namespace cdy {
 namespace {
 
+using testing::encoded;
 using testing::FreshDataDirectory;
-
-template <typename Record>
-std::string encoded(const Record& r) {
-  std::vector<uint8_t> bytes(Record::kSize);
-  r.encode(bytes);
-  return std::string(bytes.begin(), bytes.end());
-}
 
 const std::string kBestTimes = "Ann\r\n7000\r\nAnn\r\n6000\r\nAnn\r\n9000\r\n";
 
