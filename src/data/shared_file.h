@@ -5,7 +5,7 @@
 //
 // Most callers use SharedFile, which does those steps in order:
 //
-//   SharedFile f(session, "cdy.dat", /*mustExist=*/true);  // lockFile
+//   SharedFile f(console, "cdy.dat", /*mustExist=*/true);  // lockFile
 //   f.open(OpenMode::Existing, "qf");                      // open + checkOpen
 //   f.readRecord(AcademyRecord::kSize, index, bytes);      // run-time error 100 past the end
 //   f.close();                                             // close + unlockFile
@@ -40,7 +40,7 @@
 // I/O errors; the file is closed and unlocked before the error is raised.
 //
 // Notices go to the console as plain text (backtick codes are written as they are) and the lock
-// waits are the console's waits; a session is the console of the accesses it makes.
+// waits are the console's waits.
 
 #include <sys/types.h>
 
