@@ -1,6 +1,5 @@
 #include "data/academy_record.h"
 
-
 namespace cdy {
 
 AcademyRecord AcademyRecord::newRecord() {

@@ -1,6 +1,5 @@
 #include "data/module_registry.h"
 
-
 namespace cdy {
 namespace {
 
