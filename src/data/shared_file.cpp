@@ -1,14 +1,16 @@
 #include "data/shared_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <chrono>
-#include <map>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "base/ending.h"
@@ -20,29 +22,22 @@ namespace {
 constexpr std::chrono::milliseconds kLockWait{50};
 constexpr int kStaleAfterWaits = 9;
 constexpr mode_t kNewFileMode = 0666;
+constexpr mode_t kPermissionBits = 07777;
 constexpr std::chrono::seconds kOsLockPatience{2};
 constexpr useconds_t kOsLockPoll = 200;  // microseconds between tries of a busy OS lock
 
 const char* const kNotExistEnding = " Does Not Exist!";
+const char* const kNotAFileEnding = " is not a regular file: left as it is, no error log written.";
+const char* const kTemporarySuffix = ".tmp";
 
-// A file as one particular file: a lock file removed and made again is a different one even
-// when the inode number comes back. The modification time of an empty lock file is its
-// creation time and a rename leaves it as it is.
-struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
-  int64_t modifiedSeconds = 0;
-  int64_t modifiedNanoseconds = 0;
-  bool known = false;
-  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
-};
+using Identity = FileLock::Identity;
 
-FileIdentity identityOf(const struct stat& info) {
-  return FileIdentity{info.st_dev, info.st_ino, static_cast<int64_t>(info.st_mtim.tv_sec),
-                      static_cast<int64_t>(info.st_mtim.tv_nsec), true};
+Identity identityOf(const struct stat& info) {
+  return Identity{info.st_dev, info.st_ino, static_cast<int64_t>(info.st_mtim.tv_sec),
+                  static_cast<int64_t>(info.st_mtim.tv_nsec), true};
 }
 
-std::optional<FileIdentity> identityOfPath(const std::string& path) {
+std::optional<Identity> identityOfPath(const std::string& path) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) return std::nullopt;
   return identityOf(info);
@@ -68,13 +63,20 @@ off_t osLockOffset(const std::string& lockPath) {
   return static_cast<off_t>(hash & 0x3FFFFFFFFFFFFFFFull);
 }
 
+// The OS-lock bytes this process holds. A second lock on a byte already held, through another
+// open file description, would wait for this process itself: it is not taken.
+std::multiset<off_t>& heldOsBytes() {
+  static std::multiset<off_t> bytes;
+  return bytes;
+}
+
 // Waits for the byte while another of our nodes holds it. A node that holds it for longer than
 // any access takes (stopped, or on a hung disk) must not stop every other node: past the
 // patience the access goes on under the dot-lock alone, whose protocol breaks a stale lock.
-int takeOsLock(const std::string& lockPath, off_t offset) {
-  std::string path = directoryOf(lockPath) + std::string(OS_LOCK_FILE_NAME);
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kNewFileMode);
-  if (fd < 0) return -1;  // no OS lock where the directory cannot hold one; the dot-lock stays
+FileHandle takeOsLock(const std::string& lockPath, off_t offset) {
+  FileHandle file = openFile(directoryOf(lockPath) + std::string(OS_LOCK_FILE_NAME),
+                             O_RDWR | O_CREAT | O_NOFOLLOW, kNewFileMode);
+  if (!file.valid()) return {};  // no OS lock where the directory cannot hold one
   struct flock region {};
   region.l_type = F_WRLCK;
   region.l_whence = SEEK_SET;
@@ -82,51 +84,17 @@ int takeOsLock(const std::string& lockPath, off_t offset) {
   region.l_len = 1;
   auto deadline = std::chrono::steady_clock::now() + kOsLockPatience;
   for (;;) {
-    if (::fcntl(fd, F_OFD_SETLK, &region) == 0) return fd;
+    if (::fcntl(file.fd(), F_OFD_SETLK, &region) == 0) return file;
     bool busy = errno == EAGAIN || errno == EACCES || errno == EINTR;
-    if (!busy || std::chrono::steady_clock::now() >= deadline) break;
+    if (!busy || std::chrono::steady_clock::now() >= deadline) return {};
     ::usleep(kOsLockPoll);
   }
-  ::close(fd);
-  return -1;
-}
-
-struct HeldLock {
-  std::string lockPath;
-  FileIdentity identity;  // the lock file this access created
-  off_t osOffset = 0;
-  int osLockFd = -1;  // -1: none held (or another held lock covers the same byte)
-};
-
-// The locks this process holds, by lock name without regard to case.
-std::map<std::string, HeldLock>& heldLocks() {
-  static std::map<std::string, HeldLock> locks;
-  return locks;
-}
-
-bool osByteHeldElsewhere(off_t offset) {
-  for (const auto& [key, held] : heldLocks()) {
-    if (held.osOffset == offset && held.osLockFd >= 0) return true;
-  }
-  return false;
-}
-
-void releaseOsLock(HeldLock& held) {
-  if (held.osLockFd >= 0) ::close(held.osLockFd);
-  held.osLockFd = -1;
-}
-
-// The I/O result of the last lock, taken by checkOpen.
-int& pendingLockError() {
-  static int pending = 0;
-  return pending;
 }
 
 [[noreturn]] void endAsMissing(Console& console, std::string_view fileName) {
   console.showNotice(std::string(fileName) + kNotExistEnding);
-  std::string log = resolveFileName(ERROR_LOG_NAME).value_or(std::string(ERROR_LOG_NAME));
-  int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
-  if (fd >= 0) ::close(fd);
+  ErrorLog log = ErrorLog::open(console, ERROR_LOG_NAME, 1);
+  log.empty();
   endProgram(0);
 }
 
@@ -137,49 +105,52 @@ std::string claimName(const std::string& lockPath) {
 }
 
 // Breaks the watched lock file when it is still that file; a newer lock is put back.
-void breakStaleLock(const std::string& lockOnDisk, const FileIdentity& watched) {
+void breakStaleLock(const std::string& lockOnDisk, const Identity& watched) {
+  SystemCalls& calls = systemCalls();
   std::string claimed = claimName(lockOnDisk);
-  if (::rename(lockOnDisk.c_str(), claimed.c_str()) != 0) return;  // gone meanwhile
-  std::optional<FileIdentity> got = identityOfPath(claimed);
+  if (calls.rename(lockOnDisk.c_str(), claimed.c_str()) != 0) return;  // gone meanwhile
+  std::optional<Identity> got = identityOfPath(claimed);
   if (got && *got == watched) {
-    ::unlink(claimed.c_str());
+    calls.unlink(claimed.c_str());
     ++lockStatistics().staleLocksBroken;
     return;
   }
   ++lockStatistics().locksPutBack;
   // Back under its name unless a newer lock took the name meanwhile.
-  if (::link(claimed.c_str(), lockOnDisk.c_str()) != 0 && errno != EEXIST) {
-    ::rename(claimed.c_str(), lockOnDisk.c_str());
+  if (calls.link(claimed.c_str(), lockOnDisk.c_str()) != 0 && errno != EEXIST) {
+    calls.rename(claimed.c_str(), lockOnDisk.c_str());
     return;
   }
-  ::unlink(claimed.c_str());
+  calls.unlink(claimed.c_str());
 }
 
 // Waits while a lock file exists, then creates it. Returns 0 with the new lock's identity, or
 // the error that kept it from being created.
-int takeDotLock(Console& console, const std::string& lockPath, FileIdentity& created) {
-  FileIdentity watched;
+int takeDotLock(Console& console, const std::string& lockPath, Identity& created) {
+  Identity watched;
   int waits = 0;
   for (;;) {
     std::optional<std::string> existing = resolveFileName(lockPath);
     if (!existing) {
-      int fd = systemCalls().open(lockPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                                  kNewFileMode);
-      if (fd >= 0) {
+      FileHandle lock = openFile(lockPath, O_WRONLY | O_CREAT | O_EXCL, kNewFileMode);
+      if (lock.valid()) {
         struct stat info {};
-        ::fstat(fd, &info);
-        created = identityOf(info);
-        ::close(fd);
+        if (systemCalls().fstat(lock.fd(), &info) == 0) {
+          created = identityOf(info);
+        } else if (std::optional<Identity> made = identityOfPath(lockPath)) {
+          created = *made;
+        }
+        (void)lock.close();  // an empty file: nothing written that a failed close could lose
         return 0;
       }
-      if (errno != EEXIST) return errno == 0 ? EIO : errno;
+      if (lock.error() != EEXIST) return lock.error() == 0 ? EIO : lock.error();
       // Something that is not a lock file (a directory, a link) in its place is never removed
       // by its holder: report it as a failed lock instead of waiting for it.
       struct stat info {};
       if (::lstat(lockPath.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return EEXIST;
       continue;  // another node was quicker: wait for it
     }
-    std::optional<FileIdentity> seen = identityOfPath(*existing);
+    std::optional<Identity> seen = identityOfPath(*existing);
     if (!seen) continue;  // removed meanwhile
     if (!(*seen == watched)) {
       watched = *seen;
@@ -197,6 +168,63 @@ std::string onDiskName(std::string_view fileName) {
   return resolveFileName(fileName).value_or(std::string(fileName));
 }
 
+std::string baseNameOf(const std::string& path) { return path.substr(directoryOf(path).size()); }
+
+// The temporary file of this process for a rewrite of `path`: "<name>.<pid>.tmp".
+std::string ownTemporaryName(const std::string& path) {
+  return path + "." + std::to_string(::getpid()) + kTemporarySuffix;
+}
+
+// The process id in a temporary file's name made for `base` ("Highs.dat.417.tmp" gives 417);
+// none for any other name.
+std::optional<pid_t> temporaryOwner(std::string_view entry, std::string_view base) {
+  std::string_view suffix = kTemporarySuffix;
+  if (entry.size() <= base.size() + 1 + suffix.size()) return std::nullopt;
+  if (upperCase(entry.substr(0, base.size())) != upperCase(base)) return std::nullopt;
+  if (entry[base.size()] != '.' || !entry.ends_with(suffix)) return std::nullopt;
+  std::string_view digits = entry.substr(base.size() + 1);
+  digits.remove_suffix(suffix.size());
+  long pid = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9' || pid > 0x3FFFFFFF) return std::nullopt;
+    pid = pid * 10 + (c - '0');
+  }
+  return static_cast<pid_t>(pid);
+}
+
+// Temporary files of earlier rewrites of `path` whose writer is gone (killed mid-write): this
+// process's own name, or one whose process no longer runs. The caller holds the file's lock, so
+// no live writer of ours is using them.
+void removeLeftoverTemporaries(const std::string& path) {
+  std::string directory = directoryOf(path);
+  std::string base = baseNameOf(path);
+  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> leftovers;
+  while (const dirent* entry = ::readdir(dir)) {
+    std::optional<pid_t> owner = temporaryOwner(entry->d_name, base);
+    if (owner && (*owner == ::getpid() || (::kill(*owner, 0) != 0 && errno == ESRCH)))
+      leftovers.push_back(directory + entry->d_name);
+  }
+  ::closedir(dir);
+  for (const std::string& leftover : leftovers) systemCalls().unlink(leftover.c_str());
+}
+
+// After a rename: the directory entry itself made durable. A failure here is not reported: the
+// new content is in place either way.
+void syncDirectoryOf(const std::string& path) {
+  std::string directory = directoryOf(path);
+  FileHandle dir = openFile(directory.empty() ? "." : directory, O_RDONLY | O_DIRECTORY);
+  if (!dir.valid()) return;
+  systemCalls().fsync(dir.fd());
+  (void)dir.close();
+}
+
+bool isRegular(const FileHandle& file) {
+  struct stat info {};
+  return systemCalls().fstat(file.fd(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 }  // namespace
 
 LockStatistics& lockStatistics() {
@@ -210,44 +238,63 @@ std::string lockName(std::string_view fileName) {
   return name;
 }
 
-void lockFile(Console& console, std::string_view fileName, bool mustExist) {
-  if (mustExist && !fileExists(fileName)) endAsMissing(console, fileName);
-  std::string lockPath = lockName(fileName);
-  std::string key = upperCase(lockPath);
-  // A lock this process still holds under that name was left by an ending: its lock file stays
-  // for the protocol to break; its OS lock goes.
-  if (auto it = heldLocks().find(key); it != heldLocks().end()) {
-    releaseOsLock(it->second);
-    heldLocks().erase(it);
+FileLock::FileLock(FileLock&& other) noexcept
+    : lockPath_(std::move(other.lockPath_)),
+      identity_(other.identity_),
+      osOffset_(other.osOffset_),
+      osLock_(std::move(other.osLock_)),
+      error_(other.error_),
+      held_(std::exchange(other.held_, false)) {}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+  if (this != &other) {
+    releaseOsLock();
+    lockPath_ = std::move(other.lockPath_);
+    identity_ = other.identity_;
+    osOffset_ = other.osOffset_;
+    osLock_ = std::move(other.osLock_);
+    error_ = other.error_;
+    held_ = std::exchange(other.held_, false);
   }
-  HeldLock held;
-  held.lockPath = lockPath;
-  held.osOffset = osLockOffset(lockPath);
-  if (!osByteHeldElsewhere(held.osOffset)) held.osLockFd = takeOsLock(lockPath, held.osOffset);
-  pendingLockError() = takeDotLock(console, lockPath, held.identity);
-  heldLocks().emplace(key, std::move(held));
+  return *this;
 }
 
-void unlockFile(Console&, std::string_view fileName) {
-  std::string lockPath = lockName(fileName);
-  auto it = heldLocks().find(upperCase(lockPath));
-  if (it == heldLocks().end()) {
-    deleteIfExists(lockPath);
-    return;
-  }
-  HeldLock& held = it->second;
+FileLock::~FileLock() { releaseOsLock(); }
+
+void FileLock::releaseOsLock() {
+  if (!osLock_.valid()) return;
+  auto it = heldOsBytes().find(osOffset_);
+  if (it != heldOsBytes().end()) heldOsBytes().erase(it);
+  (void)osLock_.close();
+}
+
+void FileLock::unlock() {
+  if (!held_) return;
+  held_ = false;
   // Only our own lock file goes; one that replaced it belongs to another node.
-  if (held.identity.known) {
-    std::optional<FileIdentity> now = identityOfPath(held.lockPath);
-    if (now && *now == held.identity) ::unlink(held.lockPath.c_str());
+  if (identity_.known) {
+    std::optional<Identity> now = identityOfPath(lockPath_);
+    if (now && *now == identity_) systemCalls().unlink(lockPath_.c_str());
   }
-  releaseOsLock(held);
-  heldLocks().erase(it);
+  releaseOsLock();
 }
 
-void checkOpen(Console& console, bool opened, std::string_view tag) {
-  int pending = std::exchange(pendingLockError(), 0);
-  if (opened && pending == 0) return;
+FileLock lockFile(Console& console, std::string_view fileName, bool mustExist) {
+  if (mustExist && !fileExists(fileName)) endAsMissing(console, fileName);
+  FileLock lock;
+  lock.lockPath_ = lockName(fileName);
+  lock.osOffset_ = osLockOffset(lock.lockPath_);
+  if (heldOsBytes().count(lock.osOffset_) == 0) {
+    lock.osLock_ = takeOsLock(lock.lockPath_, lock.osOffset_);
+    if (lock.osLock_.valid()) heldOsBytes().insert(lock.osOffset_);
+  }
+  lock.error_ = takeDotLock(console, lock.lockPath_, lock.identity_);
+  lock.held_ = true;
+  return lock;
+}
+
+void checkOpen(Console& console, const FileLock& lock, bool opened, std::string_view tag) {
+  if (opened && lock.error() == 0) return;
   std::string t(tag);
   console.showNotice("`%\xFE Error: Opening " + t + " file... Please notify Sysop.");
   console.showNotice("");
@@ -259,54 +306,101 @@ void checkOpen(Console& console, bool opened, std::string_view tag) {
 }
 
 SharedFile::SharedFile(Console& console, std::string_view fileName, bool mustExist)
-    : console_(console), name_(fileName) {
-  lockFile(console_, name_, mustExist);
-  locked_ = true;
-}
+    : console_(console), name_(fileName), lock_(lockFile(console, fileName, mustExist)) {}
 
 SharedFile::~SharedFile() {
-  if (fd_ >= 0) ::close(fd_);
+  file_ = FileHandle();
+  if (!temporaryPath_.empty()) systemCalls().unlink(temporaryPath_.c_str());
 }
 
 void SharedFile::open(OpenMode mode, std::string_view tag) {
+  if (mode == OpenMode::Create) {
+    openReplacement(tag, {});
+    return;
+  }
   path_ = onDiskName(name_);
-  int flags = O_CLOEXEC;
+  int flags = 0;
   switch (mode) {
     case OpenMode::Existing:
-      flags |= O_RDWR;
+      flags = O_RDWR;
       break;
     case OpenMode::Input:
-      flags |= O_RDONLY;
+      flags = O_RDONLY;
       break;
     case OpenMode::Create:
-      flags |= O_RDWR | O_CREAT | O_TRUNC;
       break;
     case OpenMode::Append:
-      flags |= O_WRONLY | O_APPEND;
+      flags = O_WRONLY | O_APPEND;
       break;
   }
   // The open is skipped when the lock file could not be made; checkOpen reports it.
-  if (pendingLockError() == 0) fd_ = systemCalls().open(path_.c_str(), flags, kNewFileMode);
-  checkOpen(console_, fd_ >= 0, tag);
+  if (lock_.error() == 0) file_ = openFile(path_, flags, kNewFileMode);
+  checkOpen(console_, lock_, file_.valid(), tag);
+}
+
+// The new content's temporary file, made new beside the file. A leftover under the same name
+// can only be a dead writer's: the file's lock (and the work copy's, for a named one) is held.
+void SharedFile::openReplacement(std::string_view tag, std::string_view temporaryName) {
+  path_ = onDiskName(name_);
+  if (lock_.error() == 0) {
+    std::string temporary;
+    if (temporaryName.empty()) {
+      temporary = ownTemporaryName(path_);
+      removeLeftoverTemporaries(path_);
+    } else {
+      temporary = onDiskName(temporaryName);
+      if (fileExists(temporary)) systemCalls().unlink(temporary.c_str());
+    }
+    file_ = openFile(temporary, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, kNewFileMode);
+    if (file_.valid()) {
+      temporaryPath_ = temporary;
+      struct stat old {};
+      if (::stat(path_.c_str(), &old) == 0)
+        systemCalls().fchmod(file_.fd(), old.st_mode & kPermissionBits);
+    }
+  }
+  checkOpen(console_, lock_, file_.valid(), tag);
+  wrote_ = true;
+}
+
+// fsync'd, closed and renamed over the file's name, each step checked: until the rename the old
+// file is what every reader finds.
+void SharedFile::putReplacementInPlace() {
+  if (systemCalls().fsync(file_.fd()) != 0) fail(kErrorDiskWrite, __FILE__, __LINE__);
+  if (file_.close() != 0) fail(kErrorDiskWrite, __FILE__, __LINE__);
+  if (systemCalls().rename(temporaryPath_.c_str(), path_.c_str()) != 0)
+    fail(kErrorDiskWrite, __FILE__, __LINE__);
+  temporaryPath_.clear();
+  syncDirectoryOf(path_);
+}
+
+void SharedFile::replace(std::string_view bytes, std::string_view tag,
+                         std::string_view temporaryName) {
+  if (file_.valid() && !temporaryPath_.empty()) fail(kErrorFileNotOpen, __FILE__, __LINE__);
+  (void)file_.close();  // the file as read: nothing written that a failed close could lose
+  openReplacement(tag, temporaryName);
+  write(bytes);
+  putReplacementInPlace();
 }
 
 void SharedFile::fail(int code, const char* file, int line) {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-  if (locked_) unlockFile(console_, name_);
-  locked_ = false;
+  file_ = FileHandle();
+  if (!temporaryPath_.empty()) systemCalls().unlink(temporaryPath_.c_str());
+  temporaryPath_.clear();
+  lock_.unlock();
   raiseRuntimeError(code, file, line);
 }
 
 void SharedFile::seekTo(uint64_t offset, const char* file, int line) {
-  if (fd_ < 0) fail(kErrorFileNotOpen, file, line);
-  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) fail(kErrorReadPastEnd, file, line);
+  if (!file_.valid()) fail(kErrorFileNotOpen, file, line);
+  if (systemCalls().lseek(file_.fd(), static_cast<off_t>(offset), SEEK_SET) < 0)
+    fail(kErrorReadPastEnd, file, line);
 }
 
 uint32_t SharedFile::recordCount(std::size_t recordSize) {
-  if (fd_ < 0) fail(kErrorFileNotOpen, __FILE__, __LINE__);
+  if (!file_.valid()) fail(kErrorFileNotOpen, __FILE__, __LINE__);
   struct stat info {};
-  if (::fstat(fd_, &info) != 0) fail(kErrorReadPastEnd, __FILE__, __LINE__);
+  if (systemCalls().fstat(file_.fd(), &info) != 0) fail(kErrorReadPastEnd, __FILE__, __LINE__);
   uint64_t count = static_cast<uint64_t>(info.st_size) / recordSize;
   return count > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(count);
 }
@@ -316,7 +410,7 @@ void SharedFile::readRecord(std::size_t recordSize, uint32_t index, MutableByteS
   seekTo(uint64_t{index} * recordSize, __FILE__, __LINE__);
   std::size_t done = 0;
   while (done < recordSize) {
-    ssize_t got = readRetrying(fd_, out.data() + done, recordSize - done);
+    ssize_t got = readRetrying(file_.fd(), out.data() + done, recordSize - done);
     if (got <= 0) fail(kErrorReadPastEnd, __FILE__, __LINE__);
     done += static_cast<std::size_t>(got);
   }
@@ -331,16 +425,16 @@ void SharedFile::writeRecord(std::size_t recordSize, uint32_t index, ByteSpan re
 std::string SharedFile::readAll() {
   seekTo(0, __FILE__, __LINE__);
   std::string bytes;
-  if (!readToEnd(fd_, bytes)) fail(kErrorReadPastEnd, __FILE__, __LINE__);
+  if (!readToEnd(file_.fd(), bytes)) fail(kErrorReadPastEnd, __FILE__, __LINE__);
   return bytes;
 }
 
 void SharedFile::write(std::string_view bytes) {
-  if (fd_ < 0) fail(kErrorFileNotOpen, __FILE__, __LINE__);
+  if (!file_.valid()) fail(kErrorFileNotOpen, __FILE__, __LINE__);
   wrote_ = true;
   std::size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t put = systemCalls().write(fd_, bytes.data() + done, bytes.size() - done);
+    ssize_t put = systemCalls().write(file_.fd(), bytes.data() + done, bytes.size() - done);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) fail(kErrorDiskWrite, __FILE__, __LINE__);
     done += static_cast<std::size_t>(put);
@@ -348,14 +442,14 @@ void SharedFile::write(std::string_view bytes) {
 }
 
 void SharedFile::close() {
-  if (fd_ >= 0) {
-    int result = ::close(fd_);
-    fd_ = -1;
+  if (!temporaryPath_.empty()) {
+    putReplacementInPlace();
+  } else if (file_.valid()) {
     // A written file whose close fails may not hold what was written.
-    if (result != 0 && wrote_ && errno != EINTR) fail(kErrorDiskWrite, __FILE__, __LINE__);
+    int error = file_.close();
+    if (error != 0 && wrote_ && error != EINTR) fail(kErrorDiskWrite, __FILE__, __LINE__);
   }
-  if (locked_) unlockFile(console_, name_);
-  locked_ = false;
+  lock_.unlock();
 }
 
 std::string readSharedText(Console& console, std::string_view fileName, std::string_view tag) {
@@ -380,6 +474,58 @@ void appendSharedText(Console& console, std::string_view fileName, std::string_v
   f.open(fileExists(fileName) ? OpenMode::Append : OpenMode::Create, tag);
   f.write(bytes);
   f.close();
+}
+
+ErrorLog ErrorLog::open(Console& console, std::string_view name, int attempts) {
+  ErrorLog log;
+  for (int attempt = 0; attempt < attempts && log.state_ == State::Unopened; ++attempt) {
+    // O_NONBLOCK: a FIFO put in the log's place must not hold the ending up.
+    constexpr int kFlags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK;
+    std::optional<std::string> existing = resolveFileName(name);
+    log.path_ = existing.value_or(std::string(name));
+    log.created_ = !existing;
+    log.file_ = existing ? openFile(*existing, kFlags)
+                         : openFile(log.path_, kFlags | O_CREAT | O_EXCL, kNewFileMode);
+    if (log.file_.valid()) {
+      log.state_ = isRegular(log.file_) ? State::Opened : State::NotAFile;
+      continue;
+    }
+    // A link (O_NOFOLLOW), or a name taken by something other than a file, is no log.
+    struct stat info {};
+    int error = log.file_.error();
+    bool taken =
+        error == EEXIST && ::lstat(log.path_.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+    if (error == ELOOP || error == EISDIR || error == ENXIO || taken) log.state_ = State::NotAFile;
+  }
+  if (log.state_ == State::NotAFile) {
+    log.file_ = FileHandle();
+    console.showNotice(log.path_ + kNotAFileEnding);
+  }
+  return log;
+}
+
+bool ErrorLog::append(std::string_view bytes) {
+  if (state_ != State::Opened) return false;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t put = systemCalls().write(file_.fd(), bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) break;
+    done += static_cast<std::size_t>(put);
+  }
+  if (done == bytes.size() && file_.close() == 0) return true;
+  // Nothing of anyone's may go with it: another node may have appended to the new log since.
+  struct stat info {};
+  bool onlyOurs = file_.valid() && systemCalls().fstat(file_.fd(), &info) == 0 &&
+                  static_cast<std::size_t>(info.st_size) <= done;
+  if (created_ && (onlyOurs || !file_.valid())) systemCalls().unlink(path_.c_str());
+  file_ = FileHandle();
+  return false;
+}
+
+void ErrorLog::empty() {
+  if (state_ == State::Opened) systemCalls().ftruncate(file_.fd(), 0);
+  file_ = FileHandle();
 }
 
 }  // namespace cdy

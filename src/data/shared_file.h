@@ -5,14 +5,33 @@
 //
 // Most callers use SharedFile, which does those steps in order:
 //
-//   SharedFile f(console, "cdy.dat", /*mustExist=*/true);  // lockFile
-//   f.open(OpenMode::Existing, "qf");                      // open + checkOpen
-//   f.readRecord(AcademyRecord::kSize, index, bytes);      // run-time error 100 past the end
-//   f.close();                                             // close + unlockFile
+//   SharedFile f(console, "cdy.dat", /*mustExist=*/true);   // lockFile
+//   f.open(OpenMode::Existing, "qf");                     // open + checkOpen
+//   f.readRecord(AcademyRecord::kSize, index, bytes);     // run-time error 100 past the end
+//   f.close();                                            // close + unlockFile
 //
 // or one of the one-shot helpers at the end (readSharedRecord, writeSharedRecord,
 // readSharedText, writeSharedText, appendSharedText). Text files are written with the caller's
 // own CR LF line ends.
+//
+// Whole-file rewrites. A file opened with OpenMode::Create, or given its whole new content with
+// replace(), is never truncated and written in place: the new content goes to a temporary file
+// beside it (created new with O_EXCL, written in full, fsync'd), which is renamed over the file's
+// name while the file's lock is still held. Until that rename every reader, on this node or
+// another, finds the old file whole; a failure at any step (a full disk, an I/O error) removes
+// the temporary file and leaves the old file as it was, and a node killed mid-write leaves only
+// its temporary file, which the next rewrite of that file removes. The temporary file's name is
+// this process's own ("Highs.dat.<pid>.tmp"), or the caller's when the design names a work copy:
+//
+//   SharedFile work(console, "TempM.12", false);   // the work copy's lock
+//   SharedFile messages(console, "OLM.12", true);  // the file's lock
+//   messages.open(OpenMode::Input, "Data1");
+//   std::string rest = withoutFirstMessage(messages.readAll());
+//   messages.replace(rest, "Data", "TempM.12");  // TempM.12 made and renamed over OLM.12
+//   messages.close();                            // unlocks OLM.12
+//   work.close();                                // unlocks TempM.12
+//
+// A new file of the temporary's takes the old file's permission bits.
 //
 // The lock. A data file's lock file is its name as it stands on disk with the last character
 // replaced by "X" (cdy.dat -> cdy.daX, OLM.12 -> OLM.1X; names differing only in the last
@@ -31,6 +50,10 @@
 //   or deleted, so this program's nodes never overlap, even if a dot-lock was wrongly broken.
 //   A node that keeps that byte for more than 2 seconds (stopped, or on a hung disk) is waited
 //   for no longer: the access goes on under the dot-lock protocol alone.
+//
+// The results. lockFile returns the held lock as a FileLock, which owns the OS lock's descriptor;
+// whether the lock file could be made travels with it to checkOpen. Both, and the descriptors of
+// FileHandle, are values the caller must keep and look at.
 //
 // The endings. lockFile on a file that must exist but does not: the name and " Does Not Exist!"
 // on the local console, "CDY.ERR" created empty, exit code 0. checkOpen after a failed open (or a
@@ -70,21 +93,65 @@ inline constexpr std::string_view OS_LOCK_FILE_NAME = "cdy.lck";
 // such file) with its last character replaced by "X".
 std::string lockName(std::string_view fileName);
 
-void lockFile(Console& console, std::string_view fileName, bool mustExist);
-void unlockFile(Console& console, std::string_view fileName);
-// `opened`: whether the open succeeded. A lock file that could not be created counts as a failed
-// open too. Either way the pending result is cleared.
-void checkOpen(Console& console, bool opened, std::string_view tag);
+// A lock taken by lockFile: the lock file it made (when it could) and the OS lock, whose
+// descriptor it owns. unlock() removes the lock file, if it is still the one made here, and
+// releases the OS lock. A lock left by an ending (never unlocked) releases its OS lock only: the
+// lock file stays for the protocol to break, as the other programs expect.
+class [[nodiscard]] FileLock {
+ public:
+  FileLock() = default;
+  FileLock(FileLock&& other) noexcept;
+  FileLock& operator=(FileLock&& other) noexcept;
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  ~FileLock();
+
+  // 0 when the lock file was made; otherwise the error that kept it from being made, which
+  // checkOpen reports as a failed open (the open itself is skipped).
+  int error() const { return error_; }
+  bool held() const { return held_; }
+  void unlock();
+
+  // The lock file as one particular file: one removed and made again is a different one even
+  // when the inode number comes back (the modification time of an empty file is its creation
+  // time, and a rename keeps it).
+  struct Identity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    int64_t modifiedSeconds = 0;
+    int64_t modifiedNanoseconds = 0;
+    bool known = false;
+    friend bool operator==(const Identity&, const Identity&) = default;
+  };
+
+ private:
+  friend FileLock lockFile(Console& console, std::string_view fileName, bool mustExist);
+  void releaseOsLock();
+
+  std::string lockPath_;
+  Identity identity_;  // the lock file made here
+  off_t osOffset_ = 0;
+  FileHandle osLock_;  // empty: none held (or another lock of ours covers the byte)
+  int error_ = 0;
+  bool held_ = false;
+};
+
+FileLock lockFile(Console& console, std::string_view fileName, bool mustExist);
+inline void unlockFile(FileLock& lock) { lock.unlock(); }
+// `opened`: whether the open made under `lock` succeeded. A lock file that could not be made
+// counts as a failed open too.
+void checkOpen(Console& console, const FileLock& lock, bool opened, std::string_view tag);
 
 enum class OpenMode {
   Existing,  // an existing file for reading and writing (typed records)
   Input,     // an existing file for reading (text)
-  Create,    // created, or emptied when it exists; reading and writing
+  Create,    // the file's whole new content, put in its place by close(); reading and writing
   Append,    // an existing file, writes at its end (text)
 };
 
 // One locked access. The constructor takes the lock, open() opens and checks, close() closes
-// and unlocks. Left by an ending, the destructor closes the file and keeps the lock file.
+// (putting a new content in place) and unlocks. Left by an ending, the destructor closes the
+// file, removes a temporary file not yet in place and keeps the lock file.
 class SharedFile {
  public:
   SharedFile(Console& console, std::string_view fileName, bool mustExist);
@@ -108,17 +175,26 @@ class SharedFile {
   std::string readAll();
   void write(std::string_view bytes);
 
+  // Makes `bytes` the file's whole content at once, through the temporary file
+  // `temporaryName` (a name of this process's own when empty); `tag` names its open in the
+  // open-failure notice. A file open for reading is closed first. The lock stays held until
+  // close(). A failure is run-time error 101, the old file as it was.
+  void replace(std::string_view bytes, std::string_view tag, std::string_view temporaryName = {});
+
   void close();
 
  private:
   [[noreturn]] void fail(int code, const char* file, int line);
   void seekTo(uint64_t offset, const char* file, int line);
+  void openReplacement(std::string_view tag, std::string_view temporaryName);
+  void putReplacementInPlace();
 
   Console& console_;
   std::string name_;
   std::string path_;
-  int fd_ = -1;
-  bool locked_ = false;
+  std::string temporaryPath_;  // a new content not yet in place
+  FileLock lock_;
+  FileHandle file_;
   bool wrote_ = false;
 };
 
@@ -148,12 +224,38 @@ void writeSharedRecord(Console& console, std::string_view fileName, std::string_
 
 // A text file that must exist, read whole.
 std::string readSharedText(Console& console, std::string_view fileName, std::string_view tag);
-// A text file created (or emptied) and written.
+// A text file given its whole content (created when missing).
 void writeSharedText(Console& console, std::string_view fileName, std::string_view tag,
                      std::string_view bytes);
 // Bytes appended to a text file; a missing file is created when `createIfMissing`, otherwise it
 // is the " Does Not Exist!" ending.
 void appendSharedText(Console& console, std::string_view fileName, std::string_view tag,
                       std::string_view bytes, bool createIfMissing);
+
+// The error log. Anyone who can write the data directory can put a link to another file, a
+// directory or a FIFO in the log's place, so the log is opened without following links and only
+// as a regular file: anything else is reported on the console and left alone.
+class ErrorLog {
+ public:
+  enum class State { Opened, NotAFile, Unopened };
+
+  // The log found by `name` without regard to case, for appending; a missing one is created as
+  // `name`. Each open is tried `attempts` times while it fails.
+  [[nodiscard]] static ErrorLog open(Console& console, std::string_view name, int attempts);
+
+  State state() const { return state_; }
+  // Appends `bytes` in one write, so entries of nodes ending at once do not interleave. When they
+  // cannot all be written (a full disk, an I/O error), a log this open created is removed again:
+  // an empty log means a missing data file and nothing else. False then.
+  bool append(std::string_view bytes);
+  // Empties the log (the sign of a missing data file).
+  void empty();
+
+ private:
+  FileHandle file_;
+  std::string path_;
+  State state_ = State::Unopened;
+  bool created_ = false;
+};
 
 }  // namespace cdy

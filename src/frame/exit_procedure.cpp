@@ -1,8 +1,5 @@
 #include "frame/exit_procedure.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
 #include <chrono>
 #include <memory>
@@ -93,40 +90,17 @@ void console(Door& door, const std::string& line) {
   if (door.paint) door.paint();
 }
 
-int tryOpen(const std::string& path, int flags) {
-  for (int attempt = 0; attempt < kLogOpenAttempts; ++attempt) {
-    int fd = systemCalls().open(path.c_str(), flags | O_CLOEXEC, 0666);
-    if (fd >= 0) return fd;
-  }
-  return -1;
-}
+ErrorLog openLog(Session& s) { return ErrorLog::open(s.door, ERROR_LOG_FILE, kLogOpenAttempts); }
 
-// The log for appending: an existing one (found without regard to case) or a new "cdy.ERR",
-// each with its attempts; -1 when neither could be opened.
-int openLog() {
-  std::optional<std::string> existing = resolveFileName(ERROR_LOG_FILE);
-  if (existing) {
-    int fd = tryOpen(*existing, O_WRONLY | O_APPEND);
-    if (fd >= 0 || fileExists(ERROR_LOG_FILE)) return fd;
-  }
-  return tryOpen(std::string(ERROR_LOG_FILE), O_WRONLY | O_APPEND | O_CREAT);
-}
-
-// Appends the lines in one write, so entries of nodes ending at once do not interleave.
-void appendLines(int fd, const std::vector<std::string>& lines) {
-  if (fd < 0) return;
+// The entry's lines appended in one write, so entries of nodes ending at once do not interleave.
+void appendEntry(ErrorLog& log, const std::vector<std::string>& lines) {
   std::string bytes;
   for (const std::string& line : lines) bytes += line + kLineEnd;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t put = systemCalls().write(fd, bytes.data() + done, bytes.size() - done);
-    if (put <= 0) return;  // the log is a last resort: nothing more can be done
-    done += static_cast<std::size_t>(put);
-  }
+  log.append(bytes);  // the log is a last resort: nothing more can be done when it fails
 }
 
 void writeRuntimeErrorEntry(Session& s, const ProgramEnd& e) {
-  int fd = openLog();
+  ErrorLog log = openLog(s);
   std::vector<std::string> lines = {"Date : " + s.visit.todayDate.str(),
                                     "Run-time error occurred",
                                     "Exitcode = " + std::to_string(e.exitCode),
@@ -136,19 +110,17 @@ void writeRuntimeErrorEntry(Session& s, const ProgramEnd& e) {
                                     "  Offset:  " + hex4(e.address.offset).str()};
   for (const std::string& line : lines) console(s.door, line);
   lines.push_back(kSeparator);
-  appendLines(fd, lines);
-  if (fd >= 0) ::close(fd);
+  appendEntry(log, lines);
 }
 
 void writeTerminationEntry(Session& s, const ProgramEnd& e) {
-  int fd = openLog();
+  ErrorLog log = openLog(s);
   std::string date = "Date : " + s.visit.todayDate.str();
   std::string code = std::to_string(e.exitCode);
   for (const std::string& line : {date, std::string(" "), std::string("Program Termination"), code})
     console(s.door, line);
   // The heading and the rest go out together: another node's entry cannot come between them.
-  appendLines(fd, {kLogHeading, " ", date, "Program Termination", code});
-  if (fd >= 0) ::close(fd);
+  appendEntry(log, {kLogHeading, " ", date, "Program Termination", code});
   clockOf(s.door).delay(kTerminationPause);
 }
 

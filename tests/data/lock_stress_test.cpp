@@ -60,12 +60,12 @@ struct NodeHoldingTheLock {
       SystemClock clock;
       Door door;
       door.clock = &clock;
-      lockFile(door, "cdy.dat", true);
+      FileLock lock = lockFile(door, "cdy.dat", true);
       char byte = 1;
       if (::write(ready[1], &byte, 1) != 1) ::_exit(1);
       ::usleep(static_cast<useconds_t>(holdMs) * 1000);
       if (::write(release[1], &byte, 1) != 1) ::_exit(1);
-      unlockFile(door, "cdy.dat");
+      lock.unlock();
       ::_exit(0);
     }
     ::close(release[1]);

@@ -166,7 +166,7 @@ TEST_F(SharedFileTest, ALockFileThatCannotBeMadeIsReportedAsAFailedOpen) {
       errno = EACCES;
       return -1;
     }
-    ++dataOpens;
+    if (std::string_view(path) == "cdy.dat") ++dataOpens;
     return ::open(path, flags, mode);
   };
   ProgramEnd end = endingOf([&] {
