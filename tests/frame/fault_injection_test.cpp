@@ -1,0 +1,284 @@
+// Every file operation of a scripted visit, failing in turn or with the process killed there.
+// The visit (start-up, a barricade run that sets a personal best and the academy's record, the
+// status screen, quit) runs once to count its operations, then once for each N with the Nth
+// operation failing, and once for each N in a child process that ends at the Nth. After each:
+// the ending is a documented one, the record files hold every record whole, the best-times file
+// is one the visit could have written, no lock or temporary file is left but those the design
+// leaves, and the next visit, without faults, plays to its menu.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/ending.h"
+#include "data/academy_record.h"
+#include "data/player_record.h"
+#include "frame/startup.h"
+#include "support/fakes.h"
+#include "support/fresh_data_directory.h"
+#include "support/system_call_faults.h"
+
+namespace cdy {
+namespace {
+
+using testing::Call;
+using testing::DoorFixture;
+using testing::Fault;
+using testing::FreshDataDirectory;
+using testing::SystemCallFaults;
+
+using Files = std::map<std::string, std::string>;
+
+// The record files and their record sizes; the best-times file is checked whole.
+const std::map<std::string, std::size_t> kRecordFiles = {
+    {"Patrox.dat", PlayerRecord::kSize}, {"cdy.dat", AcademyRecord::kSize}, {"VOR.DAT", 0}};
+const char* const kBestTimes = "Highs.dat";
+
+Files filesIn(const FreshDataDirectory& dir) {
+  Files files;
+  for (const std::string& name : dir.names()) files[name] = FreshDataDirectory::read(name);
+  return files;
+}
+
+void putFiles(const Files& files) {
+  for (const auto& [name, bytes] : files) FreshDataDirectory::write(name, bytes);
+}
+
+struct Ending {
+  ProgramEnd end;
+  int exitCode = -1;
+  std::size_t keysLeft = 0;
+  bool doorUp = false;  // and with it the exit procedure
+  std::string console;  // the local screen's rows
+};
+
+// One visit in this process: player 1, live, slot 4, on the current directory.
+Ending playVisit(const std::string& keys) {
+  Session s;
+  DoorFixture f;
+  f.wire(s.door, /*remote=*/false);
+  f.clock.set(21, 7, 30);
+  f.clock.today = CalendarDate{2009, 10, 4};
+  // The inspection's day (0: none today) and match; the barricade's time (47.22 seconds, the
+  // academy's record) and the esteem for the personal best; spares for the paths a fault cuts.
+  f.random.draws = {0, 8, 0, 0, 0, 0, 0, 0};
+  f.keyboard.type(keys);
+  s.visit.args = {"1", "1", "0", "4", "3", "45", "0", "0", "0", "0", "0"};
+  Ending e;
+  try {
+    runVisit(s, [&e] { e.doorUp = true; });
+    endProgram(0);
+  } catch (const ProgramEnd& end) {
+    e.end = end;
+    e.exitCode = s.exits.run(end);
+  }
+  e.keysLeft = f.keyboard.keys.size();
+  for (int row = 1; row <= 25; ++row) e.console += s.door.screen.rowText(row) + "\n";
+  return e;
+}
+
+// Obstacle course, barricade hurdle and its two pauses, Enter back to the menu; the status
+// screen and a key; quit.
+const std::string kVisitKeys = "O1 \r\rV\rQ";
+
+bool holds(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// The bytes each record of each record file has held, and each best-times file, over a visit.
+struct Versions {
+  std::map<std::string, std::vector<std::set<std::string>>> records;
+  std::set<std::string> bestTimes;
+
+  void add() {
+    for (const auto& [name, size] : kRecordFiles) {
+      std::string bytes = FreshDataDirectory::read(name);
+      std::size_t recordSize = size == 0 ? bytes.size() : size;
+      auto& byIndex = records[name];
+      for (std::size_t i = 0; recordSize > 0 && i * recordSize < bytes.size(); ++i) {
+        if (byIndex.size() <= i) byIndex.resize(i + 1);
+        byIndex[i].insert(bytes.substr(i * recordSize, recordSize));
+      }
+    }
+    bestTimes.insert(FreshDataDirectory::read(kBestTimes));
+  }
+
+  // Every record whole and one the file has held; the best-times file one of those written.
+  void expectHeld(const Files& before) const {
+    for (const auto& [name, size] : kRecordFiles) {
+      std::string bytes = FreshDataDirectory::read(name);
+      ASSERT_EQ(bytes.size(), before.at(name).size()) << name;
+      std::size_t recordSize = size == 0 ? bytes.size() : size;
+      for (std::size_t i = 0; i * recordSize < bytes.size(); ++i)
+        EXPECT_EQ(records.at(name)[i].count(bytes.substr(i * recordSize, recordSize)), 1u)
+            << name << " record " << i;
+    }
+    EXPECT_EQ(bestTimes.count(FreshDataDirectory::read(kBestTimes)), 1u)
+        << FreshDataDirectory::read(kBestTimes);
+  }
+};
+
+// The lock file of a data file ("Highs.daX"), of a temporary file's data file too.
+bool isLockOf(const std::string& name, const Files& before) {
+  for (const auto& [file, bytes] : before) {
+    std::string lock = file;
+    lock.back() = 'X';
+    if (name == lock) return true;
+  }
+  return false;
+}
+
+class FaultInjection : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string init =
+        std::string(CADETRY_PXHOST_PATH) + " init " + dir.path().string() + " >/dev/null";
+    ASSERT_EQ(std::system(init.c_str()), 0);
+    ASSERT_EQ(playVisit("Q").exitCode, 0);  // the best-times file is made by a first visit
+    before = filesIn(dir);
+    // The fault-free visit, counted, with every state of the files it passes through.
+    versions.add();
+    {
+      SystemCallFaults counting;
+      counting.afterEach = [this] { versions.add(); };
+      Ending reference = playVisit(kVisitKeys);
+      ASSERT_EQ(reference.exitCode, 0);
+      ASSERT_EQ(reference.keysLeft, 0u);
+      for (int kind = 0; kind < testing::kCallKinds; ++kind)
+        counts[kind] = counting.calls(static_cast<Call>(kind));
+      total = counting.calls();
+    }
+    after = filesIn(dir);
+    ASSERT_NE(after.at(kBestTimes), before.at(kBestTimes));  // the visit set a record
+    // Readers only ever find the old best times or the new ones, never a file being written.
+    ASSERT_EQ(versions.bestTimes,
+              (std::set<std::string>{before.at(kBestTimes), after.at(kBestTimes)}));
+    ASSERT_NE(after.at("cdy.dat"), before.at("cdy.dat"));
+  }
+
+  // A fresh copy of the data directory as it was before the visit.
+  void restore() {
+    for (const std::string& name : dir.names()) std::filesystem::remove_all(name);
+    putFiles(before);
+  }
+
+  // The ending is one the sysop is told of: a quit (the visit ran through its keys), a notice
+  // with exit code 0, the open failure's notice and exit code 11, or a run-time error. Once the
+  // exit procedure is installed (the door is up), exit code 11 and a run-time error are logged.
+  void expectDocumentedEnding(const Ending& e) {
+    std::string log = FreshDataDirectory::read("cdy.ERR");
+    if (e.exitCode == 0) {
+      EXPECT_TRUE(e.keysLeft == 0 || holds(e.console, "Does Not Exist!") ||
+                  holds(e.console, "ERROR: Configuration file"))
+          << e.console;
+    } else if (e.exitCode == 11) {
+      EXPECT_TRUE(holds(e.console, "Error: Opening")) << e.console;
+      if (e.doorUp) {
+        EXPECT_TRUE(holds(log, "Program Termination\r\n11\r\n")) << log;
+      }
+    } else {
+      EXPECT_TRUE(e.end.runtimeError || e.doorUp) << e.exitCode;
+      std::string entry = "Run-time error occurred\r\nExitcode = " + std::to_string(e.exitCode);
+      if (e.doorUp) {
+        EXPECT_TRUE(holds(log, entry)) << log << e.console;
+      }
+    }
+  }
+
+  // Nothing is left beside the data files but the lock file of an open that failed (exit code
+  // 11) or of a lock file's removal that failed.
+  void expectNothingStray(const Ending& e, const SystemCallFaults& faults) {
+    for (const std::string& name : dir.names()) {
+      if (before.count(name) != 0 || name == "cdy.ERR" || name == "CDY.ERR") continue;
+      bool lockLeftOnPurpose =
+          isLockOf(name, before) &&
+          (e.exitCode == 11 || (faults.firedCall() == Call::Unlink && faults.firedPath() == name));
+      EXPECT_TRUE(lockLeftOnPurpose) << name;
+    }
+  }
+
+  // The next visit, without faults, reaches its menu and quits; a rewrite on the way removes
+  // what a killed writer left of its own.
+  void expectNextVisitPlays() {
+    SystemCallFaults none;  // no fault: only the flushes to the disk are left out
+    Ending next = playVisit("Q");
+    EXPECT_EQ(next.exitCode, 0) << next.console;
+    EXPECT_TRUE(holds(next.console, "Your Command")) << next.console;
+    for (const std::string& name : dir.names())
+      EXPECT_FALSE(holds(name, ".tmp")) << name << " left after the next visit";
+  }
+
+  void runWithFault(const Fault& fault) {
+    restore();
+    Ending e;
+    {
+      SystemCallFaults faults;
+      faults.fault = fault;
+      e = playVisit(kVisitKeys);
+      ASSERT_TRUE(faults.fired());
+      SCOPED_TRACE(std::string("failed: ") + faults.firedAt());
+      expectDocumentedEnding(e);
+      versions.expectHeld(before);
+      expectNothingStray(e, faults);
+    }
+    expectNextVisitPlays();
+  }
+
+  void runKilledAt(long n) {
+    restore();
+    pid_t child = ::fork();
+    if (child == 0) {
+      SystemCallFaults faults;
+      faults.fault = Fault{n, std::nullopt, 0, true};
+      playVisit(kVisitKeys);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == testing::kKilledStatus) << status;
+    versions.expectHeld(before);
+    expectNextVisitPlays();
+  }
+
+  FreshDataDirectory dir;
+  Files before;
+  Files after;
+  Versions versions;
+  long counts[testing::kCallKinds] = {};
+  long total = 0;
+};
+
+TEST_F(FaultInjection, EveryFileOperationFailingOrKilledInTurn) {
+  long runs = 0;
+  for (long n = 1; n <= total; ++n, ++runs) {
+    SCOPED_TRACE("EIO at operation " + std::to_string(n));
+    runWithFault(Fault{n, std::nullopt, EIO, false});
+  }
+  for (long n = 1; n <= counts[static_cast<int>(Call::Write)]; ++n, ++runs) {
+    SCOPED_TRACE("ENOSPC at write " + std::to_string(n));
+    runWithFault(Fault{n, Call::Write, ENOSPC, false});
+  }
+  for (long n = 1; n <= counts[static_cast<int>(Call::Open)]; ++n, ++runs) {
+    SCOPED_TRACE("EACCES at open " + std::to_string(n));
+    runWithFault(Fault{n, Call::Open, EACCES, false});
+  }
+  for (long n = 1; n <= total; ++n, ++runs) {
+    SCOPED_TRACE("killed at operation " + std::to_string(n));
+    runKilledAt(n);
+  }
+  std::printf("[ faults   ] %ld file operations in the visit (%ld opens, %ld writes); %ld runs\n",
+              total, counts[static_cast<int>(Call::Open)], counts[static_cast<int>(Call::Write)],
+              runs);
+}
+
+}  // namespace
+}  // namespace cdy
