@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -95,6 +96,37 @@ TEST_F(SharedFileTest, AnAccessHoldsTheLockFileOnlyWhileItRuns) {
   appendSharedText(door, "Tnews.dat", "news", "one\r\n", true);
   appendSharedText(door, "tnews.dat", "news", "two\r\n", false);
   EXPECT_EQ(FreshDataDirectory::read("Tnews.dat"), "one\r\ntwo\r\n");
+}
+
+// The message file's rewrite: the rest of the file goes to the work copy the design names,
+// under both locks, and the work copy becomes the file. A work copy left by a node that died
+// is no obstacle.
+TEST_F(SharedFileTest, AWorkCopyNamedByTheCallerIsRenamedOverTheFile) {
+  FreshDataDirectory::write("OLM.12", "first\r\nsecond\r\n");
+  FreshDataDirectory::write("TempM.12", "left by a node that died");
+  {
+    SharedFile work(door, "TempM.12", false);
+    SharedFile messages(door, "OLM.12", true);
+    messages.open(OpenMode::Input, "Data1");
+    std::string all = messages.readAll();
+    messages.replace(all.substr(all.find('\n') + 1), "Data", "TempM.12");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"OLM.12", "OLM.1X", "TempM.1X"}));
+    messages.close();
+    work.close();
+  }
+  EXPECT_EQ(FreshDataDirectory::read("OLM.12"), "second\r\n");
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"OLM.12"});
+}
+
+// Other programs may need to write the file: a rewrite keeps its permission bits.
+TEST_F(SharedFileTest, ARewrittenFileKeepsItsPermissions) {
+  FreshDataDirectory::write("Highs.dat", "old\r\n");
+  ASSERT_EQ(::chmod("Highs.dat", 0664), 0);
+  writeSharedText(door, "highs.dat", "data", "new\r\n");
+  struct stat info {};
+  ASSERT_EQ(::stat("Highs.dat", &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0664u);
+  EXPECT_EQ(FreshDataDirectory::read("Highs.dat"), "new\r\n");
 }
 
 TEST_F(SharedFileTest, TypedRecordsAreReadAndWrittenByNumber) {

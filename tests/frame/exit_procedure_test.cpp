@@ -2,17 +2,26 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "data/academy_file.h"
 #include "data/shared_file.h"
+#include "support/endings.h"
 #include "support/fakes.h"
 #include "support/fresh_data_directory.h"
 #include "support/game_files.h"
+#include "support/system_call_faults.h"
 #include "visit/visit_files.h"
 
 namespace cdy {
@@ -227,6 +236,128 @@ TEST_F(ExitProcedureTest, ASaveThatFailsAgainStillLeavesTheLogAndTheDoorExit) {
   EXPECT_EQ(FreshDataDirectory::read("cdy.dat"), encoded(s.visit.academy));  // later saves went on
   EXPECT_EQ(s.door.screen.rowText(1), "`%\xFE Error: Opening pf file... Please notify Sysop.");
   EXPECT_TRUE(doorExitRan);
+}
+
+// Anyone who can write the data directory can put something else in the log's place: a link to
+// a file of the sysop's, a directory, a FIFO. The ending reports it and leaves it as it is; no
+// file behind a link is ever appended to or emptied.
+TEST(ErrorLog, SomethingOtherThanAFileInItsPlaceIsReportedAndLeftAlone) {
+  struct {
+    const char* what;
+    std::function<void(const std::string& name)> make;
+  } const cases[] = {
+      {"a link to a file",
+       [](const std::string& name) { std::filesystem::create_symlink("precious", name); }},
+      {"a link to nowhere",
+       [](const std::string& name) { std::filesystem::create_symlink("nowhere", name); }},
+      {"a directory", [](const std::string& name) { std::filesystem::create_directory(name); }},
+      {"a FIFO", [](const std::string& name) { ASSERT_EQ(::mkfifo(name.c_str(), 0666), 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      LiveVisit visit;
+      FreshDataDirectory::write("precious", "the sysop's\r\n");
+      c.make("cdy.ERR");
+      EXPECT_EQ(visit.s.exits.run(ProgramEnd{201, true, {0xA3, 0x1F}}), 201);
+      EXPECT_EQ(visit.s.door.screen.rowText(1),
+                "cdy.ERR is not a regular file: left as it is, no error log written.");
+      EXPECT_EQ(visit.consoleRows(2, 8), kRangeErrorConsole);
+      EXPECT_EQ(FreshDataDirectory::read("precious"), "the sysop's\r\n");
+      EXPECT_TRUE(visit.doorExitRan);
+    }
+    {
+      // A data file that must exist is missing: the log would be emptied as the sign of it.
+      FreshDataDirectory dir;
+      FreshDataDirectory::write("precious", "the sysop's\r\n");
+      c.make("CDY.ERR");
+      Door door;
+      cdy::testing::ScriptedClock clock;
+      door.clock = &clock;
+      ProgramEnd end = testing::endingOf([&] { readSharedText(door, "Patrox.dat", "pf"); });
+      EXPECT_EQ(end.exitCode, 0);
+      EXPECT_EQ(door.screen.rowText(1), "Patrox.dat Does Not Exist!");
+      EXPECT_EQ(door.screen.rowText(2),
+                "CDY.ERR is not a regular file: left as it is, no error log written.");
+      EXPECT_EQ(FreshDataDirectory::read("precious"), "the sysop's\r\n");
+      EXPECT_EQ(dir.names(), (std::vector<std::string>{"CDY.ERR", "precious"}));
+    }
+  }
+}
+
+// Fills the disk of the current directory, which must be a small tmpfs (never a real disk).
+void fillTheTmpfs() {
+  struct statfs disk {};
+  constexpr long kTmpfsMagic = 0x01021994;
+  if (::statfs(".", &disk) != 0 || disk.f_type != kTmpfsMagic ||
+      disk.f_blocks * disk.f_bsize > (1 << 20))
+    ::_exit(3);
+  int filler = ::open("filler", O_WRONLY | O_CREAT | O_APPEND, 0666);
+  std::string block(512, 'f');
+  while (::write(filler, block.data(), block.size()) > 0) {
+  }
+  while (::write(filler, block.data(), 1) > 0) {
+  }
+  ::close(filler);
+}
+
+// Runs `scenario` in a child process whose temporary directory, and with it the scenario's data
+// directory, is a 64 KB tmpfs mounted in a mount namespace of the child's own; `fill` fills it.
+// Returns the scenario's report, or nothing when the system lets no test mount one.
+std::optional<std::string> onAFullTmpfs(
+    const std::function<std::string(const std::function<void()>& fill)>& scenario) {
+  int report[2];
+  if (::pipe(report) != 0) return std::nullopt;
+  std::string temporary = std::filesystem::temp_directory_path().string();
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::close(report[0]);
+    bool mounted = ::unshare(CLONE_NEWNS) == 0 &&
+                   ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                   ::mount("tmpfs", temporary.c_str(), "tmpfs", 0, "size=64k") == 0;
+    std::string out = mounted ? "+" + scenario(fillTheTmpfs) : "-";
+    ssize_t ignored = ::write(report[1], out.data(), out.size());
+    (void)ignored;
+    ::_exit(0);
+  }
+  ::close(report[1]);
+  std::string out;
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(report[0], buffer, sizeof buffer)) > 0;)
+    out.append(buffer, static_cast<std::size_t>(got));
+  ::close(report[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  if (out.empty() || out[0] != '+') return std::nullopt;
+  return out.substr(1);
+}
+
+// A run-time error on a full disk: the best times cannot be rewritten and stay as they were, and
+// the log entry cannot be written, so the log this ending created goes again. An empty log
+// would send the sysop after a missing data file.
+TEST(ErrorLog, AFullDiskLeavesNoEmptyLogAndTheOldBestTimes) {
+  auto scenario = [](const std::function<void()>& fill) {
+    LiveVisit visit;
+    visit.changeRecords();
+    fill();
+    int exitCode = visit.s.exits.run(ProgramEnd{201, true, {0xA3, 0x1F}});
+    std::string report = "exit code " + std::to_string(exitCode) + "; ";
+    report += "best times " + FreshDataDirectory::read("Highs.dat") + "; files";
+    for (const std::string& name : visit.dir.names())
+      if (name != "filler") report += " " + name;
+    return report;
+  };
+  std::optional<std::string> onTmpfs = onAFullTmpfs(scenario);
+  if (!onTmpfs) std::printf("[ disk     ] no tmpfs can be mounted here: a full disk by ENOSPC\n");
+  std::optional<testing::SystemCallFaults> full;
+  std::string report = onTmpfs ? *onTmpfs : scenario([&full] {
+    full.emplace();
+    full->fault = testing::Fault{1, testing::Call::Write, ENOSPC, false, "", true};
+  });
+  full.reset();
+  EXPECT_EQ(report,
+            "exit code 101; best times " + kBestTimes + "; files Highs.dat Patrox.dat cdy.dat");
 }
 
 }  // namespace

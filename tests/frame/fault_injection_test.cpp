@@ -238,7 +238,7 @@ class FaultInjection : public ::testing::Test {
     pid_t child = ::fork();
     if (child == 0) {
       SystemCallFaults faults;
-      faults.fault = Fault{n, std::nullopt, 0, true};
+      faults.fault = Fault{n, std::nullopt, 0, true, ""};
       playVisit(kVisitKeys);
       ::_exit(0);
     }
@@ -261,15 +261,15 @@ TEST_F(FaultInjection, EveryFileOperationFailingOrKilledInTurn) {
   long runs = 0;
   for (long n = 1; n <= total; ++n, ++runs) {
     SCOPED_TRACE("EIO at operation " + std::to_string(n));
-    runWithFault(Fault{n, std::nullopt, EIO, false});
+    runWithFault(Fault{n, std::nullopt, EIO, false, ""});
   }
   for (long n = 1; n <= counts[static_cast<int>(Call::Write)]; ++n, ++runs) {
     SCOPED_TRACE("ENOSPC at write " + std::to_string(n));
-    runWithFault(Fault{n, Call::Write, ENOSPC, false});
+    runWithFault(Fault{n, Call::Write, ENOSPC, false, ""});
   }
   for (long n = 1; n <= counts[static_cast<int>(Call::Open)]; ++n, ++runs) {
     SCOPED_TRACE("EACCES at open " + std::to_string(n));
-    runWithFault(Fault{n, Call::Open, EACCES, false});
+    runWithFault(Fault{n, Call::Open, EACCES, false, ""});
   }
   for (long n = 1; n <= total; ++n, ++runs) {
     SCOPED_TRACE("killed at operation " + std::to_string(n));

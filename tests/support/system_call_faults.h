@@ -46,10 +46,12 @@ inline const char* callName(Call call) {
 inline constexpr int kKilledStatus = 77;
 
 struct Fault {
-  long at = 0;               // the Nth call (from 1) fails; 0: none does
+  long at = 0;               // the Nth call (from 1) counted fails; 0: none does
   std::optional<Call> kind;  // counting calls of this kind only; every call when empty
   int error = EIO;
-  bool kill = false;  // the process ends at the call instead
+  bool kill = false;    // the process ends at the call instead
+  std::string onPath;   // counting calls on a path holding this text only, when given
+  bool onward = false;  // every counted call from the Nth on fails (a disk that stays full)
 };
 
 class SystemCallFaults {
@@ -77,9 +79,12 @@ class SystemCallFaults {
   // Counts the call; true when it is the one to fail (errno set), or ends the process.
   bool faultHere(Call kind, const std::string& path) {
     ++total_;
-    long n = ++byKind_[static_cast<std::size_t>(kind)];
-    long counted = fault.kind ? (*fault.kind == kind ? n : -1) : total_;
-    if (fault.at == 0 || counted != fault.at) return false;
+    ++byKind_[static_cast<std::size_t>(kind)];
+    bool counts = (!fault.kind || *fault.kind == kind) &&
+                  (fault.onPath.empty() || path.find(fault.onPath) != std::string::npos);
+    if (!counts || fault.at == 0) return false;
+    ++matching_;
+    if (matching_ != fault.at && !(fault.onward && matching_ > fault.at)) return false;
     if (fault.kill) ::_exit(kKilledStatus);
     fired_.emplace(kind, path);
     errno = fault.error;
@@ -161,6 +166,7 @@ class SystemCallFaults {
 
   SystemCalls saved_;
   long total_ = 0;
+  long matching_ = 0;  // calls the fault counts
   std::array<long, kCallKinds> byKind_{};
   std::map<int, std::string> paths_;
   std::optional<std::pair<Call, std::string>> fired_;

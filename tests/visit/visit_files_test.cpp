@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -6,13 +8,16 @@
 #include "base/ending.h"
 #include "support/endings.h"
 #include "support/game_files.h"
+#include "support/system_call_faults.h"
 #include "visit/visit_files.h"
 
 namespace cdy {
 namespace {
 
+using testing::Call;
 using testing::encoded;
 using testing::endingOf;
+using testing::Fault;
 using testing::FreshDataDirectory;
 using testing::GameFilesTest;
 using testing::player;
@@ -80,6 +85,78 @@ TEST_F(GameFilesTest, SavingBestTimesToAMissingFileIsTheDoesNotExistEnding) {
   EXPECT_EQ(end.exitCode, 0);
   EXPECT_EQ(s.door.screen.rowText(1), "ahighs.dat Does Not Exist!");
   EXPECT_EQ(FreshDataDirectory::read("CDY.ERR"), "");
+}
+
+const std::string kOldBestTimes = "Ann\r\n7000\r\nAnn\r\n6000\r\nAnn\r\n9000\r\n";
+
+// A best-times save that fails at any step of its rewrite leaves the old file whole for every
+// node that reads it next, and nothing of the new one beside it.
+TEST_F(GameFilesTest, ABestTimesSaveThatFailsLeavesTheOldFile) {
+  struct {
+    const char* what;
+    Fault fault;
+    int exitCode;
+  } const cases[] = {
+      {"the new file cannot be made", {1, Call::Open, EACCES, false, ".tmp"}, 11},
+      {"the disk is full", {1, Call::Write, ENOSPC, false, ".tmp"}, kErrorDiskWrite},
+      {"the flush fails", {1, Call::Sync, EIO, false, ".tmp"}, kErrorDiskWrite},
+      {"the close fails", {1, Call::Close, EIO, false, ".tmp"}, kErrorDiskWrite},
+      {"the rename fails", {1, Call::Rename, EIO, false, ".tmp"}, kErrorDiskWrite},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshDataDirectory fresh;
+    FreshDataDirectory::write("Highs.dat", kOldBestTimes);
+    loadBestTimes(s, "Highs.dat");
+    s.visit.bestTimes.entries[1].time = 5000;
+    ProgramEnd end;
+    {
+      testing::SystemCallFaults faults;
+      faults.fault = c.fault;
+      end = endingOf([&] { saveBestTimes(s, "Highs.dat"); });
+      EXPECT_TRUE(faults.fired());
+    }
+    EXPECT_EQ(end.exitCode, c.exitCode);
+    EXPECT_EQ(FreshDataDirectory::read("Highs.dat"), kOldBestTimes);
+    // Only the failed open leaves its lock, for the protocol to break.
+    std::vector<std::string> left = {"Highs.dat"};
+    if (c.exitCode == 11) left = {"Highs.daX", "Highs.dat"};
+    EXPECT_EQ(fresh.names(), left);
+    loadBestTimes(s, "Highs.dat");
+    EXPECT_EQ(s.visit.bestTimes.entries[1].time, 6000);
+  }
+}
+
+// A node killed while it writes the best times: the others keep reading the old file; the next
+// save breaks the lock left behind and clears away the dead node's new file.
+TEST_F(GameFilesTest, ABestTimesWriterKilledMidWriteLeavesTheOldFile) {
+  FreshDataDirectory::write("Highs.dat", kOldBestTimes);
+  loadBestTimes(s, "Highs.dat");
+  s.visit.bestTimes.entries[1].time = 5000;
+  for (Call at : {Call::Write, Call::Sync, Call::Rename}) {
+    SCOPED_TRACE(testing::callName(at));
+    pid_t writer = ::fork();
+    if (writer == 0) {
+      testing::SystemCallFaults faults;
+      faults.fault = Fault{1, at, 0, true, ".tmp"};
+      saveBestTimes(s, "Highs.dat");
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == testing::kKilledStatus);
+    EXPECT_EQ(FreshDataDirectory::read("Highs.dat"), kOldBestTimes);
+    std::string leftover = "Highs.dat." + std::to_string(writer) + ".tmp";
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"Highs.daX", "Highs.dat", leftover}));
+
+    Session reader;
+    reader.door.clock = &clock;
+    loadBestTimes(reader, "highs.dat");
+    EXPECT_EQ(reader.visit.bestTimes.entries[1].time, 6000);
+  }
+  saveBestTimes(s, "Highs.dat");
+  EXPECT_EQ(FreshDataDirectory::read("Highs.dat"), "Ann\r\n7000\r\nAnn\r\n5000\r\nAnn\r\n9000\r\n");
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"Highs.dat"});
 }
 
 TEST_F(GameFilesTest, TheAcademyRecordIsSavedOnlyIntoAnExistingFile) {
