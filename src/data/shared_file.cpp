@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <set>
 #include <utility>
@@ -220,6 +221,17 @@ void syncDirectoryOf(const std::string& path) {
   (void)dir.close();
 }
 
+// The file a link leads to; none when `path` is no link (or leads nowhere).
+std::optional<std::string> linkTarget(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return std::nullopt;
+  char* target = ::realpath(path.c_str(), nullptr);
+  if (target == nullptr) return std::nullopt;
+  std::string resolved(target);
+  std::free(target);
+  return resolved;
+}
+
 bool isRegular(const FileHandle& file) {
   struct stat info {};
   return systemCalls().fstat(file.fd(), &info) == 0 && S_ISREG(info.st_mode);
@@ -342,11 +354,14 @@ void SharedFile::open(OpenMode mode, std::string_view tag) {
 // can only be a dead writer's: the file's lock (and the work copy's, for a named one) is held.
 void SharedFile::openReplacement(std::string_view tag, std::string_view temporaryName) {
   path_ = onDiskName(name_);
+  replacedPath_ = path_;
   if (lock_.error() == 0) {
     std::string temporary;
     if (temporaryName.empty()) {
-      temporary = ownTemporaryName(path_);
-      removeLeftoverTemporaries(path_);
+      // A data file that is a link (to a shared disk, say) is rewritten where it lies.
+      replacedPath_ = linkTarget(path_).value_or(path_);
+      temporary = ownTemporaryName(replacedPath_);
+      removeLeftoverTemporaries(replacedPath_);
     } else {
       temporary = onDiskName(temporaryName);
       if (fileExists(temporary)) systemCalls().unlink(temporary.c_str());
@@ -355,7 +370,7 @@ void SharedFile::openReplacement(std::string_view tag, std::string_view temporar
     if (file_.valid()) {
       temporaryPath_ = temporary;
       struct stat old {};
-      if (::stat(path_.c_str(), &old) == 0)
+      if (::stat(replacedPath_.c_str(), &old) == 0)
         systemCalls().fchmod(file_.fd(), old.st_mode & kPermissionBits);
     }
   }
@@ -368,10 +383,10 @@ void SharedFile::openReplacement(std::string_view tag, std::string_view temporar
 void SharedFile::putReplacementInPlace() {
   if (systemCalls().fsync(file_.fd()) != 0) fail(kErrorDiskWrite, __FILE__, __LINE__);
   if (file_.close() != 0) fail(kErrorDiskWrite, __FILE__, __LINE__);
-  if (systemCalls().rename(temporaryPath_.c_str(), path_.c_str()) != 0)
+  if (systemCalls().rename(temporaryPath_.c_str(), replacedPath_.c_str()) != 0)
     fail(kErrorDiskWrite, __FILE__, __LINE__);
   temporaryPath_.clear();
-  syncDirectoryOf(path_);
+  syncDirectoryOf(replacedPath_);
 }
 
 void SharedFile::replace(std::string_view bytes, std::string_view tag,

@@ -31,7 +31,8 @@
 //   messages.close();                            // unlocks OLM.12
 //   work.close();                                // unlocks TempM.12
 //
-// A new file of the temporary's takes the old file's permission bits.
+// The new file takes the old file's permission bits; a data file that is a link is rewritten
+// where the link leads.
 //
 // The lock. A data file's lock file is its name as it stands on disk with the last character
 // replaced by "X" (cdy.dat -> cdy.daX, OLM.12 -> OLM.1X; names differing only in the last
@@ -193,6 +194,7 @@ class SharedFile {
   std::string name_;
   std::string path_;
   std::string temporaryPath_;  // a new content not yet in place
+  std::string replacedPath_;   // what it will replace: the file, or the file a link leads to
   FileLock lock_;
   FileHandle file_;
   bool wrote_ = false;

@@ -118,8 +118,9 @@ TEST_F(SharedFileTest, AWorkCopyNamedByTheCallerIsRenamedOverTheFile) {
   EXPECT_EQ(dir.names(), std::vector<std::string>{"OLM.12"});
 }
 
-// Other programs may need to write the file: a rewrite keeps its permission bits.
-TEST_F(SharedFileTest, ARewrittenFileKeepsItsPermissions) {
+// Other programs rely on the file as they set it up: a rewrite keeps its permission bits, and a
+// data file that is a link stays one, its target rewritten.
+TEST_F(SharedFileTest, ARewrittenFileKeepsItsPermissionsAndItsLink) {
   FreshDataDirectory::write("Highs.dat", "old\r\n");
   ASSERT_EQ(::chmod("Highs.dat", 0664), 0);
   writeSharedText(door, "highs.dat", "data", "new\r\n");
@@ -127,6 +128,15 @@ TEST_F(SharedFileTest, ARewrittenFileKeepsItsPermissions) {
   ASSERT_EQ(::stat("Highs.dat", &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0664u);
   EXPECT_EQ(FreshDataDirectory::read("Highs.dat"), "new\r\n");
+
+  std::filesystem::create_directory("shared");
+  FreshDataDirectory::write("shared/Tnews.dat", "old\r\n");
+  std::filesystem::create_symlink("shared/Tnews.dat", "Tnews.dat");
+  writeSharedText(door, "Tnews.dat", "news", "new\r\n");
+  EXPECT_TRUE(std::filesystem::is_symlink("Tnews.dat"));
+  EXPECT_EQ(FreshDataDirectory::read("shared/Tnews.dat"), "new\r\n");
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"Highs.dat", "Tnews.dat", "shared"}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("shared"), {}), 1);
 }
 
 TEST_F(SharedFileTest, TypedRecordsAreReadAndWrittenByNumber) {
