@@ -38,7 +38,8 @@ using testing::SystemCallFaults;
 
 using Files = std::map<std::string, std::string>;
 
-// The record files and their record sizes; the best-times file is checked whole.
+// The record files and their record sizes (0: the file is one record); the best-times file is
+// checked whole.
 const std::map<std::string, std::size_t> kRecordFiles = {
     {"Patrox.dat", PlayerRecord::kSize}, {"cdy.dat", AcademyRecord::kSize}, {"VOR.DAT", 0}};
 const char* const kBestTimes = "Highs.dat";
@@ -127,7 +128,7 @@ struct Versions {
   }
 };
 
-// The lock file of a data file ("Highs.daX"), of a temporary file's data file too.
+// The lock file of one of the data files ("Highs.daX").
 bool isLockOf(const std::string& name, const Files& before) {
   for (const auto& [file, bytes] : before) {
     std::string lock = file;
