@@ -14,6 +14,7 @@
 #include "door/cp437.h"
 #include "door/local_console.h"
 #include "door/renderer.h"
+#include "frame/exit_procedure.h"
 #include "frame/startup.h"
 #include "visit/session.h"
 
@@ -86,6 +87,14 @@ struct SysopTerminal {
   }
 };
 
+// A run-time error before the module's exit procedure is installed reaches no log: like any
+// error no exit procedure reported, it is named on the console by the run-time system's own line.
+void showUnreportedError(Session& s, const ProgramEnd& ending) {
+  s.door.screen.write("Runtime error " + std::to_string(ending.exitCode) + " at " +
+                      hex4(ending.address.segment).str() + ":" + hex4(ending.address.offset).str() +
+                      ".\r\n");
+}
+
 }  // namespace
 
 int runProgram(int argc, char** argv) {
@@ -105,6 +114,7 @@ int runProgram(int argc, char** argv) {
     endProgram(0);
   } catch (const ProgramEnd& ending) {
     exitCode = session.exits.run(ending);
+    if (ending.runtimeError && !terminal.doorUp) showUnreportedError(session, ending);
   }
   terminal.release(session);
   return exitCode;

@@ -65,6 +65,18 @@ TEST(StartUp, AWrongSlotEndsAtOnceChangingNothing) {
   }
 }
 
+// Before the door is up no exit procedure of the module runs, so no log: the run-time system's
+// own line names the error.
+TEST(StartUp, ARunTimeErrorBeforeTheDoorIsUpIsNamedOnTheConsole) {
+  VisitDirectory d;
+  fs::resize_file(d.path / "VOR.DAT", 100);  // the registry cut short: read past its end
+  std::string output;
+  EXPECT_EQ(runToEnd(launch(), d.path, &output), 100);
+  EXPECT_EQ(output.rfind("Runtime error 100 at ", 0), 0u) << output;
+  EXPECT_EQ(output.size(), std::string("Runtime error 100 at 0000:0000.\n").size()) << output;
+  EXPECT_FALSE(fs::exists(d.path / "cdy.ERR"));
+}
+
 TEST(StartUp, AMissingRegistryIsCreatedEmptyAndTheVisitEnds) {
   VisitDirectory d;
   fs::remove(d.path / "VOR.DAT");

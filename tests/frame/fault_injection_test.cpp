@@ -174,7 +174,8 @@ class FaultInjection : public ::testing::Test {
 
   // The ending is one the sysop is told of: a quit (the visit ran through its keys), a notice
   // with exit code 0, the open failure's notice and exit code 11, or a run-time error. Once the
-  // exit procedure is installed (the door is up), exit code 11 and a run-time error are logged.
+  // exit procedure is installed (the door is up), exit code 11 and a run-time error are logged;
+  // before, the program names a run-time error on the console itself (tested end to end).
   void expectDocumentedEnding(const Ending& e) {
     std::string log = FreshDataDirectory::read("cdy.ERR");
     if (e.exitCode == 0) {
