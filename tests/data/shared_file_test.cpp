@@ -139,6 +139,39 @@ TEST_F(SharedFileTest, ARewrittenFileKeepsItsPermissionsAndItsLink) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("shared"), {}), 1);
 }
 
+// Whether another open of the directory's OS-lock file finds a byte of it locked.
+bool osLockHeld() {
+  int fd = ::open("cdy.lck", O_RDWR | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct flock region {};
+  region.l_type = F_WRLCK;
+  region.l_whence = SEEK_SET;
+  EXPECT_EQ(::fcntl(fd, F_OFD_GETLK, &region), 0);
+  ::close(fd);
+  return region.l_type != F_UNLCK;
+}
+
+// A lock moves with its handle: the one moved from releases nothing, the one moved to unlocks
+// once; a lock left by an ending keeps its lock file and frees its OS lock.
+TEST_F(SharedFileTest, ALockMovesWithItsHandle) {
+  FreshDataDirectory::write("cdy.dat", "x");
+  FileLock held = lockFile(door, "cdy.dat", true);
+  FileLock moved = std::move(held);
+  EXPECT_FALSE(held.held());
+  { FileLock emptied = std::move(held); }
+  EXPECT_TRUE(moved.held());
+  EXPECT_TRUE(FreshDataDirectory::exists("cdy.daX"));
+  EXPECT_TRUE(osLockHeld());
+  unlockFile(moved);
+  unlockFile(moved);
+  EXPECT_FALSE(FreshDataDirectory::exists("cdy.daX"));
+  EXPECT_FALSE(osLockHeld());
+
+  { FileLock leftByAnEnding = lockFile(door, "cdy.dat", true); }
+  EXPECT_TRUE(FreshDataDirectory::exists("cdy.daX"));
+  EXPECT_FALSE(osLockHeld());
+}
+
 TEST_F(SharedFileTest, TypedRecordsAreReadAndWrittenByNumber) {
   writeSharedText(door, "REC.DAT", "rf", "aaaabbbbcccc");
   SharedFile f(door, "rec.dat", true);
