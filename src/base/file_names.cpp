@@ -6,6 +6,8 @@
 
 #include <cctype>
 
+#include "base/system_calls.h"
+
 namespace cdy {
 namespace {
 
@@ -55,7 +57,8 @@ std::optional<std::string> resolveFileName(std::string_view name) {
 bool fileExists(std::string_view name) { return resolveFileName(name).has_value(); }
 
 void deleteIfExists(std::string_view name) {
-  if (std::optional<std::string> onDisk = resolveFileName(name)) ::unlink(onDisk->c_str());
+  if (std::optional<std::string> onDisk = resolveFileName(name))
+    systemCalls().unlink(onDisk->c_str());
 }
 
 }  // namespace cdy

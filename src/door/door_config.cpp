@@ -320,11 +320,10 @@ Report applySwitch(DoorConfig& config, std::string_view parameter) {
 std::optional<std::string> readControlFile(std::string_view name) {
   std::optional<std::string> onDisk = resolveFileName(name);
   if (!onDisk) return std::nullopt;
-  int fd = systemCalls().open(onDisk->c_str(), O_RDONLY | O_CLOEXEC, 0);
-  if (fd < 0) return std::nullopt;
+  FileHandle file = openFile(*onDisk, O_RDONLY);
+  if (!file.valid()) return std::nullopt;
   std::string text;
-  readToEnd(fd, text);  // a failed read keeps what came before it
-  ::close(fd);
+  readToEnd(file.fd(), text);  // a failed read keeps what came before it
   return text;
 }
 
