@@ -5,10 +5,10 @@
 //
 // Most callers use SharedFile, which does those steps in order:
 //
-//   SharedFile f(console, "cdy.dat", /*mustExist=*/true);   // lockFile
-//   f.open(OpenMode::Existing, "qf");                     // open + checkOpen
-//   f.readRecord(AcademyRecord::kSize, index, bytes);     // run-time error 100 past the end
-//   f.close();                                            // close + unlockFile
+//   SharedFile f(console, "cdy.dat", /*mustExist=*/true);  // lockFile
+//   f.open(OpenMode::Existing, "qf");                      // open + checkOpen
+//   f.readRecord(AcademyRecord::kSize, index, bytes);      // run-time error 100 past the end
+//   f.close();                                             // close + unlockFile
 //
 // or one of the one-shot helpers at the end (readSharedRecord, writeSharedRecord,
 // readSharedText, writeSharedText, appendSharedText). Text files are written with the caller's
@@ -27,9 +27,9 @@
 //   SharedFile messages(console, "OLM.12", true);  // the file's lock
 //   messages.open(OpenMode::Input, "Data1");
 //   std::string rest = withoutFirstMessage(messages.readAll());
-//   messages.replace(rest, "Data", "TempM.12");  // TempM.12 made and renamed over OLM.12
-//   messages.close();                            // unlocks OLM.12
-//   work.close();                                // unlocks TempM.12
+//   messages.replace(rest, "Data", "TempM.12");    // TempM.12 made and renamed over OLM.12
+//   messages.close();                              // unlocks OLM.12
+//   work.close();                                  // unlocks TempM.12
 //
 // The new file takes the old file's permission bits; a data file that is a link is rewritten
 // where the link leads.
@@ -179,7 +179,8 @@ class SharedFile {
   // Makes `bytes` the file's whole content at once, through the temporary file
   // `temporaryName` (a name of this process's own when empty); `tag` names its open in the
   // open-failure notice. A file open for reading is closed first. The lock stays held until
-  // close(). A failure is run-time error 101, the old file as it was.
+  // close(). A temporary file that cannot be made is a failed open (exit code 11), one that
+  // cannot be written, flushed or renamed run-time error 101; the old file stays as it was.
   void replace(std::string_view bytes, std::string_view tag, std::string_view temporaryName = {});
 
   void close();
