@@ -16,6 +16,7 @@ namespace cdy {
 namespace {
 
 constexpr std::chrono::milliseconds OPEN_FAILURE_WAIT{3000};
+constexpr std::chrono::milliseconds UNUSED_CONNECTION_WAIT{2000};
 constexpr std::chrono::milliseconds RIP_ANSWER_WAIT{222};
 constexpr std::chrono::milliseconds RIP_POLL_WAIT{2};
 constexpr int RIP_LAST_POLL = 666;
@@ -96,6 +97,31 @@ void openLine(Door& door) {
   }
 }
 
+// The handed-over connection the settings name, as the sysop wrote it.
+std::string connectionSetting(const DoorConfig& config) {
+  switch (config.connection) {
+    case Connection::Descriptor:
+      return "DESCRIPTOR " + std::to_string(config.descriptor);
+    case Connection::ConnectBack:
+      return "CONNECT " + config.connectHost + " " + std::to_string(config.connectPort);
+    case Connection::StandardIo:
+      break;
+  }
+  return "STDIO";
+}
+
+// A local visit opens no line: a connection setting for one is named and the sysop told why it
+// is not used, long enough to be read before the title screen.
+void noticeUnusedConnection(Door& door) {
+  if (!door.config.fossilDriver) return;
+  std::string why =
+      door.config.commPort == 0 ? "port 0 plays locally" : "this run mode plays locally";
+  consoleLine(door, "The connection setting " + connectionSetting(door.config) +
+                        " is ignored: " + why + ".");
+  if (door.paint) door.paint();
+  door.clock->delay(UNUSED_CONNECTION_WAIT);
+}
+
 // A byte from the caller for the RIP probe; none when none came (a NUL byte did come).
 std::optional<uint8_t> takeRipByte(Door& door) {
   if (!door.port->byteWaiting()) return std::nullopt;
@@ -128,6 +154,7 @@ void initDoor(Door& door, ExitChain& exits, std::string_view controlFileName,
   door.out.remoteFg = 7;
   door.out.remoteBg = 0;
   door.out.localAnsi = false;
+  if (door.out.localOnly) noticeUnusedConnection(door);
   door.time.doorStart = door.clock->timeOfDay();
 
   if (!door.out.localOnly) openLine(door);

@@ -32,11 +32,16 @@ bool isPrintableKey(uint8_t key) {
 }
 
 // One pass's look at the caller's line: the carrier (a hangup signal counts as its loss, in local
-// mode too, where it means the sysop's terminal has gone) and a waiting byte.
+// mode too, where it means the sysop's terminal has gone) and a waiting byte. A local visit has
+// no line: the end of the sysop's terminal (end of input, hang-up, a read error) is its carrier
+// loss, since no key can come any more.
 char pollCaller(Door& door) {
   if (hangupSignalled()) exitCarrierLost(door);
   door.in.keyFromRemote = false;
-  if (door.out.localOnly) return 0;
+  if (door.out.localOnly) {
+    if (door.keyboard->gone()) exitCarrierLost(door);
+    return 0;
+  }
   if (!door.port->carrierPresent()) exitCarrierLost(door);
   if (!door.port->byteWaiting()) return 0;
   door.in.keyFromRemote = true;

@@ -12,6 +12,8 @@ class LocalKeyboard {
   virtual bool keyPressed() = 0;
   virtual uint8_t readKey() = 0;  // only called when keyPressed()
   virtual int waitDescriptor() const { return -1; }
+  // True once the keyboard's terminal has gone (end of input, hang-up, a read error).
+  virtual bool gone() const { return false; }
 };
 
 class NoKeyboard final : public LocalKeyboard {

@@ -16,7 +16,7 @@ void LocalConsole::attach(Door& door) {
 }
 
 void LocalConsole::release(Door& door) {
-  painter_.paint(door.screen);
+  if (!terminalHungUp(outputFd_)) painter_.paint(door.screen);  // nobody sees a gone terminal
   restoreTerminal();
   door.paint = nullptr;
   if (door.keyboard == &keyboard_) door.keyboard = &door.noKeyboard;

@@ -24,7 +24,8 @@ class LocalConsole {
   // idler and paint hook.
   void attach(Door& door);
   // The end of the visit: a last paint of what the screen holds, then the terminal as it was
-  // found; the door is left with no keyboard, no idler and no painting.
+  // found (neither when the terminal has gone); the door is left with no keyboard, no idler and
+  // no painting.
   void release(Door& door);
 
   bool painting() const { return painter_.active(); }

@@ -1,5 +1,6 @@
 #include "door/terminal.h"
 
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -105,13 +106,19 @@ bool enterRawMode(int inputFd, int outputFd) {
 void restoreTerminal() {
   if (active) {
     active = 0;
-    tcsetattr(terminalFd, TCSANOW, &savedMode);
+    if (!terminalHungUp(terminalFd)) tcsetattr(terminalFd, TCSANOW, &savedMode);
   }
   if (screenActive) {
     screenActive = 0;
+    if (terminalHungUp(screenFd)) return;
     ssize_t ignored = write(screenFd, kLeaveScreen, sizeof kLeaveScreen - 1);
     (void)ignored;
   }
+}
+
+bool terminalHungUp(int fd) {
+  pollfd p{fd, POLLIN | POLLOUT, 0};
+  return ::poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR)) != 0;
 }
 
 bool rawModeActive() { return active != 0; }

@@ -13,8 +13,12 @@ namespace cdy {
 // terminal.
 bool enterRawMode(int inputFd, int outputFd);
 
-// Puts the terminal back as it was found. Safe to call more than once and from a signal handler.
+// Puts the terminal back as it was found; a terminal that has hung up is left alone. Safe to call
+// more than once and from a signal handler.
 void restoreTerminal();
+
+// Whether the terminal (or pipe, or socket) on `fd` has hung up: its other side is gone.
+bool terminalHungUp(int fd);
 
 bool rawModeActive();
 

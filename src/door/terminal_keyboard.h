@@ -72,6 +72,7 @@ class TerminalKeyboard final : public LocalKeyboard {
   uint8_t readKey() override;
   // -1 once the terminal has gone (end of file, hang-up), so idle waits do not spin on it.
   int waitDescriptor() const override { return closed_ ? -1 : fd_; }
+  bool gone() const override { return closed_; }
 
  private:
   void fill();

@@ -286,5 +286,55 @@ TEST_F(InitDoor, StandardIoCallerHasNoSeparateConsole) {
   EXPECT_TRUE(hello);
 }
 
+// A local visit opens no line: a connection setting is named on the sysop's screen with the
+// reason, and read for two seconds before the visit goes on.
+TEST_F(InitDoor, ALocalVisitSaysItsConnectionSettingIsIgnored) {
+  struct Case {
+    const char* controlFile;
+    std::vector<std::string> switches;
+    bool forceLocal;  // the run mode that plays locally
+    uint8_t port;
+    std::string notice;  // row 1; empty when nothing is said
+  };
+  const Case cases[] = {
+      {"STDIO\r\n", {}, false, 0, "The connection setting STDIO is ignored: port 0 plays locally."},
+      {"", {"/S"}, false, 0, "The connection setting STDIO is ignored: port 0 plays locally."},
+      {"FOSSIL\r\nDESCRIPTOR 5\r\n",
+       {},
+       false,
+       0,
+       "The connection setting DESCRIPTOR 5 is ignored: port 0 plays locally."},
+      {"",
+       {"/K5000"},
+       false,
+       0,
+       "The connection setting CONNECT 127.0.0.1 5000 is ignored: port 0 plays locally."},
+      {"STDIO\r\n",
+       {},
+       true,
+       2,
+       "The connection setting STDIO is ignored: this run mode plays locally."},
+      {"STATUS ON\r\n", {"/T"}, false, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.notice.empty() ? "no connection setting" : c.notice);
+    Door local;
+    local.clock = &fx.clock;
+    local.random = &fx.random;
+    ExitChain localExits;
+    FreshDataDirectory::write("PX.1", c.controlFile);
+    DoorStart localStart;
+    localStart.forceLocal = c.forceLocal;
+    localStart.commPort = c.port;
+    localStart.arguments = c.switches;
+    fx.clock.delayed = 0ms;
+    initDoor(local, localExits, "PX.1", localStart);
+    EXPECT_TRUE(local.out.localOnly);
+    EXPECT_EQ(local.screen.rowText(1), c.notice);
+    EXPECT_EQ(fx.clock.delayed, c.notice.empty() ? 0ms : 2000ms);
+    localExits.run(ProgramEnd{});
+  }
+}
+
 }  // namespace
 }  // namespace cdy
