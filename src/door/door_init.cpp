@@ -54,6 +54,11 @@ std::unique_ptr<DescriptorLine> chooseLine(const DoorConfig& config) {
     consoleLine(door, DIGI_FAILED);
   }
   if (!reason.empty()) consoleLine(door, reason);
+  if (!door.config.fossilDriver) {
+    // A tty device: which key names it, and the keys of the connections a BBS opens itself.
+    consoleLine(door, "DEVICE" + std::to_string(door.config.commPort) +
+                          " names this tty; a caller the BBS hands over needs FOSSIL and STDIO.");
+  }
   if (door.paint) door.paint();
   door.clock->delay(OPEN_FAILURE_WAIT);
   endProgram(0);

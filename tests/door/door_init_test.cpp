@@ -106,11 +106,15 @@ struct FailedOpen {
   std::vector<std::string> rows;  // from row 2 on
 };
 
+constexpr const char* TTY_HINT =
+    "DEVICE1 names this tty; a caller the BBS hands over needs FOSSIL and STDIO.";
+
 TEST_F(InitDoor, FailedOpenShowsItsTextsWaitsAndEnds) {
   const FailedOpen cases[] = {
-      {"DEVICE1 /nonexistent/tty\r\n", {"/nonexistent/tty: No such file or directory"}},
+      {"DEVICE1 /nonexistent/tty\r\n", {"/nonexistent/tty: No such file or directory", TTY_HINT}},
       {"DIGI\r\nDEVICE1 /nonexistent/tty\r\n",
-       {"DigiDriver was not initialized properly!", "/nonexistent/tty: No such file or directory"}},
+       {"DigiDriver was not initialized properly!", "/nonexistent/tty: No such file or directory",
+        TTY_HINT}},
       {"FOSSIL\r\nDIGI\r\nDESCRIPTOR 987\r\n",
        {"Fossil was not initialized properly! You should change to INTERNAL",
         "communications routines.", "descriptor 987: Bad file descriptor"}},

@@ -12,6 +12,7 @@
 #include "base/bytes.h"
 #include "data/module_registry.h"
 #include "data/player_record.h"
+#include "door/door_config.h"
 #include "support/fresh_data_directory.h"
 
 namespace cdy {
@@ -101,6 +102,46 @@ TEST(PxhostInit, MakesAReadyLiveDataDirectory) {
   EXPECT_NE(pxhost("init " + d.string(), &said), 0);
   EXPECT_NE(said.find("already"), std::string::npos) << said;
   EXPECT_EQ(fileBytes(d / "Patrox.dat"), players);
+}
+
+// The control file init writes explains every key on the line before it, and plays locally for
+// port 0 or takes the caller on standard input/output for a nonzero port.
+TEST(PxhostInit, TheControlFileExplainsItselfAndFitsThePort) {
+  const struct {
+    const char* options;
+    bool handedOver;
+  } kCases[] = {{"", false}, {" --port 1", true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.options);
+    FreshDataDirectory dir;
+    ASSERT_EQ(pxhost("init " + dir.path().string() + "/d" + c.options), 0);
+    std::vector<uint8_t> bytes = fileBytes(dir.path() / "d" / "PX.1");
+    std::string text(bytes.begin(), bytes.end());
+    DoorConfig config;
+    EXPECT_EQ(applyControlFile(config, text), std::nullopt);
+    EXPECT_EQ(config.fossilDriver, c.handedOver);
+    EXPECT_EQ(config.connection, Connection::StandardIo);
+    EXPECT_FALSE(config.telnet);
+    EXPECT_TRUE(config.timeChecks);
+    std::string previous;
+    std::size_t keys = 0;
+    for (std::size_t at = 0; at < text.size();) {
+      std::size_t end = text.find("\r\n", at);
+      ASSERT_NE(end, std::string::npos) << "every line ends in CR LF";
+      std::string line = text.substr(at, end - at);
+      at = end + 2;
+      ASSERT_LE(line.size(), 255u);
+      // A key line, in use or left out with ";" to show its form, follows its comment.
+      std::string key = line.rfind(";", 0) == 0 ? line.substr(1) : line;
+      if (!key.empty() && std::isupper(static_cast<unsigned char>(key[0]))) {
+        ++keys;
+        std::string word = key.substr(0, key.find(' '));
+        EXPECT_EQ(previous.rfind("; " + word, 0), 0u) << line << " after " << previous;
+      }
+      previous = line;
+    }
+    EXPECT_GE(keys, 12u);
+  }
 }
 
 TEST(PxhostInit, TheTestSetHasItsOwnPlayerAndControlFiles) {

@@ -145,17 +145,9 @@ std::vector<uint8_t> hostSettingsFile() {
   return bytes;
 }
 
-constexpr const char* CONTROL_FILE_TEXT =
-    "; Door control file of the demo node: every setting at its default, local mode.\r\n"
-    "STATUS ON\r\n"
-    "COLOR\r\n"
-    "BBSTYPE LOCAL\r\n"
-    "STATFORE 7\r\n"
-    "STATBACK 1\r\n";
-
 }  // namespace
 
-int initCommand(const fs::path& dir, bool test, const std::string& node) {
+int initCommand(const fs::path& dir, bool test, const std::string& node, int port) {
   std::error_code error;
   fs::create_directories(dir, error);
   if (error) {
@@ -173,7 +165,8 @@ int initCommand(const fs::path& dir, bool test, const std::string& node) {
   writeBytes(dir / "PARTNER.DAT", {});
   const cdy::FileSet& files = fileSet(test);
   std::string control = files.controlFile + (files.controlFileByNode ? node : "");
-  std::ofstream(dir / control, std::ios::binary) << CONTROL_FILE_TEXT;
+  std::ofstream(dir / control, std::ios::binary)
+      << controlFileText(port == 0 ? ControlForm::Local : ControlForm::StandardIo, node);
   std::printf(
       "%s: %zu players in %s, registry VOR.DAT (academy in slot %d), PXMAINT.DAT, "
       "PARTNER.DAT, %s\n",

@@ -1,5 +1,5 @@
 // pxhost: the host game's stand-in for sysops and tests.
-//   pxhost init DIR [--test] [--node N]
+//   pxhost init DIR [--test] [--node N] [--port P]
 //   pxhost play DIR [player] [--test] [--node N] [--mode R] [--minutes M] [-- parameters...]
 //   pxhost show DIR [player] [--test]
 
@@ -14,12 +14,14 @@ namespace {
 
 void usage() {
   std::fputs(
-      "usage: pxhost init DIR [--test] [--node N]\n"
+      "usage: pxhost init DIR [--test] [--node N] [--port P]\n"
       "       pxhost play DIR [player] [--test] [--node N] [--mode R] [--minutes M]"
       " [-- extra parameters]\n"
       "       pxhost show DIR [player] [--test]\n"
       "  init  makes DIR a ready data directory: players, module registry, host settings,\n"
-      "        partner table and the door control file (--test: the test file set)\n"
+      "        partner table and the door control file (--test: the test file set);\n"
+      "        the control file plays locally for port 0, on standard input/output\n"
+      "        for a nonzero port P\n"
       "  play  starts cdy beside pxhost for one academy visit in local mode, then prints\n"
       "        the exit code, nextModule and the changed fields of the player's records\n"
       "  show  prints a player's record, academy record and the best times\n",
@@ -49,6 +51,7 @@ int main(int argc, char** argv) {
   std::string mode;
   int player = 0;
   int minutes = 60;
+  int port = 0;
   std::vector<std::string> extra;
   for (std::size_t i = 2; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -57,6 +60,8 @@ int main(int argc, char** argv) {
       test = true;
     } else if (a == "--node" && hasValue && isNumber(args[i + 1])) {
       node = args[++i];
+    } else if (a == "--port" && hasValue && isNumber(args[i + 1])) {
+      port = std::atoi(args[++i].c_str());
     } else if (a == "--mode" && hasValue) {
       mode = args[++i];
     } else if (a == "--minutes" && hasValue && isNumber(args[i + 1])) {
@@ -74,7 +79,7 @@ int main(int argc, char** argv) {
   }
   if (mode.empty()) mode.assign(1, test ? '2' : '0');
   if (mode != "0") test = true;
-  if (command == "init") return pxhost::initCommand(dir, test, node);
+  if (command == "init") return pxhost::initCommand(dir, test, node, port);
   if (command == "play") return pxhost::playCommand(dir, player, node, test, mode, minutes, extra);
   if (command == "show") return pxhost::showCommand(dir, player, test);
   usage();

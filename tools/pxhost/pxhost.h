@@ -39,7 +39,13 @@ std::optional<cdy::PlayerRecord> loadPlayer(const fs::path& dir, bool test, int 
 std::optional<cdy::AcademyRecord> loadAcademy(const fs::path& dir, bool test, int index);
 int playerCountIn(const fs::path& dir, bool test);
 
-int initCommand(const fs::path& dir, bool test, const std::string& node);
+// The node's door control file: every key explained by the comment line before it, and the
+// connection for the node's port: none for port 0 (a local visit), the caller on standard
+// input/output for a nonzero port, or a telnet socket on an inherited descriptor (pxhost serve).
+enum class ControlForm { Local, StandardIo, TelnetDescriptor };
+std::string controlFileText(ControlForm form, const std::string& node, int descriptor = 3);
+
+int initCommand(const fs::path& dir, bool test, const std::string& node, int port);
 int playCommand(const fs::path& dir, int player, const std::string& node, bool test,
                 const std::string& runMode, int minutes, const std::vector<std::string>& extra);
 int showCommand(const fs::path& dir, int player, bool test);
