@@ -100,6 +100,11 @@ void connectionLines(std::string& out, ControlForm form, int descriptor) {
 
 }  // namespace
 
+std::string controlFileName(bool test, const std::string& node) {
+  const cdy::FileSet& files = fileSet(test);
+  return files.controlFile + (files.controlFileByNode ? node : "");
+}
+
 std::string controlFileText(ControlForm form, const std::string& node, int descriptor) {
   std::string out;
   for (const char* line : HEADER) comment(out, withNode(line, node));

@@ -163,8 +163,7 @@ int initCommand(const fs::path& dir, bool test, const std::string& node, int por
   writeBytes(dir / "VOR.DAT", registryFile());
   writeBytes(dir / "PXMAINT.DAT", hostSettingsFile());
   writeBytes(dir / "PARTNER.DAT", {});
-  const cdy::FileSet& files = fileSet(test);
-  std::string control = files.controlFile + (files.controlFileByNode ? node : "");
+  std::string control = controlFileName(test, node);
   std::ofstream(dir / control, std::ios::binary)
       << controlFileText(port == 0 ? ControlForm::Local : ControlForm::StandardIo, node);
   std::printf(

@@ -2,6 +2,7 @@
 //   pxhost init DIR [--test] [--node N] [--port P]
 //   pxhost play DIR [player] [--test] [--node N] [--mode R] [--minutes M] [-- parameters...]
 //   pxhost show DIR [player] [--test]
+//   pxhost serve DIR [--listen 127.0.0.1:2323] [--nodes N] [--test]
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,13 +19,17 @@ void usage() {
       "       pxhost play DIR [player] [--test] [--node N] [--mode R] [--minutes M]"
       " [-- extra parameters]\n"
       "       pxhost show DIR [player] [--test]\n"
+      "       pxhost serve DIR [--listen 127.0.0.1:2323] [--nodes N] [--test]\n"
       "  init  makes DIR a ready data directory: players, module registry, host settings,\n"
       "        partner table and the door control file (--test: the test file set);\n"
       "        the control file plays locally for port 0, on standard input/output\n"
       "        for a nonzero port P\n"
       "  play  starts cdy beside pxhost for one academy visit in local mode, then prints\n"
       "        the exit code, nextModule and the changed fields of the player's records\n"
-      "  show  prints a player's record, academy record and the best times\n",
+      "  show  prints a player's record, academy record and the best times\n"
+      "  serve a tiny telnet BBS on a loopback port (default 127.0.0.1:2323, 4 nodes): each\n"
+      "        caller gets the next free node, picks a player and plays the academy;\n"
+      "        try it with: telnet 127.0.0.1 2323\n",
       stderr);
 }
 
@@ -52,6 +57,8 @@ int main(int argc, char** argv) {
   int player = 0;
   int minutes = 60;
   int port = 0;
+  int nodes = 4;
+  std::string listen = "127.0.0.1:2323";
   std::vector<std::string> extra;
   for (std::size_t i = 2; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -62,6 +69,10 @@ int main(int argc, char** argv) {
       node = args[++i];
     } else if (a == "--port" && hasValue && isNumber(args[i + 1])) {
       port = std::atoi(args[++i].c_str());
+    } else if (a == "--nodes" && hasValue && isNumber(args[i + 1])) {
+      nodes = std::atoi(args[++i].c_str());
+    } else if (a == "--listen" && hasValue) {
+      listen = args[++i];
     } else if (a == "--mode" && hasValue) {
       mode = args[++i];
     } else if (a == "--minutes" && hasValue && isNumber(args[i + 1])) {
@@ -82,6 +93,7 @@ int main(int argc, char** argv) {
   if (command == "init") return pxhost::initCommand(dir, test, node, port);
   if (command == "play") return pxhost::playCommand(dir, player, node, test, mode, minutes, extra);
   if (command == "show") return pxhost::showCommand(dir, player, test);
+  if (command == "serve") return pxhost::serveCommand(dir, test, listen, nodes);
   usage();
   return 2;
 }

@@ -8,7 +8,6 @@
 #include "pxhost.h"
 
 namespace pxhost {
-namespace {
 
 fs::path moduleBesideMe() {
   std::error_code error;
@@ -29,6 +28,8 @@ int academySlot(const fs::path& dir) {
   }
   return ACADEMY_SLOT;
 }
+
+namespace {
 
 // The host's launch: node, player, run mode, registry slot, graphics mode (ANSI), minutes
 // left, serial port (0: local), three unused places and the slot the player returns to.

@@ -45,9 +45,17 @@ int playerCountIn(const fs::path& dir, bool test);
 enum class ControlForm { Local, StandardIo, TelnetDescriptor };
 std::string controlFileText(ControlForm form, const std::string& node, int descriptor = 3);
 
+// The node's control file name: "PX." and the node, or the test set's one for every node.
+std::string controlFileName(bool test, const std::string& node);
+
+// The cdy beside this pxhost, and the registry slot that names it, as the host finds it.
+fs::path moduleBesideMe();
+int academySlot(const fs::path& dir);
+
 int initCommand(const fs::path& dir, bool test, const std::string& node, int port);
 int playCommand(const fs::path& dir, int player, const std::string& node, bool test,
                 const std::string& runMode, int minutes, const std::vector<std::string>& extra);
 int showCommand(const fs::path& dir, int player, bool test);
+int serveCommand(const fs::path& dir, bool test, const std::string& listen, int nodes);
 
 }  // namespace pxhost

@@ -1,0 +1,139 @@
+// pxhost serve as a tiny telnet BBS, called with the real telnet client on a pty: the caller
+// picks a player with one key, plays the academy's keys without Enter (the client is in
+// character mode throughout, and nothing it types is echoed twice), sees the status screen and
+// quits; the visit is in the records. A second caller at the same time gets the next node.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "data/player_record.h"
+#include "door/door_config.h"
+#include "e2e/pty_session.h"
+#include "e2e/visit_fixture.h"
+
+namespace cdy::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+using Steady = std::chrono::steady_clock;
+
+// The program's path on the PATH; empty when it is not installed.
+std::string onPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "/usr/bin:/bin");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    std::string candidate = dir + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return "";
+}
+
+// pxhost serve on a free loopback port, its log read by the test.
+struct Server {
+  pid_t pid = -1;
+  int log = -1;
+  std::string seen;
+  std::string port;
+
+  Server(const VisitDirectory& dir, int nodes) {
+    int out[2];
+    if (pipe(out) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      int nothing = open("/dev/null", O_RDONLY);
+      dup2(nothing, STDIN_FILENO);
+      close(out[0]);
+      execl(CADETRY_PXHOST_PATH, CADETRY_PXHOST_PATH, "serve", dir.path.c_str(), "--listen",
+            "127.0.0.1:0", "--nodes", std::to_string(nodes).c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(out[1]);
+    log = out[0];
+    if (waitFor(" to telnet callers on 127.0.0.1:")) {
+      std::size_t at = seen.find("127.0.0.1:") + 10;
+      port = seen.substr(at, seen.find(',', at) - at);
+    }
+  }
+  ~Server() {
+    if (pid > 0) {
+      kill(pid, SIGINT);  // the sysop's Ctrl-C
+      waitpid(pid, nullptr, 0);
+    }
+    close(log);
+  }
+  bool waitFor(std::string_view text, std::chrono::seconds limit = 30s) {
+    auto deadline = Steady::now() + limit;
+    while (seen.find(text) == std::string::npos) {
+      if (Steady::now() > deadline) return false;
+      pollfd p{log, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char buffer[1024];
+      ssize_t n = read(log, buffer, sizeof buffer);
+      if (n <= 0) return false;
+      seen.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+};
+
+TEST(TelnetBbs, ACallerPlaysInCharacterModeAndASecondGetsTheNextNode) {
+  std::string telnet = onPath("telnet");
+  ASSERT_FALSE(telnet.empty()) << "telnet is not installed (scripts/setup installs it)";
+  VisitDirectory dir;
+  dir.academyOfTodayWithoutInspection("cdy.dat", 150);  // nothing comes between menu and keys
+  Server bbs(dir, 2);
+  ASSERT_FALSE(bbs.port.empty()) << bbs.seen;
+
+  PtySession first({telnet, "127.0.0.1", bbs.port}, dir.path);
+  ASSERT_TRUE(first.waitFor("You are on node 1 of 2.")) << first.plainOutput();
+  ASSERT_TRUE(first.waitFor("0 Keller 1 Big Joe")) << first.plainOutput();
+  ASSERT_TRUE(first.waitFor("Your player number (Q hangs up):")) << first.plainOutput();
+  first.type("0");  // one key, no Enter: echoed once, by the server
+  ASSERT_TRUE(first.waitFor("0 To the academy, Keller...")) << first.plainOutput();
+  ASSERT_TRUE(first.waitFor("Your Command")) << first.plainOutput();
+
+  PtySession second({telnet, "127.0.0.1", bbs.port}, dir.path);
+  ASSERT_TRUE(second.waitFor("You are on node 2 of 2.")) << second.plainOutput();
+  DoorConfig node2;
+  std::vector<uint8_t> controlFile = dir.bytes("PX.2");
+  EXPECT_EQ(applyControlFile(node2, std::string(controlFile.begin(), controlFile.end())),
+            std::nullopt);
+  EXPECT_EQ(node2.connection, Connection::Descriptor);
+  EXPECT_EQ(node2.descriptor, 3);
+  EXPECT_TRUE(node2.telnet);
+  second.type("q");
+  EXPECT_TRUE(second.waitFor("Goodbye.")) << second.plainOutput();
+  EXPECT_EQ(second.waitForExit(), 0);
+
+  first.type("p");  // the parade, without Enter
+  ASSERT_TRUE(first.waitFor("10-4")) << first.plainOutput();
+  first.type(" ");
+  ASSERT_TRUE(first.waitFor("Your Command")) << first.plainOutput();
+  first.type("v");  // the status screen
+  ASSERT_TRUE(first.waitFor("Health:")) << first.plainOutput();
+  ASSERT_TRUE(first.waitFor("ANY KEY")) << first.plainOutput();
+  first.type(" ");
+  ASSERT_TRUE(first.waitFor("Your Command")) << first.plainOutput();
+  first.type("q");
+  EXPECT_TRUE(first.waitFor("the academy visit ended. Goodbye.")) << first.plainOutput();
+  EXPECT_EQ(first.waitForExit(), 0);  // the server closed the connection
+
+  EXPECT_TRUE(bbs.waitFor("node 1: player 0's visit ended, exit code 0")) << bbs.seen;
+  EXPECT_EQ(dir.academy("cdy.dat", 0).paradeDone, 1);
+  EXPECT_EQ(dir.player("Patrox.dat", 0).nextModule, NEXT_MODULE_ACADEMY);
+  dir.expectCleanEnd();
+}
+
+}  // namespace
+}  // namespace cdy::e2e

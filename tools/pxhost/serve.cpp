@@ -1,0 +1,351 @@
+// pxhost serve: the host as a tiny telnet BBS on a loopback port. Each caller gets the next
+// free node, chooses a player and plays the academy through a door started as Linux BBS
+// software starts one: the caller's socket handed over as an inherited descriptor, the node's
+// control file saying so. Callers are served at the same time, one process each.
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "pxhost.h"
+#include "telnet_caller.h"
+
+namespace pxhost {
+namespace {
+
+// The descriptor the door finds the caller's socket on.
+constexpr int CALLER_DESCRIPTOR = 3;
+constexpr int MINUTES_LEFT = 60;
+
+volatile std::sig_atomic_t stopFlag = 0;
+extern "C" void onStop(int) { stopFlag = 1; }
+
+// The server's address: host and port as given, or a reason it is refused.
+struct Listener {
+  sockaddr_storage address{};
+  socklen_t size = 0;
+};
+
+std::optional<Listener> parseListen(const std::string& text, std::string& error) {
+  std::size_t colon = text.rfind(':');
+  if (colon == std::string::npos) {
+    error = "--listen " + text + ": give an address and a port, as in 127.0.0.1:2323";
+    return std::nullopt;
+  }
+  std::string host = text.substr(0, colon);
+  std::string portText = text.substr(colon + 1);
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+    host = host.substr(1, host.size() - 2);
+  if (host == "localhost") host = "127.0.0.1";
+  char* end = nullptr;
+  long port = std::strtol(portText.c_str(), &end, 10);
+  if (portText.empty() || *end != '\0' || port < 0 || port > 65535) {
+    error = "--listen " + text + ": " + portText + " is not a port number";
+    return std::nullopt;
+  }
+  Listener l;
+  auto* v4 = reinterpret_cast<sockaddr_in*>(&l.address);
+  auto* v6 = reinterpret_cast<sockaddr_in6*>(&l.address);
+  if (inet_pton(AF_INET, host.c_str(), &v4->sin_addr) == 1 &&
+      (ntohl(v4->sin_addr.s_addr) >> 24) == 127) {
+    v4->sin_family = AF_INET;
+    v4->sin_port = htons(static_cast<uint16_t>(port));
+    l.size = sizeof(sockaddr_in);
+    return l;
+  }
+  if (inet_pton(AF_INET6, host.c_str(), &v6->sin6_addr) == 1 &&
+      IN6_IS_ADDR_LOOPBACK(&v6->sin6_addr)) {
+    v6->sin6_family = AF_INET6;
+    v6->sin6_port = htons(static_cast<uint16_t>(port));
+    l.size = sizeof(sockaddr_in6);
+    return l;
+  }
+  error = "--listen " + text + ": only loopback addresses (127.x.x.x, ::1, localhost) are served";
+  return std::nullopt;
+}
+
+std::string addressText(const sockaddr_storage& address) {
+  char host[INET6_ADDRSTRLEN] = "?";
+  uint16_t port = 0;
+  if (address.ss_family == AF_INET) {
+    const auto* v4 = reinterpret_cast<const sockaddr_in*>(&address);
+    inet_ntop(AF_INET, &v4->sin_addr, host, sizeof host);
+    port = ntohs(v4->sin_port);
+    return std::string(host) + ":" + std::to_string(port);
+  }
+  const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&address);
+  inet_ntop(AF_INET6, &v6->sin6_addr, host, sizeof host);
+  port = ntohs(v6->sin6_port);
+  return "[" + std::string(host) + "]:" + std::to_string(port);
+}
+
+int openListener(const Listener& l, std::string& bound) {
+  int fd = ::socket(l.address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  int on = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&l.address), l.size) != 0 ||
+      ::listen(fd, 16) != 0) {
+    int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return -1;
+  }
+  sockaddr_storage actual{};
+  socklen_t size = sizeof actual;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&actual), &size);
+  bound = addressText(actual);
+  return fd;
+}
+
+void catchStopSignals() {
+  struct sigaction stop {};
+  stop.sa_handler = onStop;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGINT, &stop, nullptr);  // no restart: the accept wait returns at once
+  sigaction(SIGTERM, &stop, nullptr);
+  sigaction(SIGHUP, &stop, nullptr);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+// The node's control file, written whole under another name and renamed into place, so a door
+// starting on the node never reads half of it.
+bool writeControlFile(const fs::path& dir, bool test, int node) {
+  std::string nodeText = std::to_string(node);
+  std::string name = controlFileName(test, nodeText);
+  fs::path temporary = dir / (name + ".new");
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << controlFileText(ControlForm::TelnetDescriptor, nodeText, CALLER_DESCRIPTOR);
+    if (!out) return false;
+  }
+  std::error_code error;
+  fs::rename(temporary, dir / name, error);
+  return !error;
+}
+
+std::vector<std::string> aliasesIn(const fs::path& dir, bool test) {
+  std::vector<std::string> aliases;
+  int count = playerCountIn(dir, test);
+  for (int i = 0; i < count; ++i) {
+    std::optional<cdy::PlayerRecord> player = loadPlayer(dir, test, i);
+    aliases.push_back(player ? player->alias.text().str() : "?");
+  }
+  return aliases;
+}
+
+// The door on the caller's socket: the socket as descriptor 3, nothing on standard input, and
+// its standard output (the notices of a door that cannot start) to the server's log.
+pid_t startDoor(const fs::path& dir, int socket, int notices,
+                const std::vector<std::string>& args) {
+  pid_t child = fork();
+  if (child != 0) return child;
+  int nothing = ::open("/dev/null", O_RDONLY);
+  if (chdir(dir.c_str()) != 0 || nothing < 0) _exit(127);
+  dup2(nothing, STDIN_FILENO);
+  dup2(notices, STDOUT_FILENO);
+  if (socket == CALLER_DESCRIPTOR) {
+    fcntl(socket, F_SETFD, 0);
+  } else {
+    dup2(socket, CALLER_DESCRIPTOR);
+  }
+  std::string program = moduleBesideMe().string();
+  std::vector<std::string> copy = args;
+  std::vector<char*> argv{program.data()};
+  for (std::string& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  execv(program.c_str(), argv.data());
+  std::fprintf(stderr, "pxhost: cannot start %s: %s\n", program.c_str(), std::strerror(errno));
+  _exit(127);
+}
+
+// Copies what the door writes on its standard output to the log as it comes, each line under
+// the node.
+void logNotices(int notices, int node) {
+  std::string pending;
+  char buffer[512];
+  for (;;) {
+    ssize_t n = ::read(notices, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    pending.append(buffer, static_cast<std::size_t>(n));
+    for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+      std::string line = pending.substr(0, end);
+      pending.erase(0, end + 1);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.empty()) std::printf("node %d: door: %s\n", node, line.c_str());
+    }
+  }
+}
+
+int waitForDoor(pid_t door) {
+  int status = 0;
+  while (waitpid(door, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// One caller's process: the menu, the door, the goodbye. Its exit code is the door's.
+int serveCaller(int socket, const fs::path& dir, bool test, int node, int nodes) {
+  installCallerSignals();
+  std::vector<std::string> aliases = aliasesIn(dir, test);
+  std::optional<int> player;
+  {
+    TelnetCaller caller(socket);
+    std::string greeting = "pxhost: the Patrox host stand-in. You are on node " +
+                           std::to_string(node) + " of " + std::to_string(nodes) + ".";
+    player = choosePlayer(caller, aliases, greeting);
+  }
+  if (!player) {
+    std::printf("node %d: the caller left without a visit\n", node);
+    return 0;
+  }
+  std::printf("node %d: player %d goes to the academy\n", node, *player);
+  std::fflush(stdout);
+  std::vector<std::string> args = {std::to_string(node),
+                                   std::to_string(*player),
+                                   test ? "2" : "0",
+                                   std::to_string(academySlot(dir)),
+                                   "3",
+                                   std::to_string(MINUTES_LEFT),
+                                   "1",
+                                   "0",
+                                   "0",
+                                   "0",
+                                   std::to_string(RETURN_SLOT)};
+  int notices[2];
+  if (pipe2(notices, O_CLOEXEC) != 0) return 1;
+  pid_t door = startDoor(dir, socket, notices[1], args);
+  ::close(notices[1]);
+  logNotices(notices[0], node);
+  ::close(notices[0]);
+  int code = door < 0 ? 1 : waitForDoor(door);
+  std::printf("node %d: player %d's visit ended, exit code %d\n", node, *player, code);
+  std::string goodbye = "\x1B[0m\r\nBack at the host; the academy visit ended. Goodbye.\r\n";
+  ::send(socket, goodbye.data(), goodbye.size(), MSG_NOSIGNAL);
+  return code;
+}
+
+struct Node {
+  pid_t caller = 0;  // the caller's process while the node is busy
+};
+
+// Frees the nodes whose callers have gone.
+void reapCallers(std::vector<Node>& nodes) {
+  int status = 0;
+  pid_t done;
+  while ((done = waitpid(-1, &status, WNOHANG)) > 0) {
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      if (nodes[i].caller != done) continue;
+      nodes[i].caller = 0;
+      std::printf("node %zu: free\n", i + 1);
+    }
+  }
+}
+
+void takeCall(int server, int socket, const sockaddr_storage& from, std::vector<Node>& nodes,
+              const fs::path& dir, bool test) {
+  auto free = std::find_if(nodes.begin(), nodes.end(), [](const Node& n) { return n.caller == 0; });
+  if (free == nodes.end()) {
+    std::string busy =
+        "\r\nAll " + std::to_string(nodes.size()) + " nodes are busy; call again in a while.\r\n";
+    ::send(socket, busy.data(), busy.size(), MSG_NOSIGNAL);
+    std::printf("a caller from %s found every node busy\n", addressText(from).c_str());
+    return;
+  }
+  int node = static_cast<int>(free - nodes.begin()) + 1;
+  std::printf("node %d: a caller from %s\n", node, addressText(from).c_str());
+  if (!writeControlFile(dir, test, node)) {
+    std::printf("node %d: cannot write its control file in %s\n", node, dir.c_str());
+    return;
+  }
+  std::fflush(stdout);
+  pid_t child = fork();
+  if (child == 0) {
+    setpgid(0, 0);  // the sysop's Ctrl-C stops the server, which hangs up on the callers
+    ::close(server);
+    _exit(serveCaller(socket, dir, test, node, static_cast<int>(nodes.size())));
+  }
+  if (child < 0) {
+    std::perror("pxhost: fork");
+    return;
+  }
+  setpgid(child, child);
+  free->caller = child;
+}
+
+// Stopping: every caller hung up on (the doors end as on a lost carrier, the records saved).
+void hangUpOnEveryone(std::vector<Node>& nodes) {
+  for (const Node& n : nodes)
+    if (n.caller > 0) kill(-n.caller, SIGHUP);
+  for (Node& n : nodes) {
+    if (n.caller <= 0) continue;
+    while (waitpid(n.caller, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    n.caller = 0;
+  }
+}
+
+}  // namespace
+
+int serveCommand(const fs::path& dir, bool test, const std::string& listen, int nodeCount) {
+  setvbuf(stdout, nullptr, _IOLBF, 0);
+  if (!findFile(dir, fileSet(test).playerFile)) {
+    std::fprintf(stderr, "pxhost: %s has no %s (run pxhost init%s first)\n", dir.c_str(),
+                 fileSet(test).playerFile, test ? " --test" : "");
+    return 1;
+  }
+  if (nodeCount < 1 || nodeCount > 255) {
+    std::fprintf(stderr, "pxhost: --nodes %d: a BBS has 1 to 255 nodes\n", nodeCount);
+    return 2;
+  }
+  std::string error;
+  std::optional<Listener> address = parseListen(listen, error);
+  if (!address) {
+    std::fprintf(stderr, "pxhost: %s\n", error.c_str());
+    return 2;
+  }
+  std::string bound;
+  int server = openListener(*address, bound);
+  if (server < 0) {
+    std::fprintf(stderr, "pxhost: cannot listen on %s: %s\n", listen.c_str(), std::strerror(errno));
+    return 1;
+  }
+  catchStopSignals();
+  std::printf("pxhost: serving %s to telnet callers on %s, nodes 1 to %d (Ctrl-C stops)\n",
+              dir.c_str(), bound.c_str(), nodeCount);
+  std::vector<Node> nodes(static_cast<std::size_t>(nodeCount));
+  while (!stopFlag) {
+    reapCallers(nodes);
+    pollfd p{server, POLLIN, 0};
+    if (::poll(&p, 1, 200) <= 0) continue;
+    sockaddr_storage from{};
+    socklen_t size = sizeof from;
+    int call = ::accept4(server, reinterpret_cast<sockaddr*>(&from), &size, SOCK_CLOEXEC);
+    if (call < 0) continue;
+    takeCall(server, call, from, nodes, dir, test);
+    ::close(call);
+  }
+  ::close(server);
+  std::printf("pxhost: stopping\n");
+  hangUpOnEveryone(nodes);
+  return 0;
+}
+
+}  // namespace pxhost
