@@ -3,9 +3,12 @@
 // character mode throughout, and nothing it types is echoed twice), sees the status screen and
 // quits; the visit is in the records. A second caller at the same time gets the next node.
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -133,6 +136,71 @@ TEST(TelnetBbs, ACallerPlaysInCharacterModeAndASecondGetsTheNextNode) {
   EXPECT_EQ(dir.academy("cdy.dat", 0).paradeDone, 1);
   EXPECT_EQ(dir.player("Patrox.dat", 0).nextModule, NEXT_MODULE_ACADEMY);
   dir.expectCleanEnd();
+}
+
+// A plain TCP caller: connected to the server, reading what it sends.
+struct RawCaller {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  std::string seen;
+  explicit RawCaller(const std::string& port) {
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(std::stoi(port)));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+      close(fd);
+      fd = -1;
+    }
+  }
+  ~RawCaller() { close(fd); }
+  void type(std::string_view keys) { (void)!write(fd, keys.data(), keys.size()); }
+  // Reads until `text` has come; false when the connection closed or time ran out first.
+  bool waitFor(std::string_view text) {
+    auto deadline = Steady::now() + 30s;
+    while (seen.find(text) == std::string::npos) {
+      pollfd p{fd, POLLIN, 0};
+      if (Steady::now() > deadline) return false;
+      if (poll(&p, 1, 100) <= 0) continue;
+      char buffer[1024];
+      ssize_t n = read(fd, buffer, sizeof buffer);
+      if (n <= 0) return false;
+      seen.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+};
+
+TEST(TelnetBbs, ACallerFindingEveryNodeBusyIsToldSo) {
+  VisitDirectory dir;
+  Server bbs(dir, 1);
+  ASSERT_FALSE(bbs.port.empty()) << bbs.seen;
+  RawCaller first(bbs.port);
+  ASSERT_TRUE(first.waitFor("Your player number")) << first.seen;
+  RawCaller second(bbs.port);
+  EXPECT_TRUE(second.waitFor("Every node is busy; call again in a while.")) << second.seen;
+  EXPECT_FALSE(second.waitFor("Your player number"));  // the call is closed
+  first.type("q");
+  EXPECT_TRUE(first.waitFor("Goodbye.")) << first.seen;
+}
+
+TEST(TelnetBbs, ServesLoopbackAddressesOnly) {
+  VisitDirectory dir;
+  const struct {
+    const char* listen;
+    const char* said;
+  } kCases[] = {
+      {"0.0.0.0:2323", "only loopback addresses"}, {"192.168.1.5:2323", "only loopback addresses"},
+      {"[::]:2323", "only loopback addresses"},    {"127.0.0.1", "give an address and a port"},
+      {"127.0.0.1:http", "is not a port number"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.listen);
+    std::string said;
+    EXPECT_EQ(runToEnd({CADETRY_PXHOST_PATH, "serve", dir.path.string(), "--listen", c.listen},
+                       dir.path, &said),
+              2);
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+  }
 }
 
 }  // namespace

@@ -263,9 +263,8 @@ void takeCall(int server, int socket, const sockaddr_storage& from, std::vector<
               const fs::path& dir, bool test) {
   auto free = std::find_if(nodes.begin(), nodes.end(), [](const Node& n) { return n.caller == 0; });
   if (free == nodes.end()) {
-    std::string busy =
-        "\r\nAll " + std::to_string(nodes.size()) + " nodes are busy; call again in a while.\r\n";
-    ::send(socket, busy.data(), busy.size(), MSG_NOSIGNAL);
+    constexpr std::string_view BUSY = "\r\nEvery node is busy; call again in a while.\r\n";
+    ::send(socket, BUSY.data(), BUSY.size(), MSG_NOSIGNAL);
     std::printf("a caller from %s found every node busy\n", addressText(from).c_str());
     return;
   }
