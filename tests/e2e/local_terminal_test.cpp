@@ -5,7 +5,6 @@
 // code 0, the gone terminal left alone.
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -16,10 +15,10 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 
 #include "e2e/pty_session.h"
 #include "e2e/visit_fixture.h"
+#include "support/waits.h"
 
 namespace cdy::e2e {
 namespace {
@@ -66,32 +65,21 @@ struct LocalVisit {
     if (master >= 0) close(master);
   }
   // Reads what the door paints until `text` shows (blanks and escape sequences ignored).
-  bool waitFor(std::string_view text, std::chrono::seconds limit = 30s) {
-    auto deadline = Steady::now() + limit;
-    while (squeeze(seen).find(squeeze(text)) == std::string::npos) {
-      if (Steady::now() > deadline) return false;
-      pollfd p{master, POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0) continue;
-      char buffer[4096];
-      ssize_t n = read(master, buffer, sizeof buffer);
-      if (n <= 0) return false;
-      seen.append(buffer, static_cast<std::size_t>(n));
-    }
-    return true;
+  bool waitFor(std::string_view text) {
+    std::string needle = squeeze(text);
+    auto shown = [&](const std::string& got) {
+      return squeeze(seen + got).find(needle) != std::string::npos;
+    };
+    if (!shown("")) seen += testing::readUntil(master, shown);
+    return shown("");
   }
   void type(char key) { (void)!write(master, &key, 1); }
-  // The exit code, or -1 when the door did not end within `limit`.
-  int waitForExit(std::chrono::seconds limit) {
-    auto deadline = Steady::now() + limit;
+  // The exit code, or -1 when the door did not end in time.
+  int waitForExit() {
     int status = 0;
-    while (Steady::now() < deadline) {
-      if (waitpid(pid, &status, WNOHANG) == pid) {
-        pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(5ms);
-    }
-    return -1;
+    if (!testing::waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; })) return -1;
+    pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
 };
 
@@ -107,7 +95,7 @@ TEST(LocalTerminal, GoneMidVisitEndsItWithTheRecordsSaved) {
     auto closed = Steady::now();
     close(visit.master);
     visit.master = -1;
-    EXPECT_EQ(visit.waitForExit(30s), 0);
+    EXPECT_EQ(visit.waitForExit(), 0);
     auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - closed);
     RecordProperty(controlling ? "controllingMs" : "notControllingMs",
                    static_cast<int>(took.count()));

@@ -6,7 +6,6 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -14,31 +13,24 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <sstream>
 #include <string>
 
 #include "data/player_record.h"
 #include "door/door_config.h"
 #include "e2e/pty_session.h"
 #include "e2e/visit_fixture.h"
+#include "support/tools.h"
+#include "support/waits.h"
 
 namespace cdy::e2e {
 namespace {
 
-using namespace std::chrono_literals;
-using Steady = std::chrono::steady_clock;
-
-// The program's path on the PATH; empty when it is not installed.
-std::string onPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "/usr/bin:/bin");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    std::string candidate = dir + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return "";
+// Reads `fd` into `seen` until `text` is among it; false when the other end closed or time ran
+// out first.
+bool readUntilSeen(int fd, std::string& seen, std::string_view text) {
+  auto shown = [&](const std::string& got) { return (seen + got).find(text) != std::string::npos; };
+  if (!shown("")) seen += testing::readUntil(fd, shown);
+  return shown("");
 }
 
 // pxhost serve on a free loopback port, its log read by the test.
@@ -75,30 +67,17 @@ struct Server {
     }
     close(log);
   }
-  bool waitFor(std::string_view text, std::chrono::seconds limit = 30s) {
-    auto deadline = Steady::now() + limit;
-    while (seen.find(text) == std::string::npos) {
-      if (Steady::now() > deadline) return false;
-      pollfd p{log, POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0) continue;
-      char buffer[1024];
-      ssize_t n = read(log, buffer, sizeof buffer);
-      if (n <= 0) return false;
-      seen.append(buffer, static_cast<std::size_t>(n));
-    }
-    return true;
-  }
+  bool waitFor(std::string_view text) { return readUntilSeen(log, seen, text); }
 };
 
 TEST(TelnetBbs, ACallerPlaysInCharacterModeAndASecondGetsTheNextNode) {
-  std::string telnet = onPath("telnet");
-  ASSERT_FALSE(telnet.empty()) << "telnet is not installed (scripts/setup installs it)";
+  ASSERT_TRUE(testing::toolInstalled("telnet")) << testing::missingTool("telnet");
   VisitDirectory dir;
   dir.academyOfTodayWithoutInspection("cdy.dat", 150);  // nothing comes between menu and keys
   Server bbs(dir, 2);
   ASSERT_FALSE(bbs.port.empty()) << bbs.seen;
 
-  PtySession first({telnet, "127.0.0.1", bbs.port}, dir.path);
+  PtySession first({"/usr/bin/env", "telnet", "127.0.0.1", bbs.port}, dir.path);
   ASSERT_TRUE(first.waitFor("You are on node 1 of 2.")) << first.plainOutput();
   ASSERT_TRUE(first.waitFor("0 Keller 1 Big Joe")) << first.plainOutput();
   ASSERT_TRUE(first.waitFor("Your player number (Q hangs up):")) << first.plainOutput();
@@ -106,7 +85,7 @@ TEST(TelnetBbs, ACallerPlaysInCharacterModeAndASecondGetsTheNextNode) {
   ASSERT_TRUE(first.waitFor("0 To the academy, Keller...")) << first.plainOutput();
   ASSERT_TRUE(first.waitFor("Your Command")) << first.plainOutput();
 
-  PtySession second({telnet, "127.0.0.1", bbs.port}, dir.path);
+  PtySession second({"/usr/bin/env", "telnet", "127.0.0.1", bbs.port}, dir.path);
   ASSERT_TRUE(second.waitFor("You are on node 2 of 2.")) << second.plainOutput();
   DoorConfig node2;
   std::vector<uint8_t> controlFile = dir.bytes("PX.2");
@@ -154,20 +133,7 @@ struct RawCaller {
   }
   ~RawCaller() { close(fd); }
   void type(std::string_view keys) { (void)!write(fd, keys.data(), keys.size()); }
-  // Reads until `text` has come; false when the connection closed or time ran out first.
-  bool waitFor(std::string_view text) {
-    auto deadline = Steady::now() + 30s;
-    while (seen.find(text) == std::string::npos) {
-      pollfd p{fd, POLLIN, 0};
-      if (Steady::now() > deadline) return false;
-      if (poll(&p, 1, 100) <= 0) continue;
-      char buffer[1024];
-      ssize_t n = read(fd, buffer, sizeof buffer);
-      if (n <= 0) return false;
-      seen.append(buffer, static_cast<std::size_t>(n));
-    }
-    return true;
-  }
+  bool waitFor(std::string_view text) { return readUntilSeen(fd, seen, text); }
 };
 
 TEST(TelnetBbs, ACallerFindingEveryNodeBusyIsToldSo) {

@@ -29,24 +29,22 @@ int academySlot(const fs::path& dir) {
   return ACADEMY_SLOT;
 }
 
-namespace {
-
-// The host's launch: node, player, run mode, registry slot, graphics mode (ANSI), minutes
-// left, serial port (0: local), three unused places and the slot the player returns to.
-std::vector<std::string> commandLine(const fs::path& dir, int player, const std::string& node,
-                                     const std::string& runMode, int minutes) {
+std::vector<std::string> hostCommandLine(const fs::path& dir, int player, const std::string& node,
+                                         const std::string& runMode, int minutes, int port) {
   return {node,
           std::to_string(player),
           runMode,
           std::to_string(academySlot(dir)),
           "3",
           std::to_string(minutes),
-          "0",
+          std::to_string(port),
           "0",
           "0",
           "0",
           std::to_string(RETURN_SLOT)};
 }
+
+namespace {
 
 int launch(const fs::path& program, const fs::path& dir, const std::vector<std::string>& args) {
   std::fflush(nullptr);
@@ -99,7 +97,7 @@ int playCommand(const fs::path& dir, int player, const std::string& node, bool t
   }
   std::optional<cdy::AcademyRecord> academyBefore = loadAcademy(dir, test, player);
 
-  std::vector<std::string> args = commandLine(dir, player, node, runMode, minutes);
+  std::vector<std::string> args = hostCommandLine(dir, player, node, runMode, minutes, 0);
   args.insert(args.end(), extra.begin(), extra.end());
   int code = launch(moduleBesideMe(), dir, args);
 

@@ -51,6 +51,10 @@ std::string controlFileName(bool test, const std::string& node);
 // The cdy beside this pxhost, and the registry slot that names it, as the host finds it.
 fs::path moduleBesideMe();
 int academySlot(const fs::path& dir);
+// The host's launch: node, player, run mode, registry slot, graphics mode (ANSI), minutes left,
+// port (0: local), three unused places and the slot the player returns to.
+std::vector<std::string> hostCommandLine(const fs::path& dir, int player, const std::string& node,
+                                         const std::string& runMode, int minutes, int port);
 
 int initCommand(const fs::path& dir, bool test, const std::string& node, int port);
 int playCommand(const fs::path& dir, int player, const std::string& node, bool test,

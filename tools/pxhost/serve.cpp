@@ -218,17 +218,9 @@ int serveCaller(int socket, const fs::path& dir, bool test, int node, int nodes)
   }
   std::printf("node %d: player %d goes to the academy\n", node, *player);
   std::fflush(stdout);
-  std::vector<std::string> args = {std::to_string(node),
-                                   std::to_string(*player),
-                                   test ? "2" : "0",
-                                   std::to_string(academySlot(dir)),
-                                   "3",
-                                   std::to_string(MINUTES_LEFT),
-                                   "1",
-                                   "0",
-                                   "0",
-                                   "0",
-                                   std::to_string(RETURN_SLOT)};
+  // Any nonzero port: the door takes the caller's socket the control file names.
+  std::vector<std::string> args =
+      hostCommandLine(dir, *player, std::to_string(node), test ? "2" : "0", MINUTES_LEFT, 1);
   int notices[2];
   if (pipe2(notices, O_CLOEXEC) != 0) return 1;
   pid_t door = startDoor(dir, socket, notices[1], args);
