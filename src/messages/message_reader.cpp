@@ -1,8 +1,505 @@
+// The message reader: every message waiting in the visitor's own file, oldest first, in a window
+// over rows 18 to 24. Each message's effect is applied to the visitor's record as it is read,
+// then it is shown a page of five lines at a time, a flirt or a partner request is answered, and
+// most kinds may be replied to.
+
 #include "messages/message_reader.h"
 
-namespace cdy {
+#include <algorithm>
+#include <limits>
+#include <string>
 
-// The message files are not read yet: no message is ever waiting.
-void readMessages(Session&) {}
+#include "door/input.h"
+#include "door/output.h"
+#include "messages/field_sums.h"
+#include "messages/flirts.h"
+#include "messages/message_body.h"
+#include "messages/message_editor.h"
+#include "messages/message_file.h"
+#include "messages/partner_requests.h"
+#include "messages/reading_state.h"
+#include "messages/shown_text.h"
+#include "visit/visit_files.h"
+
+namespace cdy {
+namespace {
+
+constexpr int TITLE_ROW = 18;
+constexpr int FIRST_BODY_ROW = 19;
+constexpr int LAST_BODY_ROW = 23;
+constexpr int BODY_COLUMN = 4;
+constexpr int BODY_WIDTH = 75;  // columns 4 to 78
+constexpr int PAGE_LINES = 5;
+constexpr int REPLY_LINES = 5;
+constexpr char ENTER = 13;
+constexpr int FIRST_POCKET_ITEM = 0;
+constexpr int LAST_POCKET_ITEM = 60;
+constexpr int MAX_PLAYER_NUMBER = 255;
+
+constexpr std::string_view ACCEPT_OR_REJECT = "`3Do you Accept or Reject : (`!A`3/`!R`3) : ";
+constexpr std::string_view SCRAMBLED =
+    "`!Oh oh!  Seems as though this message was scrambled and lost!";
+
+// What reading a message decided about it.
+struct Reading {
+  bool show = false;
+  bool endReader = false;  // a SABOTAGE that did not apply: the rest waits for the next pass
+};
+
+// Keeps the inactivity exit and the sysop's chat key away while the reader runs, however it
+// is left.
+class ChatHeld {
+ public:
+  explicit ChatHeld(Door& door) : door_(door) { door_.in.inChat = 1; }
+  ~ChatHeld() { door_.in.inChat = 0; }
+  ChatHeld(const ChatHeld&) = delete;
+  ChatHeld& operator=(const ChatHeld&) = delete;
+
+ private:
+  Door& door_;
+};
+
+class MessageLinesOut {
+ public:
+  explicit MessageLinesOut(Visit& v) : v_(v) {
+    for (Text& line : v_.messageLines) line = Text();
+    v_.messageLineCount = 0;
+  }
+  void add(const Text& line) {
+    if (v_.messageLineCount + 1 < static_cast<int32_t>(v_.messageLines.size()))
+      v_.messageLines[++v_.messageLineCount] = line;
+  }
+
+ private:
+  Visit& v_;
+};
+
+Text ownNumberText(const Session& s) { return formatNumber(s.visit.playerIndex); }
+
+bool fromThemselves(const Session& s, const MessageInReading& m) {
+  return m.senderNumberText == ownNumberText(s);
+}
+
+bool offersReply(const Session& s, const MessageInReading& m) {
+  switch (m.kind) {
+    case MessageKind::Message:
+    case MessageKind::Transfer:
+    case MessageKind::Tampered:
+    case MessageKind::FlirtAnswer:
+    case MessageKind::Fired:
+    case MessageKind::Items:
+    case MessageKind::Trash:
+    case MessageKind::Sabotage:
+      return !fromThemselves(s, m);
+    default:
+      return false;
+  }
+}
+
+// Whether the title bar names the sender. Alerts from the ATM, accusations, commendations and a
+// player's own messages show the date alone.
+bool namesSender(const Session& s, const MessageInReading& m) {
+  if (m.kind == MessageKind::Chief) return true;
+  bool anonymous = m.kind == MessageKind::Tampered || m.kind == MessageKind::Sabotage ||
+                   m.kind == MessageKind::Commendation;
+  return !anonymous && !fromThemselves(s, m);
+}
+
+int visibleWidth(std::string_view text) {
+  auto codes = std::count(text.begin(), text.end(), '`');
+  return static_cast<int>(text.size()) - 2 * static_cast<int>(codes);
+}
+
+bool validAction(int32_t action) { return action >= 0 && action < FLIRT_ACTION_COUNT; }
+
+int16_t asPlayerNumber16(const Text& text) {
+  return static_cast<int16_t>(std::clamp<int32_t>(textToNumber(text), INT16_MIN, INT16_MAX));
+}
+
+void readFlirt(MessageInReading& m, const MessageBody& body, MessageLinesOut& out) {
+  int32_t action = body.numbers[0];
+  m.flirtSender = asPlayerNumber16(m.senderNumberText);
+  if (!validAction(action)) {
+    m.scrambledMessage = true;
+    return;
+  }
+  m.flirtAction = static_cast<uint8_t>(action);
+  out.add("`!A Flirt!  " + m.senderName + "`3 " + FLIRT_RECEIVED_TEXTS[m.flirtAction]);
+  out.add(Text());
+  out.add(ACCEPT_OR_REJECT);
+}
+
+void readFlirtAnswer(MessageInReading& m, const MessageBody& body, MessageLinesOut& out) {
+  int32_t action = body.numbers[0];
+  m.flirtSender = asPlayerNumber16(m.senderNumberText);
+  if (!validAction(action)) {
+    m.scrambledMessage = true;
+    return;
+  }
+  m.flirtAction = static_cast<uint8_t>(action);
+  Text verdict = body.numbers[1] != 0 ? Text("`3 has rejected your request ")
+                                      : Text("`3 has accepted your request ");
+  out.add("`!" + m.senderName + verdict + flirtAnswerConnector(action) +
+          FLIRT_ACTION_NAMES[m.flirtAction] + "`3.");
+}
+
+void readTrash(PlayerRecord& p, MessageInReading& m, const MessageBody& body,
+               MessageLinesOut& out) {
+  int32_t action = body.numbers[0];
+  m.flirtSender = asPlayerNumber16(m.senderNumberText);
+  if (p.selfEsteem > 2) p.selfEsteem = addWithinRange(p.selfEsteem, -3);
+  if (!validAction(action)) {
+    m.scrambledMessage = true;
+    return;
+  }
+  m.flirtAction = static_cast<uint8_t>(action);
+  out.add("`!You have been `!TRASHED!");
+  out.add(Text());
+  out.add(Text("`3Someone ") + FLIRT_RECEIVED_TEXTS[m.flirtAction]);
+}
+
+// Each item goes to the first empty pocket; with none left it "must have been stolen". An item
+// number no pocket can hold is passed over.
+void readItems(PlayerRecord& p, const MessageBody& body, MessageLinesOut& out) {
+  out.add(body.texts[0]);
+  for (const ItemGift& gift : body.items) {
+    if (gift.item < FIRST_POCKET_ITEM || gift.item > LAST_POCKET_ITEM) continue;
+    Text line = "`!" + itemName(gift.item) + "`0$" + formatNumber(gift.value);
+    auto slot = std::find(p.pocketItems.begin(), p.pocketItems.end(), EMPTY_POCKET);
+    if (slot == p.pocketItems.end()) {
+      line += " must have been stolen!";
+    } else {
+      *slot = static_cast<uint8_t>(gift.item);
+      p.pocketItemValues[static_cast<std::size_t>(slot - p.pocketItems.begin())] = gift.value;
+    }
+    out.add(line);
+  }
+}
+
+// Reading a SABOTAGE applies it only to a player with more than two hours allowed who has used
+// fewer than six.
+bool readSabotage(PlayerRecord& p, const MessageBody& body, MessageLinesOut& out) {
+  if (!(p.hoursAllowed > 2 && p.hoursUsed < 6)) return false;
+  int32_t hours = body.numbers[0];
+  p.hoursUsed = addWithinRange(p.hoursUsed, hours);
+  p.hoursUsedTotal = addWithinRange(p.hoursUsedTotal, hours);
+  out.add("  `3You have been accused of beating up some punks.  You have to spend");
+  out.add("  `!" + formatNumber(hours) + " `3hour" + (hours > 1 ? "s" : "") +
+          " explaining your innocence to the Chief!");
+  return true;
+}
+
+void readFreeText(const MessageBody& body, Visit& v) {
+  for (int i = 1; i < static_cast<int>(body.freeLines.size()); ++i)
+    v.messageLines[i] = body.freeLines[i];
+  v.messageLineCount = body.freeLineCount;
+}
+
+void clearPartner(PlayerRecord& p) {
+  p.partnerName = "";
+  p.partnerNumber = NO_PARTNER;
+  p.partnerLink = NO_PARTNER;
+}
+
+// Applies the message's effect to the visitor's record and fills the lines to show.
+Reading readMessage(Session& s, MessageInReading& m, const MessageBody& body) {
+  PlayerRecord& p = s.visit.player;
+  MessageLinesOut out(s.visit);
+  const Text& sender = m.senderName;
+  switch (m.kind) {
+    case MessageKind::Unknown:
+      return {};
+    case MessageKind::Flirt:
+      readFlirt(m, body, out);
+      break;
+    case MessageKind::FlirtAnswer:
+      readFlirtAnswer(m, body, out);
+      break;
+    case MessageKind::Message:
+    case MessageKind::Chief:
+      readFreeText(body, s.visit);
+      break;
+    case MessageKind::Transfer:
+    case MessageKind::Tampered:
+      p.bankedMoney = addWithinRange(p.bankedMoney, body.numbers[0]);
+      out.add(body.texts[0]);
+      break;
+    case MessageKind::Partner:
+      m.partnerRequester = static_cast<uint8_t>(textToNumber(m.senderNumberText));
+      out.add("`!" + sender + " `3has requested you to become their partner!");
+      out.add(Text());
+      out.add(ACCEPT_OR_REJECT);
+      break;
+    case MessageKind::AcceptedPartner:
+      m.partnerRequester = static_cast<uint8_t>(textToNumber(m.senderNumberText));
+      out.add("`!" + sender + " `3has accepted your partner request!");
+      break;
+    case MessageKind::RejectedPartner:
+      m.partnerRequester = static_cast<uint8_t>(textToNumber(m.senderNumberText));
+      out.add("`!" + sender + " `3has rejected your partner request!");
+      break;
+    case MessageKind::Fired:
+      clearPartner(p);
+      out.add("`3Sorry, but I had to fire you!  No hard feelings ok?");
+      break;
+    case MessageKind::DeletedPartner:
+      out.add("`3I'm sorry, but I've been deleted from the game!");
+      break;
+    case MessageKind::Bonus:
+      p.selfEsteem = addWithinRange(p.selfEsteem, body.numbers[0]);
+      p.experienceHours = addWithinRange(p.experienceHours, body.numbers[1]);
+      if (body.numbers[0] != 0) out.add(body.texts[0]);
+      out.add(body.texts[1]);
+      break;
+    case MessageKind::MostWanted:
+      p.mostWanted = addWithinRange(p.mostWanted, 1);
+      out.add(body.texts[0]);
+      break;
+    case MessageKind::Items:
+      readItems(p, body, out);
+      break;
+    case MessageKind::Trash:
+      readTrash(p, m, body, out);
+      break;
+    case MessageKind::Sabotage:
+      if (!readSabotage(p, body, out)) return Reading{false, true};
+      break;
+    case MessageKind::Commendation:
+      p.experienceHours = addWithinRange(p.experienceHours, 5);
+      p.selfEsteem = addWithinRange(p.selfEsteem, 5);
+      out.add(body.texts[0]);
+      out.add(body.texts[1]);
+      break;
+  }
+  return Reading{!m.scrambledMessage, false};
+}
+
+void blankBodyArea(Door& door) {
+  for (int row = FIRST_BODY_ROW; row <= LAST_BODY_ROW; ++row) {
+    moveCursor(door, BODY_COLUMN, row);
+    printText(door, std::string(BODY_WIDTH, ' '));
+  }
+}
+
+std::string run(int count, char c) {
+  return std::string(static_cast<std::size_t>(std::max(count, 0)), c);
+}
+std::string bar(int count) { return run(count, '\xDF'); }
+
+class MessageWindow {
+ public:
+  explicit MessageWindow(Session& s) : s_(s), door_(s.door) {}
+
+  bool open() const { return open_; }
+  bool unsaved() const { return unsaved_; }
+  void noteRead() { unsaved_ = true; }
+
+  void show(const MessageInReading& m) {
+    if (!open_) {
+      setForeground(door_, 1);
+      setBackground(door_, 0);
+      clearRows(door_, 1, TITLE_ROW, PROMPT_ROW);
+    }
+    drawTitleBar(m);
+    if (!open_) drawFrame();
+    open_ = true;
+    Visit& v = s_.visit;
+    if (v.messageLines[1] == END_MARKER) {
+      v.messageLines[1] = SCRAMBLED;
+      v.messageLineCount = 1;
+    }
+    showPages(m);
+    if (!m.moreMessages) close();
+  }
+
+  // The record is saved with every effect read, the window goes and the menu's prompt comes
+  // back.
+  void close() {
+    writePlayerRecord(s_);
+    unsaved_ = false;
+    open_ = false;
+    clearRows(door_, 1, TITLE_ROW, PROMPT_ROW);
+    moveCursor(door_, 1, 15);
+    commandPrompt(door_, PromptStyle::Money, PromptKeys::Bare);
+  }
+
+ private:
+  void drawTitleBar(const MessageInReading& m) {
+    bool named = namesSender(s_, m);
+    Text name = harmless(m.senderName);
+    Text date = harmless(m.messageDate);
+    int width = static_cast<int>(date.size());
+    if (named) width += visibleWidth(name) + 1;
+    int left = 38 - width / 2;
+    printColor(door_, "`1");
+    moveCursor(door_, 3, TITLE_ROW);
+    left = std::max(left, 0);
+    printColor(door_, run(left, '\xDC'));
+    if (named) printColor(door_, "`!" + name + " ");
+    printColor(door_, "`!" + date + "`1");
+    printColor(door_, run(77 - width - left, '\xDC'));
+  }
+
+  void drawFrame() {
+    for (int row = FIRST_BODY_ROW; row <= LAST_BODY_ROW; ++row) {
+      moveCursor(door_, 3, row);
+      printText(door_, "\xDB");
+      moveCursor(door_, 79, row);
+      printText(door_, "\xDB");
+    }
+  }
+
+  // The bottom bar for what follows; returns the column its prompt waits at.
+  int drawBottomBar(bool moreLines, bool moreMessages) {
+    moveCursor(door_, 3, PROMPT_ROW);
+    int column = 41;
+    if (moreLines) {
+      printColor(door_, "`1" + bar(28) + "`%<`$ENTER`%> `$To Continue`1" + bar(30));
+      column = 34;
+    } else if (moreMessages) {
+      printColor(door_, "`1" + bar(26) + "`%<`$ENTER`%> `$For Next Message`1" + bar(27));
+      column = 32;
+    } else {
+      printColor(door_, "`1" + bar(35) + "`%<`$ENTER`%>`1" + bar(35));
+    }
+    moveCursor(door_, column, PROMPT_ROW);
+    return column;
+  }
+
+  void showPages(const MessageInReading& m) {
+    const Visit& v = s_.visit;
+    bool reply = offersReply(s_, m);
+    int32_t count = v.messageLineCount;
+    int32_t last = 0;
+    do {
+      int32_t counter = last == 0 ? 1 : last;
+      if (counter + PAGE_LINES >= count && reply) {
+        moveCursor(door_, BODY_COLUMN, TITLE_ROW);
+        printColor(door_, "`9[`!R`9]`3eply`1");
+      }
+      bool firstPage = last == 0;
+      moveCursor(door_, BODY_COLUMN, FIRST_BODY_ROW);
+      printColor(door_, "`!");
+      int32_t pageEnd = std::min(last + PAGE_LINES, count);
+      for (int32_t i = last + 1; i <= pageEnd; ++i) {
+        int row = door_.screen.cursorRow();
+        printColor(door_, harmless(v.messageLines[static_cast<std::size_t>(i)]));
+        moveCursor(door_, BODY_COLUMN, row + 1);
+      }
+      last = pageEnd;
+      bool moreLines = last < count;
+      int column = drawBottomBar(moreLines, m.moreMessages);
+      if (firstPage) answerStep(m, column);
+      char key = waitForEnterOrReply();
+      if (!moreLines && reply && key != ENTER) writeReply(m);
+      if (moreLines) {
+        blankBodyArea(door_);
+        moveCursor(door_, BODY_COLUMN, FIRST_BODY_ROW);
+      }
+    } while (last < count);
+  }
+
+  void answerStep(const MessageInReading& m, int column) {
+    switch (m.kind) {
+      case MessageKind::Flirt:
+        answerFlirt(s_, m, column);
+        break;
+      case MessageKind::Partner:
+      case MessageKind::AcceptedPartner:
+      case MessageKind::RejectedPartner:
+        answerPartnerMessage(s_, m, column);
+        break;
+      default:
+        break;
+    }
+  }
+
+  char waitForEnterOrReply() {
+    for (;;) {
+      char key = readKey(door_);
+      if (key == ENTER || key == 'R' || key == 'r') return key;
+    }
+  }
+
+  void waitForEnter() {
+    while (readKey(door_) != ENTER) {
+    }
+  }
+
+  // Up to five lines back to the sender. A line that is exactly "/a" or "/A" takes back what
+  // came before it; the reply goes when a line with text follows the last of them.
+  void writeReply(const MessageInReading& m) {
+    moveCursor(door_, 65, TITLE_ROW);
+    printColor(door_, "`!ESC To Save");
+    blankBodyArea(door_);
+    moveCursor(door_, 65, PROMPT_ROW);
+    printColor(door_, "`@/A To Abort");
+    editMessageLines(s_, REPLY_LINES);
+    bool send = false;
+    for (int i = 1; i <= REPLY_LINES; ++i) {
+      const Text& line = s_.visit.messageLines[static_cast<std::size_t>(i)];
+      if (line == "/a" || line == "/A") {
+        send = false;
+      } else if (!line.empty()) {
+        send = true;
+      }
+    }
+    int32_t recipient = textToNumber(m.senderNumberText);
+    if (send && recipient >= 0 && recipient <= MAX_PLAYER_NUMBER) {
+      appendMessage(s_, MESSAGE_FILE_PREFIX, "MESSAGE", 0, static_cast<uint8_t>(recipient));
+      moveCursor(door_, 4, PROMPT_ROW);
+      printColor(door_, "`LMessage Sent`1");
+    } else {
+      moveCursor(door_, 65, PROMPT_ROW);
+      printColor(door_, "`MAborted`1\xDF\xDF\xDF\xDF");
+    }
+    moveCursor(door_, 41, PROMPT_ROW);
+    waitForEnter();
+    printColor(door_, "`1");
+  }
+
+  Session& s_;
+  Door& door_;
+  bool open_ = false;
+  bool unsaved_ = false;
+};
+
+MessageInReading inReading(TakenMessage& taken) {
+  MessageInReading m;
+  m.currentTag = taken.tag;
+  m.messageDate = taken.date;
+  m.senderName = taken.senderName;
+  m.senderNumberText = taken.senderNumberText;
+  m.kind = kindOfTag(taken.tag);
+  m.moreMessages = taken.moreMessages;
+  return m;
+}
+
+}  // namespace
+
+void readMessages(Session& s) {
+  ChatHeld chat(s.door);
+  MessageWindow window(s);
+  for (;;) {
+    std::optional<TakenMessage> taken = takeOldestMessage(s);
+    if (!taken) break;
+    window.noteRead();
+    MessageInReading m = inReading(*taken);
+    MessageBody body = readMessageBody(m.kind, taken->body);
+    m.scrambledMessage = body.scrambled;
+    Reading reading = readMessage(s, m, body);
+    if (reading.endReader) break;
+    if (reading.show) window.show(m);
+    if (!m.moreMessages) break;
+    if (window.open()) blankBodyArea(s.door);
+  }
+  // A last message that was not shown leaves the window to close here; effects read without a
+  // window are saved all the same.
+  if (window.open()) {
+    window.close();
+  } else if (window.unsaved()) {
+    writePlayerRecord(s);
+  }
+}
 
 }  // namespace cdy

@@ -1,0 +1,121 @@
+#include "messages/message_body.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "messages/message_file.h"
+
+namespace cdy {
+namespace {
+
+// Each tag's word and body: "T" a text line, "N" a number line, "C" an item count followed by
+// that many item lines; free text for MESSAGE and Chief mail.
+struct TagRule {
+  std::string_view word;
+  MessageKind kind;
+  std::string_view fields;
+};
+
+constexpr TagRule TAG_RULES[] = {
+    {"FLIRT", MessageKind::Flirt, "N"},
+    {"FLIRT ANSWER", MessageKind::FlirtAnswer, "NN"},
+    {"MESSAGE", MessageKind::Message, ""},
+    {"The Chief", MessageKind::Chief, ""},
+    {"TRANSFER", MessageKind::Transfer, "TN"},
+    {"TAMPERED", MessageKind::Tampered, "TN"},
+    {"PARTNER", MessageKind::Partner, ""},
+    {"ACCPART", MessageKind::AcceptedPartner, ""},
+    {"REJPART", MessageKind::RejectedPartner, ""},
+    {"FIRED", MessageKind::Fired, ""},
+    {"DPARTNER", MessageKind::DeletedPartner, ""},
+    {"PBONUS", MessageKind::Bonus, "TNTN"},
+    {"MWANTED", MessageKind::MostWanted, "T"},
+    {"PITEMS", MessageKind::Items, "TC"},
+    {"TRASH", MessageKind::Trash, "N"},
+    {"SABOTAGE", MessageKind::Sabotage, "N"},
+    {"VREAL", MessageKind::Commendation, "TT"},
+};
+
+const TagRule* ruleOf(MessageKind kind) {
+  for (const TagRule& rule : TAG_RULES) {
+    if (rule.kind == kind) return &rule;
+  }
+  return nullptr;
+}
+
+bool isFreeText(MessageKind kind) {
+  return kind == MessageKind::Message || kind == MessageKind::Chief;
+}
+
+Text textLine(LineReader& lines) {
+  Text line(lines.next());
+  line.truncate(TEXT_LINE_LENGTH);
+  return line;
+}
+
+int16_t toValue(int32_t v) {
+  return static_cast<int16_t>(std::clamp<int32_t>(v, std::numeric_limits<int16_t>::min(),
+                                                  std::numeric_limits<int16_t>::max()));
+}
+
+// "12*500": the item number, an asterisk and its value.
+ItemGift itemLine(std::string_view line) {
+  std::size_t star = line.find('*');
+  if (star == std::string_view::npos) return ItemGift{textToNumber(line), 0};
+  return ItemGift{textToNumber(line.substr(0, star)), toValue(textToNumber(line.substr(star + 1)))};
+}
+
+// Slots 1, 2, ... in turn until the end marker, the end of the file or slot 16; the last slot
+// filled is not counted. A blank line of a MESSAGE takes no slot.
+void readFreeText(MessageBody& body, LineReader& lines) {
+  int slot = 0;
+  for (;;) {
+    Text line = textLine(lines);
+    if (body.kind == MessageKind::Message && line.empty() && !lines.atEnd()) continue;
+    body.freeLines[++slot] = line;
+    if (line == END_MARKER || lines.atEnd() || slot == MAX_FREE_TEXT_LINES + 1) break;
+  }
+  body.freeLineCount = slot - 1;
+}
+
+void readFixedFields(MessageBody& body, LineReader& lines, std::string_view fields) {
+  for (char field : fields) {
+    if (field == 'T') {
+      body.texts.push_back(textLine(lines));
+      continue;
+    }
+    int32_t number = textToNumber(lines.next());
+    body.numbers.push_back(number);
+    if (field != 'C') continue;
+    int32_t count = std::clamp(number, 0, MAX_ITEMS);
+    for (int i = 0; i < count; ++i) body.items.push_back(itemLine(lines.next()));
+  }
+}
+
+}  // namespace
+
+MessageKind kindOfTag(std::string_view tag) {
+  if (tag.size() < 2 || tag.front() != '\xAE' || tag.back() != '\xAF') return MessageKind::Unknown;
+  std::string_view word = tag.substr(1, tag.size() - 2);
+  for (const TagRule& rule : TAG_RULES) {
+    if (rule.word == word) return rule.kind;
+  }
+  return MessageKind::Unknown;
+}
+
+MessageBody readMessageBody(MessageKind kind, std::string_view bytes) {
+  MessageBody body;
+  body.kind = kind;
+  const TagRule* rule = ruleOf(kind);
+  if (rule == nullptr) return body;
+  LineReader lines(bytes);
+  if (isFreeText(kind)) {
+    readFreeText(body, lines);
+    return body;
+  }
+  readFixedFields(body, lines, rule->fields);
+  if (lines.next() != END_MARKER && !lines.atEnd()) body.scrambled = true;
+  return body;
+}
+
+}  // namespace cdy

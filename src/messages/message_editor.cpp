@@ -1,0 +1,170 @@
+#include "messages/message_editor.h"
+
+#include <string>
+
+#include "door/input.h"
+#include "door/output.h"
+#include "messages/message_file.h"
+#include "messages/shown_text.h"
+
+namespace cdy {
+namespace {
+
+constexpr char BACKSPACE = 8;
+constexpr char DELETE_KEY = 127;
+constexpr char ENTER = 13;
+constexpr char ESCAPE = 27;
+constexpr char BLANK = ' ';
+
+constexpr int PROMPT_COLUMN = 4;
+constexpr int TEXT_COLUMN = 5;
+constexpr int FIRST_ROW = 19;
+constexpr int WRAP_AFTER_COLUMN = 75;
+constexpr std::string_view LINE_PROMPT = "\xAF";
+constexpr std::string_view ERASE_ONE = "\x08 \x08";
+constexpr uint8_t MAX_EDITOR_LINES = 15;  // the line buffer holds one line past the limit
+
+// The one place that says which keys erase: Backspace, and DEL as a caller's terminal sends it.
+bool isBackspace(char key) { return key == BACKSPACE || key == DELETE_KEY; }
+
+bool onlyBlanks(const Text& line) {
+  return line.view().find_first_not_of(BLANK) == std::string_view::npos;
+}
+
+class LineEditor {
+ public:
+  LineEditor(Session& s, uint8_t limit) : door_(s.door), v_(s.visit), limit_(limit) {}
+
+  void run() {
+    moveCursor(door_, PROMPT_COLUMN, FIRST_ROW);
+    printColor(door_, "`!");
+    printText(door_, LINE_PROMPT);
+    for (int i = 1; i <= limit_; ++i) v_.messageLines[i] = Text();
+    while (!done_) handle(nextKey());
+    if (!word_.empty()) line() += word_.view();
+    line().truncate(TEXT_LINE_LENGTH);
+    v_.outgoingLineCount = static_cast<uint8_t>(current_);
+  }
+
+ private:
+  Text& line() { return v_.messageLines[current_]; }
+  int column() const { return door_.screen.cursorColumn(); }
+
+  char nextKey() {
+    for (;;) {
+      int column = door_.screen.cursorColumn();
+      int row = door_.screen.cursorRow();
+      door_.in.redrawContext = MESSAGE_EDITOR_CONTEXT;
+      char key = readKey(door_);
+      if (key != REDRAW_KEY) return key;
+      moveCursor(door_, column, row);
+    }
+  }
+
+  void handle(char key) {
+    if (key == ESCAPE) {
+      done_ = true;
+    } else if (isBackspace(key)) {
+      erase();
+    } else if (key == ENTER) {
+      commitWord();
+      if (!line().empty() && onlyBlanks(line())) {
+        discardLine();
+      } else {
+        nextLine();
+      }
+      word_ = Text();
+    } else if (isStorableKey(key)) {
+      printText(door_, std::string(1, key));
+      if (key == BLANK) {
+        commitWord();
+        line() += BLANK;
+        line().truncate(TEXT_LINE_LENGTH);
+        lastBlankColumn_ = column();
+      } else {
+        word_ += key;
+      }
+      if (column() > WRAP_AFTER_COLUMN && !done_) wrap();
+    }
+  }
+
+  // The last character typed goes, from the word or else from the line; nothing left of the
+  // text column.
+  void erase() {
+    if (column() <= TEXT_COLUMN) return;
+    printText(door_, "\x08");
+    printText(door_, " \x08");
+    if (!word_.empty()) {
+      word_.popBack();
+      return;
+    }
+    line().popBack();
+    std::size_t blank = line().view().rfind(BLANK);
+    lastBlankColumn_ =
+        blank == std::string_view::npos ? 0 : TEXT_COLUMN + 1 + static_cast<int>(blank);
+  }
+
+  void commitWord() {
+    line() += word_.view();
+    line().truncate(TEXT_LINE_LENGTH);
+    word_ = Text();
+  }
+
+  // A line of blanks only is typed again on the same row.
+  void discardLine() {
+    printText(door_, "\r");
+    line() = Text();
+    moveCursor(door_, PROMPT_COLUMN, door_.screen.cursorRow());
+    printText(door_, LINE_PROMPT);
+    lastBlankColumn_ = 0;
+  }
+
+  void nextLine() {
+    ++current_;
+    printText(door_, "\n");
+    moveCursor(door_, PROMPT_COLUMN, door_.screen.cursorRow());
+    printText(door_, LINE_PROMPT);
+    lastBlankColumn_ = 0;
+    if (current_ > limit_) {
+      line() = Text();
+      current_ = limit_;
+      done_ = true;
+    }
+  }
+
+  // The word that reached the margin opens the next line. A word with no blank before it on
+  // the line cannot move: it is broken at the margin, and the rest goes on on the next line.
+  void wrap() {
+    if (lastBlankColumn_ == 0) {
+      commitWord();
+      nextLine();
+      return;
+    }
+    while (column() > lastBlankColumn_) printText(door_, ERASE_ONE);
+    if (onlyBlanks(line())) {
+      discardLine();
+    } else {
+      printText(door_, "\r");
+      nextLine();
+    }
+    if (!done_) printText(door_, word_.view());
+  }
+
+  Door& door_;
+  Visit& v_;
+  int limit_;
+  int current_ = 1;
+  Text word_;
+  int lastBlankColumn_ = 0;
+  bool done_ = false;
+};
+
+}  // namespace
+
+void editMessageLines(Session& s, uint8_t lineLimit) {
+  if (lineLimit < 1) lineLimit = 1;
+  if (lineLimit > MAX_EDITOR_LINES) lineLimit = MAX_EDITOR_LINES;
+  LineEditor(s, lineLimit).run();
+}
+
+}  // namespace cdy

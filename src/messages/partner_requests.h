@@ -1,0 +1,22 @@
+#pragma once
+// Partner requests: the answer to another player's request while the reader shows it, and the
+// requester's side when the answer comes back.
+
+#include <functional>
+
+#include "messages/partner_table.h"
+#include "messages/reading_state.h"
+#include "visit/session.h"
+
+namespace cdy {
+
+// For PARTNER: reads A or R, answers the requester, updates the partner table and announces a
+// new partnership; for ACCPART and REJPART: sets or clears the visitor's partner. The request
+// markers of both players go. The cursor ends at `promptColumn` of the bottom bar.
+void answerPartnerMessage(Session& s, const MessageInReading& m, int promptColumn);
+
+// Loads the partner table, changes it and saves it in one locked access, so that an update from
+// another node cannot come in between and be lost. The table must exist.
+void updatePartnerTable(Session& s, const std::function<void(PartnerTable&)>& change);
+
+}  // namespace cdy

@@ -1,0 +1,37 @@
+#include "messages/partner_table.h"
+
+namespace cdy {
+namespace {
+
+constexpr std::size_t NAME_SIZE = PString<20>::kEncodedSize;
+constexpr std::size_t ENTRY_NAMES_SIZE = 2 * NAME_SIZE;
+
+}  // namespace
+
+PartnerTable PartnerTable::empty() {
+  PartnerTable table;
+  for (PartnerEntry& e : table.entries) e.marks.fill(CLEARED);
+  return table;
+}
+
+PartnerTable PartnerTable::decode(ByteSpan bytes) {
+  PartnerTable table;
+  for (std::size_t i = 0; i < kEntries; ++i) {
+    PartnerEntry& e = table.entries[i];
+    e.requesterName.decode(bytes, i * ENTRY_NAMES_SIZE);
+    e.partnerName.decode(bytes, i * ENTRY_NAMES_SIZE + NAME_SIZE);
+    getBytes(bytes, kNamesSize + i * 4, e.marks);
+  }
+  return table;
+}
+
+void PartnerTable::encode(MutableByteSpan bytes) const {
+  for (std::size_t i = 0; i < kEntries; ++i) {
+    const PartnerEntry& e = entries[i];
+    e.requesterName.encode(bytes, i * ENTRY_NAMES_SIZE);
+    e.partnerName.encode(bytes, i * ENTRY_NAMES_SIZE + NAME_SIZE);
+    putBytes(bytes, kNamesSize + i * 4, e.marks);
+  }
+}
+
+}  // namespace cdy
