@@ -4,6 +4,7 @@
 #include "door/output.h"
 #include "messages/field_sums.h"
 #include "messages/message_file.h"
+#include "messages/shown_text.h"
 
 namespace cdy {
 
@@ -134,7 +135,7 @@ void answerFlirt(Session& s, const MessageInReading& m, int promptColumn) {
     answer(s, m, 0);
   } else {
     p.standing = addWithinRange(p.standing, -1);
-    printColor(door, "`!" + m.senderName + "`3 will be disappointed, but notified.");
+    printColor(door, "`!" + harmless(m.senderName) + "`3 will be disappointed, but notified.");
     answer(s, m, 1);
   }
   moveCursor(door, promptColumn, PROMPT_ROW);

@@ -87,8 +87,10 @@ void readFixedFields(MessageBody& body, LineReader& lines, std::string_view fiel
     int32_t number = textToNumber(lines.next());
     body.numbers.push_back(number);
     if (field != 'C') continue;
+    // A count beyond the lines the message holds stops at its end marker.
     int32_t count = std::clamp(number, 0, MAX_ITEMS);
-    for (int i = 0; i < count; ++i) body.items.push_back(itemLine(lines.next()));
+    for (int i = 0; i < count && !lines.atEnd() && lines.peek() != END_MARKER; ++i)
+      body.items.push_back(itemLine(lines.next()));
   }
 }
 

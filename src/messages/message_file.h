@@ -38,6 +38,7 @@ class LineReader {
   explicit LineReader(std::string_view bytes) : bytes_(bytes) {}
   bool atEnd() const { return position_ >= bytes_.size(); }
   std::string_view next();
+  std::string_view peek() const { return LineReader(*this).next(); }
   std::size_t position() const { return position_; }
 
  private:

@@ -1,0 +1,185 @@
+#include "messages/message_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/shared_file.h"
+#include "messages/message_body.h"
+#include "support/fakes.h"
+#include "support/fresh_data_directory.h"
+
+namespace cdy {
+namespace {
+
+using testing::FreshDataDirectory;
+
+std::string aMessage(const std::string& tagWord, const std::vector<Text>& body,
+                     const std::string& from = "7") {
+  return messageBytes(tagWord, "1/2/97", "Keller", from, body);
+}
+
+struct MessageFileTest : ::testing::Test {
+  FreshDataDirectory dir;
+  Session s;
+  testing::DoorFixture fakes;
+  void SetUp() override {
+    fakes.wire(s.door, false);
+    s.visit.playerIndex = 12;
+    s.visit.todayDate = "3/5/97";
+    s.visit.player.alias = "Rookie";
+    s.visit.player.playerNumber = 12;
+  }
+};
+
+TEST_F(MessageFileTest, TheAppendsWriteTheirLinesAfterWhatIsThere) {
+  FreshDataDirectory::write("OLM.4", "old\r\n");
+  s.visit.messageLines[1] = "first line";
+  s.visit.messageLines[2] = "second line";
+  s.visit.outgoingLineCount = 2;
+  appendMessage(s, "OLM.", "MESSAGE", 0, 4);
+  s.visit.outgoingLineCount = 1;
+  appendMessage(s, "OLM.", "TAMPERED", 1234567, 4);
+  appendMessage(s, "OLM.", "The Chief", 0, 4);
+  appendPartnerAnswer(s, "ACCPART", 4);
+  appendFlirtAnswer(s, 4, "Rookie", 12, 19, 1);
+  EXPECT_EQ(FreshDataDirectory::read("OLM.4"),
+            "old\r\n"
+            "\xAEMESSAGE\xAF\r\n3/5/97\r\nRookie\r\n12\r\nfirst line\r\nsecond line\r\n"
+            "\xAE"
+            "EOM\xAF\r\n"
+            "\xAETAMPERED\xAF\r\n3/5/97\r\nRookie\r\n12\r\nfirst line\r\n1234567\r\n"
+            "\xAE"
+            "EOM\xAF\r\n"
+            "\xAEThe Chief\xAF\r\n3/5/97\r\n\xAEThe Chief\xAF\r\n12\r\nfirst line\r\n"
+            "\xAE"
+            "EOM\xAF\r\n"
+            "\xAE"
+            "ACCPART\xAF\r\n3/5/97\r\nRookie\r\n12\r\n\xAE"
+            "EOM\xAF\r\n"
+            "\xAE"
+            "FLIRT ANSWER\xAF\r\n3/5/97\r\nRookie\r\n12\r\n19\r\n1\r\n\xAE"
+            "EOM\xAF\r\n");
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"OLM.4"}));
+}
+
+TEST_F(MessageFileTest, TakingTheFirstOfTwoLeavesTheSecondByteForByte) {
+  std::string second = aMessage("TRANSFER", {"Money", "99"});
+  FreshDataDirectory::write("OLM.12", aMessage("MESSAGE", {"Hi"}) + second);
+  std::optional<TakenMessage> taken = takeOldestMessage(s);
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->tag, "\xAEMESSAGE\xAF");
+  EXPECT_EQ(taken->date, "1/2/97");
+  EXPECT_EQ(taken->senderName, "Keller");
+  EXPECT_EQ(taken->senderNumberText, "7");
+  EXPECT_TRUE(taken->moreMessages);
+  EXPECT_EQ(FreshDataDirectory::read("OLM.12"), second);
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"OLM.12"}));  // no TempM.12, no lock left
+  taken = takeOldestMessage(s);
+  ASSERT_TRUE(taken);
+  EXPECT_FALSE(taken->moreMessages);
+  EXPECT_TRUE(dir.names().empty());
+  EXPECT_FALSE(takeOldestMessage(s));
+}
+
+// The rewrite happens under the locks of both files; players 10 to 19 share them, so player 15's
+// file cannot be written while player 12's is rewritten.
+TEST_F(MessageFileTest, PlayersTwelveAndFifteenShareTheLockOfTheirFiles) {
+  EXPECT_EQ(lockName("OLM.12"), "OLM.1X");
+  EXPECT_EQ(lockName("OLM.15"), "OLM.1X");
+  FreshDataDirectory::write("OLM.12", aMessage("MESSAGE", {"a"}) + aMessage("MESSAGE", {"b"}));
+  std::vector<std::string> atRename;
+  SystemCalls saved = systemCalls();
+  systemCalls().rename = [&](const char* from, const char* to) {
+    atRename = dir.names();
+    return saved.rename(from, to);
+  };
+  takeOldestMessage(s);
+  systemCalls() = saved;
+  EXPECT_EQ(atRename, (std::vector<std::string>{"OLM.12", "OLM.1X", "TempM.12", "TempM.1X"}));
+}
+
+TEST_F(MessageFileTest, TheCutIsAtTheFirstEndMarkerWhateverTheBodyHeld) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string rest;
+  } cases[] = {
+      {"a message of twenty lines", aMessage("MESSAGE", std::vector<Text>(20, "line")) + "next\r\n",
+       "next\r\n"},
+      {"an end marker in the header",
+       "\xAE"
+       "EOM\xAF\r\na\r\nb\r\nc\r\nrest\r\n",
+       "a\r\nb\r\nc\r\nrest\r\n"},
+      {"no end marker at all", "\xAEMESSAGE\xAF\r\na\r\nb\r\nc\r\nd\r\n", ""},
+      {"line ends without CR",
+       "\xAEX\xAF\na\nb\nc\n\xAE"
+       "EOM\xAF\nrest",
+       "rest"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MessageCut cut = cutOldestMessage(c.file);
+    EXPECT_TRUE(cut.headerComplete);
+    EXPECT_EQ(cut.rest, c.rest);
+  }
+}
+
+TEST_F(MessageFileTest, AFileEndingInsideTheHeaderGoesWhole) {
+  for (std::string file : {std::string(), std::string("\xAEMESSAGE\xAF\r\n1/2/97\r\n"),
+                           std::string("\xAEMESSAGE\xAF\r\n1/2/97\r\nKeller\r\n7")}) {
+    FreshDataDirectory::write("OLM.12", file);
+    EXPECT_FALSE(takeOldestMessage(s));
+    EXPECT_TRUE(dir.names().empty());
+  }
+}
+
+TEST_F(MessageFileTest, AMessageKeepsFifteenOfItsTwentyLines) {
+  std::vector<Text> lines;
+  for (int i = 1; i <= 20; ++i) lines.emplace_back("line " + std::to_string(i));
+  MessageBody body =
+      readMessageBody(MessageKind::Message, messageBytes("", "", "", "", lines).substr(10));
+  EXPECT_EQ(body.freeLineCount, 15);
+  EXPECT_EQ(body.freeLines[15], "line 15");
+}
+
+TEST_F(MessageFileTest, BodiesAreReadByTheirTags) {
+  auto bodyOf = [](MessageKind kind, const std::string& lines) {
+    return readMessageBody(kind, lines);
+  };
+  MessageBody tampered = bodyOf(MessageKind::Tampered,
+                                "Alert\r\n  4321\r\n\xAE"
+                                "EOM\xAF\r\n");
+  EXPECT_EQ(tampered.texts, (std::vector<Text>{"Alert"}));
+  EXPECT_EQ(tampered.numbers, (std::vector<int32_t>{4321}));
+  EXPECT_FALSE(tampered.scrambled);
+  EXPECT_EQ(bodyOf(MessageKind::Transfer,
+                   "x\r\n1,000\r\n\xAE"
+                   "EOM\xAF\r\n")
+                .numbers[0],
+            0);
+  EXPECT_TRUE(bodyOf(MessageKind::Trash,
+                     "3\r\nextra\r\n\xAE"
+                     "EOM\xAF\r\n")
+                  .scrambled);
+  // A body that ends with the file, marker or not, is not scrambled.
+  EXPECT_FALSE(bodyOf(MessageKind::Trash, "3\r\n").scrambled);
+  EXPECT_EQ(bodyOf(MessageKind::Message, std::string(100, 'x') + "\r\n\xAE"
+                                                                 "EOM\xAF\r\n")
+                .freeLines[1]
+                .size(),
+            80u);
+  MessageBody items = bodyOf(MessageKind::Items, "G\r\n99\r\n1*2\r\n");
+  EXPECT_EQ(items.items.size(), 1u);  // a count past the lines there stops at the end
+  EXPECT_EQ(items.items[0].item, 1);
+  EXPECT_EQ(items.items[0].value, 2);
+  EXPECT_EQ(bodyOf(MessageKind::Items,
+                   "G\r\n-4\r\n\xAE"
+                   "EOM\xAF\r\n")
+                .items.size(),
+            0u);
+}
+
+}  // namespace
+}  // namespace cdy
