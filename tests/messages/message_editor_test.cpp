@@ -1,0 +1,101 @@
+#include "messages/message_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "events/event_fixture.h"
+
+namespace cdy {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class EditorTest : public testing::EventTest {
+ protected:
+  // Types the keys into a five-line reply; the lines 1..outgoingLineCount result.
+  Lines type(const std::string& keys) {
+    press(keys);
+    editMessageLines(s, 5);
+    Lines lines;
+    for (int i = 1; i <= s.visit.outgoingLineCount; ++i)
+      lines.push_back(s.visit.messageLines[i].str());
+    return lines;
+  }
+  std::string shown(int row) { return s.door.screen.rowText(row); }
+};
+
+TEST_F(EditorTest, TwoWordsAndEscapeMakeOneLine) {
+  EXPECT_EQ(type("two words\x1b"), (Lines{"two words"}));
+  EXPECT_EQ(shown(19), "   \xAFtwo words");
+}
+
+TEST_F(EditorTest, EnterOnAnEmptyLineKeepsItAndMovesOn) {
+  EXPECT_EQ(type("\rsecond\x1b"), (Lines{"", "second"}));
+  EXPECT_EQ(shown(20), "   \xAFsecond");
+}
+
+TEST_F(EditorTest, FiveFullLinesAndEnterEndTheEditor) {
+  EXPECT_EQ(type("a\rb\rc\rd\re\r"), (Lines{"a", "b", "c", "d", "e"}));
+  EXPECT_EQ(s.visit.messageLines[6], "");
+}
+
+TEST_F(EditorTest, ALineOfBlanksIsTypedAgainOnTheSameRow) {
+  EXPECT_EQ(type("   \rok\x1b"), (Lines{"ok"}));
+  EXPECT_EQ(shown(19), "   \xAFok");
+  EXPECT_EQ(shown(20), "");
+}
+
+TEST_F(EditorTest, BackspaceAndDeleteTakeBackTheLastCharacter) {
+  EXPECT_EQ(type("abc\x08"
+                 "d \x7f"
+                 "e\x1b"),
+            (Lines{"abde"}));
+  EXPECT_EQ(shown(19),
+            "   \xAF"
+            "abde");
+  // Nothing left of the text column is erased.
+  EXPECT_EQ(type("\x08\x08x\x1b"), (Lines{"x"}));
+  EXPECT_EQ(s.door.screen.cursorColumn(), 6);
+  EXPECT_EQ(s.door.screen.cellAt(4, 19).ch, 0xAF);
+}
+
+TEST_F(EditorTest, AWordReachingTheMarginOpensTheNextLine) {
+  std::string word(65, 'w');
+  EXPECT_EQ(type("hello " + word + "x\x1b"), (Lines{"hello ", word + "x"}));
+  EXPECT_EQ(shown(19), "   \xAFhello");
+  EXPECT_EQ(shown(20), "   \xAF" + word + "x");
+}
+
+TEST_F(EditorTest, AWordWithNoBlankBeforeItIsBrokenAtTheMargin) {
+  std::string word(75, 'y');
+  EXPECT_EQ(type(word + "\x1b"), (Lines{std::string(71, 'y'), std::string(4, 'y')}));
+  EXPECT_EQ(shown(19), "   \xAF" + std::string(71, 'y'));
+  EXPECT_EQ(shown(20), "   \xAF" + std::string(4, 'y'));
+}
+
+TEST_F(EditorTest, ControlKeysAreNeitherShownNorStored) {
+  EXPECT_EQ(type("a\x07"
+                 "b\x01\x02\x1a"
+                 "c\t\x1b"),
+            (Lines{"abc"}));
+  std::string sent = fakes.port.sent;
+  EXPECT_EQ(sent.find('\x07'), std::string::npos);
+  EXPECT_EQ(sent.find('\x1a'), std::string::npos);
+  EXPECT_EQ(shown(19),
+            "   \xAF"
+            "abc");
+}
+
+TEST_F(EditorTest, TheRedrawKeyPutsTheCursorBack) {
+  press("ab");
+  press(std::string(1, REDRAW_KEY));
+  press("c\x1b");
+  editMessageLines(s, 5);
+  EXPECT_EQ(s.visit.messageLines[1], "abc");
+  EXPECT_EQ(s.door.in.redrawContext, 10);
+}
+
+}  // namespace
+}  // namespace cdy
