@@ -11,6 +11,7 @@
 
 #include "base/bytes.h"
 #include "data/module_registry.h"
+#include "messages/partner_table.h"
 #include "data/player_record.h"
 #include "door/door_config.h"
 #include "support/fresh_data_directory.h"
@@ -94,7 +95,7 @@ TEST(PxhostInit, MakesAReadyLiveDataDirectory) {
   EXPECT_GT(host.atmBreakInLimit, 0);
   EXPECT_GT(host.workHoursCeiling, 0);
   EXPECT_TRUE(fs::exists(d / "PARTNER.DAT"));
-  EXPECT_EQ(fs::file_size(d / "PARTNER.DAT"), 0u);
+  EXPECT_EQ(fs::file_size(d / "PARTNER.DAT"), PartnerTable::kSize);
   EXPECT_TRUE(fs::exists(d / "PX.3"));
 
   // A directory that already holds players is not overwritten.

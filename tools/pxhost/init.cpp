@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "data/module_registry.h"
+#include "messages/partner_table.h"
 #include "pxhost.h"
 
 namespace pxhost {
@@ -145,6 +146,24 @@ std::vector<uint8_t> hostSettingsFile() {
   return bytes;
 }
 
+// Every entry cleared but the demo players' partnerships, each under the lower-numbered player.
+std::vector<uint8_t> partnerTableFile() {
+  cdy::PartnerTable table = cdy::PartnerTable::empty();
+  std::size_t entry = 0;
+  for (std::size_t i = 0; i < DEMO_PLAYERS.size(); ++i) {
+    uint8_t partner = DEMO_PLAYERS[i].partner;
+    if (partner == cdy::NO_PARTNER || partner < i) continue;
+    cdy::PartnerEntry& e = table.entries[entry++];
+    e.requesterName = DEMO_PLAYERS[i].alias;
+    e.partnerName = DEMO_PLAYERS[partner].alias;
+    e.marks = {cdy::PartnerTable::CLEARED, cdy::PartnerTable::CLEARED, DEMO_PLAYERS[partner].rank,
+               partner};
+  }
+  std::vector<uint8_t> bytes(cdy::PartnerTable::kSize);
+  table.encode(bytes);
+  return bytes;
+}
+
 }  // namespace
 
 int initCommand(const fs::path& dir, bool test, const std::string& node, int port) {
@@ -162,7 +181,7 @@ int initCommand(const fs::path& dir, bool test, const std::string& node, int por
   writeBytes(dir / fileSet(test).playerFile, playerFile());
   writeBytes(dir / "VOR.DAT", registryFile());
   writeBytes(dir / "PXMAINT.DAT", hostSettingsFile());
-  writeBytes(dir / "PARTNER.DAT", {});
+  writeBytes(dir / "PARTNER.DAT", partnerTableFile());
   std::string control = controlFileName(test, node);
   std::ofstream(dir / control, std::ios::binary)
       << controlFileText(port == 0 ? ControlForm::Local : ControlForm::StandardIo, node);

@@ -3,6 +3,7 @@
 //   pxhost play DIR [player] [--test] [--node N] [--mode R] [--minutes M] [-- parameters...]
 //   pxhost show DIR [player] [--test]
 //   pxhost serve DIR [--listen 127.0.0.1:2323] [--nodes N] [--test]
+//   pxhost send DIR --to N --tag TAG [--from M] [--name ALIAS] [--date D] [body options...]
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,13 +21,23 @@ void usage() {
       " [-- extra parameters]\n"
       "       pxhost show DIR [player] [--test]\n"
       "       pxhost serve DIR [--listen 127.0.0.1:2323] [--nodes N] [--test]\n"
+      "       pxhost send DIR --to N --tag TAG [--from M] [--name ALIAS] [--date D] [--test]\n"
+      "                   [--line TEXT]... [--amount N] [--action A] [--result R]\n"
+      "                   [--esteem E] [--hours H] [--item ITEM*VALUE]...\n"
       "  init  makes DIR a ready data directory: players, module registry, host settings,\n"
       "        partner table and the door control file (--test: the test file set);\n"
       "        the control file plays locally for port 0, on standard input/output\n"
       "        for a nonzero port P\n"
       "  play  starts cdy beside pxhost for one academy visit in local mode, then prints\n"
       "        the exit code, nextModule and the changed fields of the player's records\n"
-      "  show  prints a player's record, academy record and the best times\n"
+      "  show  prints a player's record, academy record, the best times and the\n"
+      "        messages waiting for the player\n"
+      "  send  posts a message to player N as the host game does, under the file's lock:\n"
+      "        FLIRT --action; FLIRT ANSWER --action --result; MESSAGE and \"The Chief\"\n"
+      "        1 to 15 --line; TRANSFER and TAMPERED --line --amount; PARTNER, ACCPART,\n"
+      "        REJPART, FIRED, DPARTNER nothing; PBONUS --line --esteem --line --hours;\n"
+      "        MWANTED --line; PITEMS --line and --item; TRASH --action; SABOTAGE --hours;\n"
+      "        VREAL two --line. The sender is player M (0 by default) under its alias\n"
       "  serve a tiny telnet BBS on a loopback port (default 127.0.0.1:2323, 4 nodes): each\n"
       "        caller gets the next free node, picks a player and plays the academy;\n"
       "        try it with: telnet 127.0.0.1 2323\n",
@@ -51,6 +62,7 @@ int main(int argc, char** argv) {
   }
   std::string command = args[0];
   pxhost::fs::path dir = args[1];
+  if (command == "send") return pxhost::sendCommand(dir, {args.begin() + 2, args.end()});
   bool test = false;
   std::string node = "1";
   std::string mode;

@@ -61,5 +61,10 @@ int playCommand(const fs::path& dir, int player, const std::string& node, bool t
                 const std::string& runMode, int minutes, const std::vector<std::string>& extra);
 int showCommand(const fs::path& dir, int player, bool test);
 int serveCommand(const fs::path& dir, bool test, const std::string& listen, int nodes);
+// send DIR --to N --tag TAG [--from M] [--name ALIAS] [--date D] [--test] and the tag's body:
+// --line TEXT (repeated), --amount, --action, --result, --esteem, --hours, --item ITEM*VALUE.
+int sendCommand(const fs::path& dir, const std::vector<std::string>& args);
+// The messages waiting in the player's file, oldest first.
+void printWaitingMessages(const fs::path& dir, int player);
 
 }  // namespace pxhost

@@ -52,6 +52,7 @@ int showCommand(const fs::path& dir, int player, bool test) {
     std::printf("academy record: none yet in %s\n", fileSet(test).academyFile);
   }
   printBestTimes(dir, test);
+  printWaitingMessages(dir, player);
   return 0;
 }
 

@@ -1,0 +1,241 @@
+// pxhost send and the waiting messages of pxhost show: messages posted as the host game and its
+// other modules post them, under the file's lock, and listed as they wait in a player's file.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/ending.h"
+#include "base/text.h"
+#include "door/cp437.h"
+#include "door/door.h"
+#include "messages/message_body.h"
+#include "messages/message_file.h"
+#include "pxhost.h"
+
+namespace pxhost {
+namespace {
+
+// Each tag's body, in order: "L" a --line, "F" the --line texts of free text (1 to 15), and the
+// numbers "a" --action, "r" --result, "m" --amount, "e" --esteem, "h" --hours, "I" the count of
+// the --item lines followed by them.
+struct SendRule {
+  const char* tagWord;
+  const char* body;
+};
+constexpr SendRule SEND_RULES[] = {
+    {"FLIRT", "a"},     {"FLIRT ANSWER", "ar"}, {"MESSAGE", "F"}, {"The Chief", "F"},
+    {"TRANSFER", "Lm"}, {"TAMPERED", "Lm"},     {"PARTNER", ""},  {"ACCPART", ""},
+    {"REJPART", ""},    {"FIRED", ""},          {"DPARTNER", ""}, {"PBONUS", "LeLh"},
+    {"MWANTED", "L"},   {"PITEMS", "LI"},       {"TRASH", "a"},   {"SABOTAGE", "h"},
+    {"VREAL", "LL"},
+};
+
+const std::map<char, std::string> NUMBER_OPTIONS = {
+    {'a', "--action"}, {'r', "--result"}, {'m', "--amount"}, {'e', "--esteem"}, {'h', "--hours"}};
+
+struct SendOptions {
+  int to = -1;
+  std::string tagWord;
+  int from = 0;
+  std::optional<std::string> name;
+  std::optional<std::string> date;
+  bool test = false;
+  std::vector<std::string> lines;
+  std::vector<std::string> items;
+  std::map<std::string, std::string> numbers;
+};
+
+// Command-line text (UTF-8) in the code page of the files; a character it cannot show is "?".
+std::string toCp437(const std::string& utf8) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    auto c = static_cast<unsigned char>(utf8[i]);
+    int extra = c < 0x80 ? 0 : c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+    if (extra <= 0) {
+      out += extra == 0 ? static_cast<char>(c) : '?';
+      ++i;
+      continue;
+    }
+    char32_t code = c & (0x3F >> extra);
+    for (int k = 1; k <= extra && i + k < utf8.size(); ++k)
+      code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    int byte = cdy::cp437ByteOf(code);
+    out += byte < 0 ? '?' : static_cast<char>(byte);
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return out;
+}
+
+bool isNumber(const std::string& s) {
+  std::size_t start = !s.empty() && s[0] == '-' ? 1 : 0;
+  if (s.size() == start) return false;
+  for (std::size_t i = start; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+  }
+  return true;
+}
+
+std::string todayDate() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  return std::to_string(local.tm_mon + 1) + "/" + std::to_string(local.tm_mday) + "/" +
+         std::to_string(local.tm_year % 100);
+}
+
+bool fail(const std::string& why) {
+  std::fprintf(stderr, "pxhost send: %s\n", why.c_str());
+  return false;
+}
+
+bool parseSend(const std::vector<std::string>& args, SendOptions& o) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--test") {
+      o.test = true;
+      continue;
+    }
+    if (i + 1 >= args.size()) return fail(a + " needs a value");
+    const std::string& value = args[++i];
+    if (a == "--to" || a == "--from") {
+      if (!isNumber(value) || std::stoi(value) < 0 || std::stoi(value) > 255)
+        return fail(a + " takes a player number 0 to 255");
+      (a == "--to" ? o.to : o.from) = std::stoi(value);
+    } else if (a == "--tag") {
+      o.tagWord = value;
+    } else if (a == "--name") {
+      o.name = toCp437(value);
+    } else if (a == "--date") {
+      o.date = value;
+    } else if (a == "--line") {
+      o.lines.push_back(toCp437(value));
+    } else if (a == "--item") {
+      o.items.push_back(value);
+    } else if (a == "--action" || a == "--result" || a == "--amount" || a == "--esteem" ||
+               a == "--hours") {
+      if (!isNumber(value)) return fail(a + " takes a number");
+      o.numbers[a] = value;
+    } else {
+      return fail("unknown argument " + a);
+    }
+  }
+  if (o.to < 0) return fail("--to N names the player the message is for");
+  return true;
+}
+
+const SendRule* ruleOf(const std::string& tagWord) {
+  for (const SendRule& rule : SEND_RULES) {
+    if (tagWord == rule.tagWord) return &rule;
+  }
+  return nullptr;
+}
+
+bool buildBody(const SendRule& rule, const SendOptions& o, std::vector<cdy::Text>& body) {
+  std::size_t nextLine = 0;
+  for (const char* field = rule.body; *field != '\0'; ++field) {
+    char f = *field;
+    if (f == 'L' || f == 'F') {
+      std::size_t count = f == 'F' ? o.lines.size() : 1;
+      if (f == 'F' && (count < 1 || count > 15))
+        return fail("a message takes 1 to 15 --line texts");
+      if (nextLine + count > o.lines.size())
+        return fail(std::string(rule.tagWord) + " takes more --line texts");
+      for (std::size_t k = 0; k < count; ++k) body.emplace_back(o.lines[nextLine++]);
+    } else if (f == 'I') {
+      if (o.items.size() > 15) return fail("PITEMS takes at most 15 --item ITEM*VALUE");
+      body.emplace_back(std::to_string(o.items.size()));
+      for (const std::string& item : o.items) body.emplace_back(item);
+    } else {
+      auto it = o.numbers.find(NUMBER_OPTIONS.at(f));
+      if (it == o.numbers.end())
+        return fail(std::string(rule.tagWord) + " needs " + NUMBER_OPTIONS.at(f));
+      body.emplace_back(it->second);
+    }
+  }
+  if (nextLine < o.lines.size())
+    return fail(std::string(rule.tagWord) + " takes fewer --line texts");
+  return true;
+}
+
+std::string senderName(const fs::path& dir, const SendOptions& o) {
+  if (o.tagWord == cdy::CHIEF_TAG_WORD) return cdy::tagLine(cdy::CHIEF_TAG_WORD);
+  if (o.name) return *o.name;
+  std::optional<cdy::PlayerRecord> sender = loadPlayer(dir, o.test, o.from);
+  return sender ? sender->alias.text().str() : std::string("Player ") + std::to_string(o.from);
+}
+
+// A terminal-safe line: the code page's glyphs as UTF-8, control bytes included.
+std::string shown(std::string_view cp437) { return cdy::cp437ToUtf8(cp437); }
+
+}  // namespace
+
+int sendCommand(const fs::path& dir, const std::vector<std::string>& args) {
+  SendOptions o;
+  if (!parseSend(args, o)) return 2;
+  const SendRule* rule = ruleOf(o.tagWord);
+  if (rule == nullptr) {
+    std::string known;
+    for (const SendRule& r : SEND_RULES)
+      known += std::string(known.empty() ? "" : ", ") + r.tagWord;
+    fail("--tag names one of " + known);
+    return 2;
+  }
+  std::vector<cdy::Text> body;
+  if (!buildBody(*rule, o, body)) return 2;
+  std::string sender = senderName(dir, o);
+  std::string bytes = cdy::messageBytes(o.tagWord, o.date.value_or(todayDate()), sender,
+                                        std::to_string(o.from), body);
+  if (::chdir(dir.c_str()) != 0) {
+    std::fprintf(stderr, "pxhost send: cannot enter %s\n", dir.c_str());
+    return 1;
+  }
+  cdy::Door door;
+  try {
+    cdy::appendToMessageFile(door, cdy::messageFileName(o.to), "df", bytes);
+  } catch (const cdy::ProgramEnd& end) {
+    std::fprintf(stderr, "pxhost send: OLM.%d could not be written (exit code %d)\n", o.to,
+                 end.exitCode);
+    return 1;
+  }
+  std::printf("%s: %s from %s for player %d\n", (dir / cdy::messageFileName(o.to)).c_str(),
+              o.tagWord.c_str(), shown(sender).c_str(), o.to);
+  return 0;
+}
+
+void printWaitingMessages(const fs::path& dir, int player) {
+  std::string name = cdy::messageFileName(player);
+  std::optional<fs::path> file = findFile(dir, name);
+  if (!file) {
+    std::printf("messages: none waiting (no %s)\n", name.c_str());
+    return;
+  }
+  std::vector<uint8_t> raw = readBytes(*file);
+  std::string rest(raw.begin(), raw.end());
+  std::printf("messages waiting in %s\n", file->filename().c_str());
+  int count = 0;
+  while (!rest.empty()) {
+    cdy::MessageCut cut = cdy::cutOldestMessage(rest);
+    if (!cut.headerComplete) {
+      std::printf("  (an incomplete message: %zu bytes the reader will delete)\n", rest.size());
+      break;
+    }
+    const cdy::TakenMessage& m = cut.message;
+    std::printf("  %d. %s  %s  from %s (%s)\n", ++count, shown(m.tag).c_str(),
+                shown(m.date).c_str(), shown(m.senderName).c_str(),
+                shown(m.senderNumberText).c_str());
+    cdy::LineReader lines(m.body);
+    while (!lines.atEnd()) {
+      std::string_view line = lines.next();
+      if (line == cdy::END_MARKER) break;
+      std::printf("       %s\n", shown(line).c_str());
+    }
+    rest = cut.rest;
+  }
+}
+
+}  // namespace pxhost
