@@ -11,9 +11,10 @@
 
 #include "base/bytes.h"
 #include "data/module_registry.h"
-#include "messages/partner_table.h"
 #include "data/player_record.h"
 #include "door/door_config.h"
+#include "messages/message_file.h"
+#include "messages/partner_table.h"
 #include "support/fresh_data_directory.h"
 
 namespace cdy {
@@ -172,6 +173,62 @@ TEST(PxhostShow, DumpsThePlayersRecordByName) {
   }
   EXPECT_NE(pxhost("show " + dir.path().string() + " 99", &shown), 0);
   EXPECT_NE(shown.find("no player 99"), std::string::npos) << shown;
+}
+
+TEST(PxhostSend, PostsEveryTagWithItsBodyAsTheHostWritesIt) {
+  FreshDataDirectory dir;
+  std::string d = dir.path().string() + "/d";
+  ASSERT_EQ(pxhost("init " + d), 0);
+  const struct {
+    const char* arguments;
+    std::vector<Text> body;
+  } kCases[] = {
+      {"--tag FLIRT --action 19", {"19"}},
+      {"--tag 'FLIRT ANSWER' --action 3 --result 1", {"3", "1"}},
+      {"--tag MESSAGE --line 'Hello there' --line '' --line 'bye'", {"Hello there", "", "bye"}},
+      {"--tag TRANSFER --line 'Your share' --amount 123456", {"Your share", "123456"}},
+      {"--tag TAMPERED --line 'Robbed' --amount -50", {"Robbed", "-50"}},
+      {"--tag PARTNER", {}},
+      {"--tag PBONUS --line A --esteem 2 --line B --hours -3", {"A", "2", "B", "-3"}},
+      {"--tag PITEMS --line Gifts --item 12*500 --item 3*40", {"Gifts", "2", "12*500", "3*40"}},
+      {"--tag SABOTAGE --hours 2", {"2"}},
+      {"--tag VREAL --line 'Well done' --line 'caf\xC3\xA9'", {"Well done", "caf\x82"}},
+  };
+  std::string expected;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.arguments);
+    std::string said;
+    EXPECT_EQ(pxhost("send " + d + " --to 4 --from 1 --date 3/5/97 " + c.arguments, &said), 0)
+        << said;
+    std::string tag(c.arguments + 6);
+    tag = tag.substr(0, tag.find(" --"));
+    if (tag.front() == '\'') tag = tag.substr(1, tag.size() - 2);
+    expected += messageBytes(tag, "3/5/97", "`9Big `!Joe", "1", c.body);
+  }
+  std::vector<uint8_t> file = fileBytes(fs::path(d) / "OLM.4");
+  EXPECT_EQ(std::string(file.begin(), file.end()), expected);
+  EXPECT_EQ(FreshDataDirectory::exists(d + "/OLM.4X"), false);
+
+  std::string shown;
+  ASSERT_EQ(pxhost("show " + d + " 4", &shown), 0);
+  EXPECT_NE(shown.find("messages waiting in OLM.4"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("1. \u00ABFLIRT\u00BB  3/5/97  from `9Big `!Joe (1)"), std::string::npos)
+      << shown;
+  EXPECT_NE(shown.find("10. \u00ABVREAL\u00BB"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("       caf\u00E9"), std::string::npos) << shown;
+}
+
+TEST(PxhostSend, RefusesATagWithoutItsBody) {
+  FreshDataDirectory dir;
+  std::string d = dir.path().string() + "/d";
+  ASSERT_EQ(pxhost("init " + d), 0);
+  std::string said;
+  EXPECT_EQ(pxhost("send " + d + " --to 4 --tag TRANSFER --line x", &said), 2);
+  EXPECT_NE(said.find("TRANSFER needs --amount"), std::string::npos) << said;
+  EXPECT_EQ(pxhost("send " + d + " --to 4 --tag POSTCARD", &said), 2);
+  EXPECT_NE(said.find("--tag names one of FLIRT"), std::string::npos) << said;
+  EXPECT_EQ(pxhost("send " + d + " --tag MESSAGE --line x", &said), 2);
+  EXPECT_FALSE(FreshDataDirectory::exists(d + "/OLM.4"));
 }
 
 }  // namespace
