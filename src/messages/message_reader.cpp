@@ -116,43 +116,38 @@ int16_t asPlayerNumber16(const Text& text) {
   return static_cast<int16_t>(std::clamp<int32_t>(textToNumber(text), INT16_MIN, INT16_MAX));
 }
 
-void readFlirt(MessageInReading& m, const MessageBody& body, MessageLinesOut& out) {
+// The action of a FLIRT, FLIRT ANSWER or TRASH and its sender. An action without texts cannot
+// be shown: the message counts as scrambled.
+bool takeAction(MessageInReading& m, const MessageBody& body) {
   int32_t action = body.numbers[0];
   m.flirtSender = asPlayerNumber16(m.senderNumberText);
   if (!validAction(action)) {
     m.scrambledMessage = true;
-    return;
+    return false;
   }
   m.flirtAction = static_cast<uint8_t>(action);
+  return true;
+}
+
+void readFlirt(MessageInReading& m, const MessageBody& body, MessageLinesOut& out) {
+  if (!takeAction(m, body)) return;
   out.add("`!A Flirt!  " + m.senderName + "`3 " + FLIRT_RECEIVED_TEXTS[m.flirtAction]);
   out.add(Text());
   out.add(ACCEPT_OR_REJECT);
 }
 
 void readFlirtAnswer(MessageInReading& m, const MessageBody& body, MessageLinesOut& out) {
-  int32_t action = body.numbers[0];
-  m.flirtSender = asPlayerNumber16(m.senderNumberText);
-  if (!validAction(action)) {
-    m.scrambledMessage = true;
-    return;
-  }
-  m.flirtAction = static_cast<uint8_t>(action);
+  if (!takeAction(m, body)) return;
   Text verdict = body.numbers[1] != 0 ? Text("`3 has rejected your request ")
                                       : Text("`3 has accepted your request ");
-  out.add("`!" + m.senderName + verdict + flirtAnswerConnector(action) +
+  out.add("`!" + m.senderName + verdict + flirtAnswerConnector(m.flirtAction) +
           FLIRT_ACTION_NAMES[m.flirtAction] + "`3.");
 }
 
 void readTrash(PlayerRecord& p, MessageInReading& m, const MessageBody& body,
                MessageLinesOut& out) {
-  int32_t action = body.numbers[0];
-  m.flirtSender = asPlayerNumber16(m.senderNumberText);
   if (p.selfEsteem > 2) p.selfEsteem = addWithinRange(p.selfEsteem, -3);
-  if (!validAction(action)) {
-    m.scrambledMessage = true;
-    return;
-  }
-  m.flirtAction = static_cast<uint8_t>(action);
+  if (!takeAction(m, body)) return;
   out.add("`!You have been `!TRASHED!");
   out.add(Text());
   out.add(Text("`3Someone ") + FLIRT_RECEIVED_TEXTS[m.flirtAction]);
@@ -193,12 +188,6 @@ void readFreeText(const MessageBody& body, Visit& v) {
   for (int i = 1; i < static_cast<int>(body.freeLines.size()); ++i)
     v.messageLines[i] = body.freeLines[i];
   v.messageLineCount = body.freeLineCount;
-}
-
-void clearPartner(PlayerRecord& p) {
-  p.partnerName = "";
-  p.partnerNumber = NO_PARTNER;
-  p.partnerLink = NO_PARTNER;
 }
 
 // Applies the message's effect to the visitor's record and fills the lines to show.

@@ -22,12 +22,6 @@ constexpr int NOTICE_COLUMN = 4;
 constexpr int NOTICE_ROW = 23;
 constexpr uint8_t COUNTED_PARTNERSHIPS = 2;  // answers past this many change no points
 
-void clearPartner(PlayerRecord& p) {
-  p.partnerName = "";
-  p.partnerNumber = NO_PARTNER;
-  p.partnerLink = NO_PARTNER;
-}
-
 void deleteRequestMarker(std::string_view prefix, int playerNumber) {
   deleteIfExists(std::string(prefix) + std::to_string(playerNumber));
 }
@@ -100,6 +94,12 @@ void answerRequest(Session& s, const MessageInReading& m) {
 }
 
 }  // namespace
+
+void clearPartner(PlayerRecord& p) {
+  p.partnerName = "";
+  p.partnerNumber = NO_PARTNER;
+  p.partnerLink = NO_PARTNER;
+}
 
 void updatePartnerTable(Session& s, const std::function<void(PartnerTable&)>& change) {
   SharedFile f(s, PARTNER_TABLE_NAME, true);

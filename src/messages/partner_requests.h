@@ -15,6 +15,9 @@ namespace cdy {
 // markers of both players go. The cursor ends at `promptColumn` of the bottom bar.
 void answerPartnerMessage(Session& s, const MessageInReading& m, int promptColumn);
 
+// The visitor without a partner, as a rejection or a firing leaves them.
+void clearPartner(PlayerRecord& p);
+
 // Loads the partner table, changes it and saves it in one locked access, so that an update from
 // another node cannot come in between and be lost. The table must exist.
 void updatePartnerTable(Session& s, const std::function<void(PartnerTable&)>& change);

@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include "child_process.h"
 #include "messages/flirts.h"
 #include "messages/partner_requests.h"
 #include "messages/partner_table.h"
@@ -214,25 +212,14 @@ TEST_F(PartnerTest, UpdatesFromSeveralProcessesAtOnceAreNeverLost) {
   writeTable(start);
   std::vector<pid_t> writers;
   for (int w = 0; w < WRITERS; ++w) {
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    writers.push_back(testing::startChild([] {
       Session node;
-      try {
-        for (int i = 0; i < UPDATES; ++i)
-          updatePartnerTable(node, [](PartnerTable& t) { ++t.entries[0].marks[0]; });
-      } catch (...) {
-        ::_exit(1);
-      }
-      ::_exit(0);
-    }
-    writers.push_back(pid);
+      for (int i = 0; i < UPDATES; ++i)
+        updatePartnerTable(node, [](PartnerTable& t) { ++t.entries[0].marks[0]; });
+    }));
+    ASSERT_GT(writers.back(), 0);
   }
-  for (pid_t pid : writers) {
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  for (pid_t pid : writers) EXPECT_TRUE(testing::finishedCleanly(pid));
   EXPECT_EQ(table().entries[0].marks[0], WRITERS * UPDATES);
   EXPECT_FALSE(FreshDataDirectory::exists("PARTNER.DAX"));
 }

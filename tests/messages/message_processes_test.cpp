@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "data/shared_file.h"
 #include "messages/message_body.h"
 #include "messages/message_file.h"
@@ -51,24 +52,17 @@ TEST(MessageProcesses, EightWritersAndTheReaderAtOnceLoseNothingAndReadNothingTw
   FreshDataDirectory dir;
   std::vector<pid_t> writers;
   for (int w = 0; w < WRITERS; ++w) {
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    writers.push_back(testing::startChild([w] {
       Session node;
       node.visit.playerIndex = static_cast<int16_t>(w);
       node.visit.todayDate = "3/5/97";
       node.visit.outgoingLineCount = 1;
-      try {
-        for (int i = 0; i < EACH; ++i) {
-          node.visit.messageLines[1] = std::to_string(w) + " " + std::to_string(i);
-          appendMessage(node, MESSAGE_FILE_PREFIX, "MESSAGE", 0, OWNER);
-        }
-      } catch (...) {
-        ::_exit(1);
+      for (int i = 0; i < EACH; ++i) {
+        node.visit.messageLines[1] = std::to_string(w) + " " + std::to_string(i);
+        appendMessage(node, MESSAGE_FILE_PREFIX, "MESSAGE", 0, OWNER);
       }
-      ::_exit(0);
-    }
-    writers.push_back(pid);
+    }));
+    ASSERT_GT(writers.back(), 0);
   }
   Session owner;
   owner.visit.playerIndex = OWNER;
@@ -144,19 +138,13 @@ TEST(MessageProcesses, AReaderKilledAtAnyStepOfTheRewriteLeavesEveryUnreadMessag
     SCOPED_TRACE("killed at system call " + std::to_string(killAt));
     FreshDataDirectory dir;
     FreshDataDirectory::write("OLM.12", file);
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    pid_t pid = testing::startChild([killAt] {
       killAtCall(killAt);
       Session owner;
       owner.visit.playerIndex = OWNER;
-      try {
-        takeOldestMessage(owner);
-      } catch (...) {
-        ::_exit(1);
-      }
-      ::_exit(0);
-    }
+      takeOldestMessage(owner);
+    });
+    ASSERT_GT(pid, 0);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     finished = WIFEXITED(status);
