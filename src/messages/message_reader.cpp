@@ -129,6 +129,14 @@ bool takeAction(MessageInReading& m, const MessageBody& body) {
   return true;
 }
 
+// The sender of a partner message. A number that names no player would send the answer to the
+// wrong one: the message counts as scrambled.
+void takeRequester(MessageInReading& m) {
+  int32_t number = textToNumber(m.senderNumberText);
+  if (number < 0 || number > MAX_PLAYER_NUMBER) m.scrambledMessage = true;
+  m.partnerRequester = static_cast<uint8_t>(number);
+}
+
 void readFlirt(MessageInReading& m, const MessageBody& body, MessageLinesOut& out) {
   if (!takeAction(m, body)) return;
   out.add("`!A Flirt!  " + m.senderName + "`3 " + FLIRT_RECEIVED_TEXTS[m.flirtAction]);
@@ -214,17 +222,17 @@ Reading readMessage(Session& s, MessageInReading& m, const MessageBody& body) {
       out.add(body.texts[0]);
       break;
     case MessageKind::Partner:
-      m.partnerRequester = static_cast<uint8_t>(textToNumber(m.senderNumberText));
+      takeRequester(m);
       out.add("`!" + sender + " `3has requested you to become their partner!");
       out.add(Text());
       out.add(ACCEPT_OR_REJECT);
       break;
     case MessageKind::AcceptedPartner:
-      m.partnerRequester = static_cast<uint8_t>(textToNumber(m.senderNumberText));
+      takeRequester(m);
       out.add("`!" + sender + " `3has accepted your partner request!");
       break;
     case MessageKind::RejectedPartner:
-      m.partnerRequester = static_cast<uint8_t>(textToNumber(m.senderNumberText));
+      takeRequester(m);
       out.add("`!" + sender + " `3has rejected your partner request!");
       break;
     case MessageKind::Fired:

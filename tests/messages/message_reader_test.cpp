@@ -369,6 +369,7 @@ TEST_F(ReaderTest, DamagedFilesAreDeletedOrSkippedWithoutShowingThem) {
       {"only a tag line", "\xAEMESSAGE\xAF\r\n"},
       {"ends inside the header", "\xAEMESSAGE\xAF\r\n1/1/97\r\nKeller\r\n"},
       {"header then nothing", "\xAEMESSAGE\xAF\r\n1/1/97\r\nKeller\r\n7\r\n"},
+      {"a partner request from no player", message("PARTNER", {}, "Keller", 300)},
       {"an unknown tag",
        "\xAEPOSTCARD\xAF\r\n1/1/97\r\nKeller\r\n7\r\nWish you were here\r\n"
        "\xAE"
@@ -382,6 +383,7 @@ TEST_F(ReaderTest, DamagedFilesAreDeletedOrSkippedWithoutShowingThem) {
     EXPECT_EQ(waiting(), "<missing>");
     EXPECT_EQ(s.door.in.inChat, 0);
   }
+  EXPECT_EQ(waiting(300 % 256), "<missing>");
 }
 
 TEST_F(ReaderTest, AScrambledBodyIsSkippedWithItsEffectAndTheNextMessageShown) {
