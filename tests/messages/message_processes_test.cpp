@@ -119,6 +119,14 @@ void killAtCall(int killAt) {
     step();
     return os.write(fd, buffer, count);
   };
+  systemCalls().fsync = [os, step](int fd) {
+    step();
+    return os.fsync(fd);
+  };
+  systemCalls().unlink = [os, step](const char* path) {
+    step();
+    return os.unlink(path);
+  };
   systemCalls().rename = [os, step](const char* from, const char* to) {
     step();
     int result = os.rename(from, to);
@@ -171,8 +179,9 @@ TEST(MessageProcesses, AReaderKilledAtAnyStepOfTheRewriteLeavesEveryUnreadMessag
     EXPECT_TRUE(dir.names().empty());
   }
   EXPECT_TRUE(finished);
-  // Locks, open, read, the work copy's open and write, and both sides of the rename.
-  EXPECT_GE(kills, 8);
+  // Locks, open, read, the work copy's open, write and flush, both sides of the rename and the
+  // locks' release.
+  EXPECT_GE(kills, 10);
 }
 
 }  // namespace
