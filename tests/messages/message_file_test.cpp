@@ -135,6 +135,14 @@ TEST_F(MessageFileTest, AFileEndingInsideTheHeaderGoesWhole) {
   }
 }
 
+TEST_F(MessageFileTest, DiscardingDeletesTheVisitorsOwnFileOnly) {
+  FreshDataDirectory::write("OLM.12", aMessage("MESSAGE", {"a"}));
+  FreshDataDirectory::write("OLM.15", aMessage("MESSAGE", {"b"}));
+  discardMessageFile(s);
+  discardMessageFile(s);  // no file: nothing happens
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"OLM.15"}));
+}
+
 TEST_F(MessageFileTest, AMessageKeepsFifteenOfItsTwentyLines) {
   std::vector<Text> lines;
   for (int i = 1; i <= 20; ++i) lines.emplace_back("line " + std::to_string(i));

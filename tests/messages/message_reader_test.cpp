@@ -397,6 +397,19 @@ TEST_F(ReaderTest, AScrambledBodyIsSkippedWithItsEffectAndTheNextMessageShown) {
   EXPECT_EQ(waiting(), "<missing>");
 }
 
+// A last message that is not shown still closes the window, and what it did is saved.
+TEST_F(ReaderTest, ALastMessageNotShownClosesTheWindowAndSavesItsEffect) {
+  post(message("MESSAGE", {"shown"}));
+  post(message("TRANSFER", {"Money", "300", "an extra line"}));
+  press("\r");
+  readMessages(s);
+  ASSERT_EQ(prompts.size(), 1u);
+  EXPECT_NE(rowAt(0, 24).find("For Next Message"), std::string::npos);
+  EXPECT_EQ(row(18), "");
+  EXPECT_EQ(row(24), "");
+  EXPECT_EQ(savedVisitor().bankedMoney, 1300);
+}
+
 TEST_F(ReaderTest, AMessageWithOnlyItsEndMarkerWasScrambledAndLost) {
   post(message("MESSAGE", {}));
   press("\r");
