@@ -226,4 +226,11 @@ void clearRows(Door& door, int column, int firstRow, int lastRow) {
   }
 }
 
+void noteColorsReset(Door& door) {
+  door.out.remoteFg = 7;
+  door.out.remoteBg = 0;
+  door.out.localFg = 7;
+  door.out.localBg = 0;
+}
+
 }  // namespace cdy

@@ -22,6 +22,9 @@ void moveCursor(Door& door, int column, int row);
 void clearScreen(Door& door);
 void clearToLineEnd(Door& door);
 void clearRows(Door& door, int column, int firstRow, int lastRow);
+// After escape sequences of the caller's own that end in a reset (pictures, input fields): both
+// sides are at light grey on black again, so the colour asked for next is really sent.
+void noteColorsReset(Door& door);
 // Carrier check, then the bytes to the caller (inside the layer; used by the RIP probe too).
 void sendRemote(Door& door, std::string_view bytes);
 

@@ -87,15 +87,6 @@ std::span<const std::string_view> artLines(int kind) {
   }
 }
 
-// Every picture ends with a reset, so both terminals are at light grey on black afterwards; the
-// door is told so, and the colour asked for next is really sent.
-void noteColoursReset(Door& door) {
-  door.out.remoteFg = 7;
-  door.out.remoteBg = 0;
-  door.out.localFg = 7;
-  door.out.localBg = 0;
-}
-
 }  // namespace
 
 void showArtScreen(Session& s, int kind) {
@@ -105,7 +96,7 @@ void showArtScreen(Session& s, int kind) {
   if (kind == ART_TITLE) clearScreen(door);
   std::span<const std::string_view> lines = artLines(kind);
   for (std::string_view line : lines) printText(door, line);
-  if (!lines.empty()) noteColoursReset(door);
+  if (!lines.empty()) noteColorsReset(door);  // every picture ends with a reset
   door.out.localAnsi = false;
   printColorLine(door, "`!");
 }

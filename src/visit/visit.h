@@ -76,6 +76,14 @@ struct Visit {
   std::array<Text, 17> messageLines;
   int32_t messageLineCount = 0;   // lines of messageLines to show
   uint8_t outgoingLineCount = 0;  // lines of messageLines that appendMessage writes
+
+  // The field editor's input buffer, and its modes, which the caller sets and clears.
+  Text inputBuffer;
+  bool fieldMasked = false;      // every character echoed as "*"
+  bool fieldDigitsOnly = false;  // digits only; otherwise "A" and "a" too
+
+  // The ATM: the accounts, by player number, broken into during this visit. Never cleared.
+  std::array<bool, 256> accountTouched{};
 };
 
 }  // namespace cdy

@@ -1,0 +1,70 @@
+// The field editor. The field is drawn and echoed with the caller's ANSI sequences, which the
+// local screen interprets too while localAnsi is set: a blank cell on blue before the text, the
+// text in yellow on blue, and one blank cell after the longest text.
+
+#include "messages/field_editor.h"
+
+#include <string>
+#include <string_view>
+
+#include "door/input.h"
+#include "door/output.h"
+
+namespace cdy {
+namespace {
+
+constexpr char BACKSPACE = 8;
+constexpr char ENTER = 13;
+
+constexpr std::string_view BLUE_BLANK = "\x1B[;44m ";
+constexpr std::string_view ECHO_COLORS = "\x1B[;44m\x1B[1;33m";
+constexpr std::string_view ERASE_LAST = "\x08\x1B[;44m \x08";
+constexpr std::string_view FIELD_END = "\x1B[0;40m";
+
+bool accepted(const Visit& v, char key) {
+  if (key == BACKSPACE || key == ENTER || (key >= '0' && key <= '9')) return true;
+  return !v.fieldDigitsOnly && (key == 'A' || key == 'a');
+}
+
+char readAcceptedKey(Session& s) {
+  char key = 0;
+  do {
+    key = readPrintableKey(s.door);
+  } while (!accepted(s.visit, key));
+  return key;
+}
+
+// maxLength + 2 blank cells; the cursor goes back to the second.
+void drawField(Door& door, uint8_t maxLength) {
+  std::string field;
+  for (int i = 0; i < maxLength + 2; ++i) field += BLUE_BLANK;
+  field.append(static_cast<std::size_t>(maxLength) + 1, '\x08');
+  printText(door, field);
+}
+
+}  // namespace
+
+const Text& readField(Session& s, uint8_t maxLength) {
+  Door& door = s.door;
+  door.out.localAnsi = true;
+  printColor(door, "`$");
+  drawField(door, maxLength);
+  Text typed;
+  for (char key = readAcceptedKey(s); key != ENTER; key = readAcceptedKey(s)) {
+    if (key == BACKSPACE) {
+      if (typed.empty()) continue;
+      typed.popBack();
+      printText(door, ERASE_LAST);
+    } else if (typed.size() < maxLength) {
+      typed += key;
+      printText(door, Text(ECHO_COLORS) + (s.visit.fieldMasked ? '*' : key));
+    }
+  }
+  s.visit.inputBuffer = typed;
+  printText(door, FIELD_END);
+  noteColorsReset(door);
+  door.out.localAnsi = false;
+  return s.visit.inputBuffer;
+}
+
+}  // namespace cdy
