@@ -1,0 +1,164 @@
+// The ATM's menu and its two transactions, on the visitor's own account or, in break-in mode, on
+// another player's. A break-in never writes the victim's record: the victim learns of it, and
+// the balance changes, through a TAMPERED message read at the victim's next visit.
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+#include "bank/atm_steps.h"
+#include "bank/robbed_accounts.h"
+#include "base/ending.h"
+#include "door/input.h"
+#include "door/output.h"
+#include "messages/field_editor.h"
+#include "messages/message_file.h"
+#include "screens/art_screens.h"
+#include "visit/visit_files.h"
+
+namespace cdy {
+namespace {
+
+constexpr int MENU_COLUMN = 25;
+constexpr int AMOUNT_END_COLUMN = 50;
+constexpr int AMOUNT_ROW = 23;
+constexpr int AMOUNT_FIELD_COLUMN = 47;
+constexpr uint8_t AMOUNT_LENGTH = 10;
+constexpr int BANKNOTE_ART = 2;
+constexpr int32_t MONEY_MAX = std::numeric_limits<int32_t>::max();
+
+// Right-aligned so that it ends at column 50.
+void printAmount(Door& door, int row, int32_t amount) {
+  Text number = formatNumber(amount);
+  moveCursor(door, AMOUNT_END_COLUMN + 1 - static_cast<int>(number.size()), row);
+  printColor(door, "`!" + number);
+}
+
+bool withdrawalDenied(const AtmState& atm) {
+  return atm.breakInMode && accountRobbed(atm.atmVictim);
+}
+
+// The most that can be added to `money` without carrying it past the 32-bit range, as a cap on
+// `limit`.
+int32_t capForRoom(int32_t limit, int32_t money) {
+  return static_cast<int32_t>(std::min<int64_t>(limit, int64_t{MONEY_MAX} - money));
+}
+
+void addMoney(int32_t& money, int32_t amount) {
+  money = fitField<int32_t>(int64_t{money} + amount);
+}
+
+// Asked again while below 0 or above the limit; 0 (an empty field) cancels.
+int32_t askAmount(Session& s, AtmState& atm, int32_t limit) {
+  do {
+    enterAmount(s, atm);
+  } while (atm.amountEntered != 0 && (atm.amountEntered < 0 || atm.amountEntered > limit));
+  return atm.amountEntered;
+}
+
+// The TAMPERED message that tells the victim, and changes the victim's balance when it is read.
+void alertVictim(Session& s, const AtmState& atm, std::string_view deed, int32_t amount,
+                 int32_t balanceChange) {
+  Visit& v = s.visit;
+  v.messageLines[1] = Text("`!Someone has accessed your Account and ") + deed + " `0$" +
+                      formatNumber(amount) + "`!!";
+  v.outgoingLineCount = 1;
+  appendMessage(s, MESSAGE_FILE_PREFIX, "TAMPERED", balanceChange,
+                static_cast<uint8_t>(atm.atmVictim));
+}
+
+void countBreakIn(Session& s) {
+  PlayerRecord& p = s.visit.player;
+  p.atmTheftCount = static_cast<uint8_t>(p.atmTheftCount + 1);
+  if (p.atmTheftCount > s.visit.hostSettings.atmBreakInLimit) p.atmLockedOut = 1;
+  p.atmTheftFlag = 1;
+}
+
+void deposit(Session& s, AtmState& atm) {
+  Visit& v = s.visit;
+  PlayerRecord& p = v.player;
+  moveCursor(s.door, MENU_COLUMN, AMOUNT_ROW);
+  printColor(s.door, "`3How Much To Deposit? ");
+  int32_t balance = atm.breakInMode ? atm.victimBalance : p.bankedMoney;
+  int32_t amount = askAmount(s, atm, capForRoom(p.pocketMoney, balance));
+  if (amount <= 0) return;
+  if (atm.breakInMode) {
+    v.accountTouched[static_cast<uint8_t>(atm.atmVictim)] = true;
+    alertVictim(s, atm, "deposited", amount, amount);
+    readPlayerRecord(s);
+    countBreakIn(s);
+  } else {
+    addMoney(p.bankedMoney, amount);
+  }
+  addMoney(p.pocketMoney, -amount);
+  writePlayerRecord(s);
+}
+
+void withdraw(Session& s, AtmState& atm) {
+  Visit& v = s.visit;
+  PlayerRecord& p = v.player;
+  moveCursor(s.door, MENU_COLUMN, AMOUNT_ROW);
+  printColor(s.door, "`3How Much To Withdraw? ");
+  int32_t limit = atm.breakInMode ? atm.stealableAmount : p.bankedMoney;
+  int32_t amount = askAmount(s, atm, capForRoom(limit, p.pocketMoney));
+  if (amount <= 0) return;
+  if (atm.breakInMode) {
+    markAccountRobbed(s, atm.atmVictim);
+    v.accountTouched[static_cast<uint8_t>(atm.atmVictim)] = true;
+    alertVictim(s, atm, "stolen", amount, -amount);
+    readPlayerRecord(s);
+    p.standing = fitField<int16_t>(p.standing - 1);
+    countBreakIn(s);
+  } else {
+    addMoney(p.bankedMoney, -amount);
+  }
+  addMoney(p.pocketMoney, amount);
+  writePlayerRecord(s);
+  showArtScreen(s, BANKNOTE_ART);
+  moveCursor(s.door, 26, 19);
+  readKey(s.door);
+}
+
+}  // namespace
+
+void showAtmMenu(Session& s, const AtmState& atm) {
+  Door& door = s.door;
+  const PlayerRecord& p = s.visit.player;
+  moveCursor(door, MENU_COLUMN, 17);
+  printColor(door, "`*`9[`!D`9] `3Deposit");
+  printAmount(door, 17, p.pocketMoney);
+  moveCursor(door, MENU_COLUMN, 18);
+  printColor(door, withdrawalDenied(atm) ? "`9[`7W`9] `@DENIED  " : "`9[`!W`9] `3Withdraw");
+  printAmount(door, 18, atm.breakInMode ? atm.stealableAmount : p.bankedMoney);
+  moveCursor(door, MENU_COLUMN, 19);
+  printColor(door, "`9[`!Q`9] `3Quit");
+  moveCursor(door, MENU_COLUMN, 21);
+  printColor(door, "Your Command `!" + p.alias.text() + "`9 [`!Q`9]`3 :");
+}
+
+void runAtmCommand(Session& s, AtmState& atm) {
+  atm.lastAtmCommand = readHotkey(s.door, withdrawalDenied(atm) ? "\rDQ" : "\rDQW");
+  if (atm.lastAtmCommand == 'D') deposit(s, atm);
+  if (atm.lastAtmCommand == 'W') withdraw(s, atm);
+}
+
+// "A" alone is everything available: the share or the balance after W, the pocket after D. Any
+// other text is a number; one that is not (or is too large for 32 bits) is 0 and cancels.
+void enterAmount(Session& s, AtmState& atm) {
+  Visit& v = s.visit;
+  v.inputBuffer = Text();
+  atm.amountEntered = 0;
+  moveCursor(s.door, AMOUNT_FIELD_COLUMN, AMOUNT_ROW);
+  clearToLineEnd(s.door);
+  const Text& typed = readField(s, AMOUNT_LENGTH);
+  if (upperCase(typed) != "A") {
+    atm.amountEntered = textToNumber(typed);
+  } else if (atm.lastAtmCommand == 'W') {
+    atm.amountEntered = atm.breakInMode ? atm.stealableAmount : v.player.bankedMoney;
+  } else {
+    atm.amountEntered = v.player.pocketMoney;
+  }
+}
+
+}  // namespace cdy

@@ -1,0 +1,29 @@
+#pragma once
+// The steps of one walk up to the ATM, and the state they share.
+
+#include <cstdint>
+#include <vector>
+
+#include "visit/session.h"
+
+namespace cdy {
+
+struct AtmState {
+  // The accounts of the player file, by record, as read on entering the ATM.
+  std::vector<int16_t> pinTable;
+  std::vector<uint8_t> numberTable;
+  std::vector<int32_t> balanceTable;
+  bool breakInMode = false;     // the current transaction is on another player's account
+  int16_t atmVictim = 0;        // that account's player number
+  int32_t stealableAmount = 0;  // the most the intruder may take from it
+  int32_t victimBalance = 0;    // its balance as read, so a deposit never carries it past range
+  char lastAtmCommand = 0;      // D or W, for "A" in the amount field
+  int32_t amountEntered = 0;
+};
+
+void showAtmMenu(Session& s, const AtmState& atm);
+void runAtmCommand(Session& s, AtmState& atm);
+void enterAmount(Session& s, AtmState& atm);
+void showAccessDenied(Session& s, const AtmState& atm);
+
+}  // namespace cdy

@@ -1,0 +1,25 @@
+#include "bank/robbed_accounts.h"
+
+#include <string>
+
+#include "base/file_names.h"
+#include "data/shared_file.h"
+
+namespace cdy {
+namespace {
+
+std::string markerName(int playerNumber) { return "SATM." + std::to_string(playerNumber); }
+
+}  // namespace
+
+bool accountRobbed(int playerNumber) { return fileExists(markerName(playerNumber)); }
+
+void markAccountRobbed(Session& s, int playerNumber) {
+  std::string name = markerName(playerNumber);
+  if (fileExists(name)) return;
+  SharedFile marker(s, name, false);
+  marker.open(OpenMode::Create, "Data");
+  marker.close();
+}
+
+}  // namespace cdy

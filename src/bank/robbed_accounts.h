@@ -1,0 +1,15 @@
+#pragma once
+// The robbed-account markers "SATM.<n>": an empty file made when money is taken from player n's
+// account by a break-in. While it exists nobody, on any node, can withdraw from that account by
+// break-in. This program makes them and never deletes them.
+
+#include <cstdint>
+
+#include "visit/session.h"
+
+namespace cdy {
+
+bool accountRobbed(int playerNumber);
+void markAccountRobbed(Session& s, int playerNumber);
+
+}  // namespace cdy
