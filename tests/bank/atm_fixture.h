@@ -102,6 +102,11 @@ inline std::string tamperedMessage(const std::string& deed, const std::string& s
          "EOM\xAF\r\n";
 }
 
+// A menu line from column 25 with its amount ending at column 50.
+inline std::string menuLine(const std::string& left, const std::string& amount) {
+  return left + std::string(26 - left.size() - amount.size(), ' ') + amount;
+}
+
 inline const std::string PIN_PROMPT = std::string(24, ' ') + "Enter PIN # :";
 inline const std::string BREAK_IN_NEWS =
     "`3  `MWARNING! `@ILLEGAL ATM ACCESS!`! Be advised to change your Pin #!\r\n";

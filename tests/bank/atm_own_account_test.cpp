@@ -14,6 +14,7 @@ namespace {
 
 using testing::AtmTest;
 using testing::FreshDataDirectory;
+using testing::menuLine;
 using testing::PIN_PROMPT;
 
 constexpr int32_t MONEY_MAX = std::numeric_limits<int32_t>::max();
@@ -50,8 +51,8 @@ TEST_F(AtmTest, APlayerWithoutAPinNeverReachesTheOwnAccount) {
 TEST_F(AtmTest, TheOwnAccountMenuShowsPocketAndBalance) {
   s.visit.player.pocketMoney = 1234567;
   useAtmWith("4711\rQ");
-  EXPECT_EQ(menuRowAt(5, 17), "[D] Deposit      1,234,567");
-  EXPECT_EQ(menuRowAt(5, 18), "[W] Withdraw         2,000");
+  EXPECT_EQ(menuRowAt(5, 17), menuLine("[D] Deposit", "1,234,567"));
+  EXPECT_EQ(menuRowAt(5, 18), menuLine("[W] Withdraw", "2,000"));
   EXPECT_EQ(menuRowAt(5, 19), "[Q] Quit");
   EXPECT_EQ(menuRowAt(5, 21), "Your Command Rookie [Q] :");
   EXPECT_EQ(rowAt(5, 17).substr(1, 20),

@@ -5,14 +5,17 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "door/output.h"
 #include "support/fakes.h"
+#include "support/fresh_data_directory.h"
 
 namespace cdy {
 namespace {
 
 using testing::DoorFixture;
+using testing::FreshDataDirectory;
 
 constexpr const char* MENU_ROWS[] = {
     "            [A] ATM                          [P] Parade",
@@ -129,15 +132,20 @@ TEST(AcademyMenu, ASeriousInjuryEndsTheVisitAfterTheEvent) {
 }
 
 TEST(AcademyMenu, AfterTheAtmOnlyThePromptRowIsWrittenAnew) {
+  FreshDataDirectory dir;
   MenuSession m;
+  m.s.visit.playerFileName = "DUZARUD.DAT";
+  std::vector<uint8_t> file(PlayerRecord::kSize);
+  m.s.visit.player.encode(file);
+  FreshDataDirectory::write("DUZARUD.DAT", file);
   m.markRows();
   auto before = m.rows();
   m.s.door.screen.moveCursor(30, 20);  // wherever the event left the cursor
-  m.f.keyboard.type("AQ");
+  m.f.keyboard.type("A0\rQ");          // the ATM, left at once with PIN 0
   runAcademyMenu(m.s);
   auto after = m.rows();
   for (std::size_t i = 0; i < after.size(); ++i) {
-    if (i == 14) continue;
+    if (i >= 13 && i <= 22) continue;  // the ATM's rows, cleared when it is left
     EXPECT_EQ(after[i], before[i]) << "row " << i + 1;
   }
   EXPECT_EQ(after[14], "                   Your Command Keller V [$250] :");

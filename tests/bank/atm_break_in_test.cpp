@@ -1,0 +1,172 @@
+// The ATM with another player's PIN: every account holding it offered in turn, the share that may
+// be taken, the victim's TAMPERED message, the robbed-account marker, the newspaper's warning and
+// the quota of break-ins.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "bank/atm_fixture.h"
+
+namespace cdy {
+namespace {
+
+using testing::AtmTest;
+using testing::BREAK_IN_NEWS;
+using testing::FreshDataDirectory;
+using testing::menuLine;
+using testing::tamperedMessage;
+
+const std::string OFFER = "Illegal Access - Of Account #";
+
+struct BreakInTest : AtmTest {
+  void SetUp() override {
+    AtmTest::SetUp();
+    addAccount("Joe", 1234, 1000);
+    addAccount("Rita", 1234, 5000);
+    addAccount("Sam", 9876, 300);
+  }
+};
+
+TEST_F(BreakInTest, EveryAccountWithThePinIsOfferedInTurn) {
+  draws({5, 0});
+  useAtmWith("1234\rNN");
+  EXPECT_EQ(menuRowAt(5, 15), OFFER + "1. Continue? [Y/N] :");
+  EXPECT_EQ(menuRowAt(6, 15), OFFER + "2. Continue? [Y/N] :");
+  EXPECT_FALSE(anyPromptShows("ACCESS DENIED"));  // accounts were found, only declined
+  EXPECT_EQ(s.door.screen.cursorRow(), 23);
+  expectAtmLeft();
+  EXPECT_FALSE(FreshDataDirectory::exists("Tnews.dat"));
+  EXPECT_EQ(fileRecord(0), s.visit.player);
+}
+
+TEST_F(BreakInTest, APinNobodyHoldsIsDeniedAtOnce) {
+  useAtmWith("5555\r ");
+  EXPECT_EQ(menuRowAt(5, 17), "  ACCESS DENIED");
+  EXPECT_EQ(menuRowAt(5, 19), "      <10-4>");
+  expectAtmLeft();
+}
+
+TEST_F(BreakInTest, AWithdrawalTakesTheShareAndTheAccountIsDeniedFromThenOn) {
+  const PlayerRecord joe = accounts[1];
+  draws({5, 0});
+  useAtmWith(
+      "1234\rY"
+      "W"
+      "200\r"
+      "A\r"
+      " "
+      "N");
+  // 1000 at 10% + 5 allows 150.
+  EXPECT_EQ(menuRowAt(6, 17), menuLine("[D] Deposit", "500"));
+  EXPECT_EQ(menuRowAt(6, 18), menuLine("[W] Withdraw", "150"));
+  EXPECT_EQ(menuRowAt(6, 21), "Your Command Rookie [Q] :");
+  EXPECT_EQ(menuRowAt(11, 23), "How Much To Withdraw?");  // 200 is above the share
+  EXPECT_EQ(menuRowAt(14, 15), OFFER + "2. Continue? [Y/N] :");
+  const PlayerRecord& p = s.visit.player;
+  EXPECT_EQ(p.pocketMoney, 650);
+  EXPECT_EQ(p.bankedMoney, 2000);
+  EXPECT_EQ(p.standing, 9);
+  EXPECT_EQ(p.atmTheftCount, 1);
+  EXPECT_EQ(p.atmTheftFlag, 1);
+  EXPECT_EQ(p.atmLockedOut, 0);
+  EXPECT_EQ(fileRecord(0), p);
+  EXPECT_EQ(fileRecord(1), joe);  // the victim's balance changes when the message is read
+  EXPECT_EQ(FreshDataDirectory::read("OLM.1"), tamperedMessage("stolen", "150", "-150"));
+  EXPECT_EQ(FreshDataDirectory::read("SATM.1"), "");
+  std::string news = FreshDataDirectory::read("Tnews.dat");
+  EXPECT_NE(news.find(BREAK_IN_NEWS), std::string::npos) << news;
+  expectAtmLeft();
+
+  // The same visit does not offer Joe's account again; the warning is posted only once.
+  draws({0});
+  useAgain("1234\rN");
+  EXPECT_EQ(menuRowAt(5, 15), OFFER + "2. Continue? [Y/N] :");
+  EXPECT_EQ(FreshDataDirectory::read("Tnews.dat"), news);
+
+  // At a later visit the account is offered, but nothing can be withdrawn from it.
+  s.visit.accountTouched = {};
+  draws({5, 0});
+  useAgain(
+      "1234\rY"
+      "W"
+      "Q"
+      "N");
+  EXPECT_EQ(menuRowAt(6, 18), menuLine("[W] DENIED", "150"));
+  EXPECT_EQ(menuRowAt(7, 21), "Your Command Rookie [Q] :");  // W was refused
+  EXPECT_EQ(s.visit.player.pocketMoney, 650);
+}
+
+TEST_F(BreakInTest, ADepositPaysTheVictimAndCostsTheIntruderWithoutLoweringStanding) {
+  draws({5});
+  accounts.resize(2);
+  useAtmWith(
+      "1234\rY"
+      "D"
+      "A\r");
+  const PlayerRecord& p = s.visit.player;
+  EXPECT_EQ(p.pocketMoney, 0);
+  EXPECT_EQ(p.bankedMoney, 2000);
+  EXPECT_EQ(p.standing, 10);
+  EXPECT_EQ(p.atmTheftCount, 1);
+  EXPECT_EQ(p.atmTheftFlag, 1);
+  EXPECT_EQ(fileRecord(0), p);
+  EXPECT_EQ(FreshDataDirectory::read("OLM.1"), tamperedMessage("deposited", "500", "500"));
+  EXPECT_FALSE(FreshDataDirectory::exists("SATM.1"));
+  expectAtmLeft();
+}
+
+TEST_F(BreakInTest, TheShareIsWorkedOutWithoutOverflow) {
+  const struct {
+    int32_t balance;
+    int32_t percent;
+    int r;
+    const char* shown;
+  } kCases[] = {
+      {1000, 10, 5, "150"},
+      {999, 10, 0, "99"},                        // the whole part
+      {500'000'000, 10, 8, "90,000,000"},        // 18 x 500,000,000 passes 32 bits
+      {2'000'000'000, 100, 8, "2,147,483,647"},  // a share beyond the range stays at its top
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.shown);
+    accounts.resize(1);
+    addAccount("Joe", 1234, c.balance);
+    s.visit.hostSettings.atmSkimPercent = c.percent;
+    draws({c.r});
+    useAtmWith("1234\rYQ");
+    std::string row = menuRowAt(6, 18);
+    EXPECT_EQ(row.substr(row.size() - std::string(c.shown).size()), c.shown) << row;
+    EXPECT_EQ(row.size(), 26u);  // ending at column 50
+  }
+}
+
+TEST_F(BreakInTest, TheFourthBreakInOfALimitOfThreeLocksTheIntruderOut) {
+  accounts.resize(1);
+  for (const char* alias : {"A", "B", "C", "D", "E"}) addAccount(alias, 1234, 1000);
+  for (int n = 1; n <= 4; ++n) {
+    SCOPED_TRACE(n);
+    // The accounts already broken into are not offered again: the first one left is taken, the
+    // others are declined.
+    for (int i = n; i <= 5; ++i) draws({0});
+    std::string keys = "1234\rYD1\r" + std::string(static_cast<std::size_t>(5 - n), 'N');
+    if (n == 1) {
+      useAtmWith(keys);
+    } else {
+      useAgain(keys);
+    }
+    EXPECT_EQ(s.visit.player.atmTheftCount, n);
+    EXPECT_EQ(s.visit.player.atmLockedOut, n == 4 ? 1 : 0);
+  }
+  // Locked out: any PIN but the own is denied at once, two rows higher as the quota is used up.
+  useAgain("1234\r ");
+  EXPECT_EQ(menuRowAt(5, 15), "  ACCESS DENIED");
+  EXPECT_EQ(menuRowAt(5, 17), "      <10-4>");
+  useAgain("4711\rQ");
+  EXPECT_EQ(menuRowAt(5, 17), menuLine("[D] Deposit", "496"));
+  EXPECT_EQ(fileRecord(0), s.visit.player);
+}
+
+}  // namespace
+}  // namespace cdy
