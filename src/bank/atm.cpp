@@ -29,7 +29,6 @@ constexpr int PIN_FIELD_COLUMN = 39;
 constexpr uint8_t PIN_LENGTH = 4;
 constexpr int32_t LOWEST_PIN = 1000;
 constexpr int32_t HIGHEST_PIN = 9999;
-constexpr int MENU_COLUMN = 25;
 constexpr int SHARE_DRAWS = 9;  // r, 0..8, added to the host's percentage
 
 constexpr std::string_view PIN_PROMPT = "                      `*`3  Enter PIN # : ";
@@ -89,17 +88,17 @@ void offerAccount(Session& s, AtmState& atm, std::size_t record) {
   atm.stealableAmount =
       shareOf(int64_t{v.hostSettings.atmSkimPercent} + r, atm.balanceTable[record]);
   atm.victimBalance = atm.balanceTable[record];
-  moveCursor(door, MENU_COLUMN, PIN_ROW);
+  moveCursor(door, ATM_COLUMN, PIN_ROW);
   atm.breakInMode = true;
   printColor(door, "`@Illegal Access - Of Account #" + formatNumber(atm.atmVictim) +
                        ".`3 Continue? `9[`!Y`3/`!N`9]`3 : ");
   if (readHotkey(door, "YN") == 'Y') {
     if (v.player.atmTheftFlag == 0) postNews(s, BREAK_IN_NEWS);
-    clearRows(door, MENU_COLUMN, 17, 17);
-    moveCursor(door, MENU_COLUMN, 17);
+    clearRows(door, ATM_COLUMN, 17, 17);
+    moveCursor(door, ATM_COLUMN, 17);
     showAtmMenu(s, atm);
     runAtmCommand(s, atm);
-    clearRows(door, MENU_COLUMN, 17, 23);
+    clearRows(door, ATM_COLUMN, 17, 23);
   } else {
     clearRows(door, 1, 17, 19);
     moveCursor(door, 36 + v.aliasWidth, 13);
@@ -127,12 +126,12 @@ void showAccessDenied(Session& s, const AtmState& atm) {
   const Visit& v = s.visit;
   bool raised = atm.breakInMode || v.player.atmTheftCount >= v.hostSettings.atmBreakInLimit;
   int top = raised ? 15 : 17;
-  moveCursor(door, MENU_COLUMN, top);
+  moveCursor(door, ATM_COLUMN, top);
   printColor(door, "  `@ACCESS DENIED       ");
   moveCursor(door, 31, top + 2);
   printColor(door, "`9<`!10-4`9>");
   readKey(door);
-  clearRows(door, MENU_COLUMN, top, top + 3);
+  clearRows(door, ATM_COLUMN, top, top + 3);
 }
 
 void useAtm(Session& s) {

@@ -20,7 +20,6 @@
 namespace cdy {
 namespace {
 
-constexpr int MENU_COLUMN = 25;
 constexpr int AMOUNT_END_COLUMN = 50;
 constexpr int AMOUNT_ROW = 23;
 constexpr int AMOUNT_FIELD_COLUMN = 47;
@@ -78,7 +77,7 @@ void countBreakIn(Session& s) {
 void deposit(Session& s, AtmState& atm) {
   Visit& v = s.visit;
   PlayerRecord& p = v.player;
-  moveCursor(s.door, MENU_COLUMN, AMOUNT_ROW);
+  moveCursor(s.door, ATM_COLUMN, AMOUNT_ROW);
   printColor(s.door, "`3How Much To Deposit? ");
   int32_t balance = atm.breakInMode ? atm.victimBalance : p.bankedMoney;
   int32_t amount = askAmount(s, atm, capForRoom(p.pocketMoney, balance));
@@ -98,7 +97,7 @@ void deposit(Session& s, AtmState& atm) {
 void withdraw(Session& s, AtmState& atm) {
   Visit& v = s.visit;
   PlayerRecord& p = v.player;
-  moveCursor(s.door, MENU_COLUMN, AMOUNT_ROW);
+  moveCursor(s.door, ATM_COLUMN, AMOUNT_ROW);
   printColor(s.door, "`3How Much To Withdraw? ");
   int32_t limit = atm.breakInMode ? atm.stealableAmount : p.bankedMoney;
   int32_t amount = askAmount(s, atm, capForRoom(limit, p.pocketMoney));
@@ -125,15 +124,15 @@ void withdraw(Session& s, AtmState& atm) {
 void showAtmMenu(Session& s, const AtmState& atm) {
   Door& door = s.door;
   const PlayerRecord& p = s.visit.player;
-  moveCursor(door, MENU_COLUMN, 17);
+  moveCursor(door, ATM_COLUMN, 17);
   printColor(door, "`*`9[`!D`9] `3Deposit");
   printAmount(door, 17, p.pocketMoney);
-  moveCursor(door, MENU_COLUMN, 18);
+  moveCursor(door, ATM_COLUMN, 18);
   printColor(door, withdrawalDenied(atm) ? "`9[`7W`9] `@DENIED  " : "`9[`!W`9] `3Withdraw");
   printAmount(door, 18, atm.breakInMode ? atm.stealableAmount : p.bankedMoney);
-  moveCursor(door, MENU_COLUMN, 19);
+  moveCursor(door, ATM_COLUMN, 19);
   printColor(door, "`9[`!Q`9] `3Quit");
-  moveCursor(door, MENU_COLUMN, 21);
+  moveCursor(door, ATM_COLUMN, 21);
   printColor(door, "Your Command `!" + p.alias.text() + "`9 [`!Q`9]`3 :");
 }
 

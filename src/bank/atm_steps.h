@@ -8,6 +8,9 @@
 
 namespace cdy {
 
+// The ATM writes from this column on, beside its picture.
+inline constexpr int ATM_COLUMN = 25;
+
 struct AtmState {
   // The accounts of the player file, by record, as read on entering the ATM.
   std::vector<int16_t> pinTable;
