@@ -79,14 +79,8 @@ TEST(FieldEditor, LettersOtherThanAAndOtherKeysAreIgnored) {
     const char* keys;
     const char* value;
   } kCases[] = {
-      {true,
-       "A1a\x1B"
-       "x 2\r",
-       "12"},
-      {false,
-       "A1a\x1B"
-       "x 2\r",
-       "A1a2"},
+      {true, "A1a\xC8x #2\r", "12"},  // 200 comes back from the key input as "."
+      {false, "A1a\xC8x #2\r", "A1a2"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.digitsOnly);
