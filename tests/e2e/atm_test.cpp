@@ -49,6 +49,7 @@ TEST(AtmVisit, ABreakInWithdrawalReachesTheVictimThroughTheMessageFile) {
       << visit.screen().text();
   visit.type("Y");
   ASSERT_TRUE(visit.waitForScreen("Your Command Keller [Q] :")) << visit.screen().text();
+  ASSERT_TRUE(visit.waitForKeyWait()) << visit.screen().text();  // the whole menu painted
   // The host's 10% plus a draw of 0..8 of Joe's 9,000.
   std::string shown = amountAtEnd(visit.screen().row(18));
   int share = std::stoi(withoutCommas(shown));
