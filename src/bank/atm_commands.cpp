@@ -48,8 +48,11 @@ void addMoney(int32_t& money, int32_t amount) {
   money = fitField<int32_t>(int64_t{money} + amount);
 }
 
-// Asked again while below 0 or above the limit; 0 (an empty field) cancels.
-int32_t askAmount(Session& s, AtmState& atm, int32_t limit) {
+// Asked for on row 23 until it is neither below 0 nor above the limit; 0 (an empty field)
+// cancels.
+int32_t askAmount(Session& s, AtmState& atm, std::string_view question, int32_t limit) {
+  moveCursor(s.door, ATM_COLUMN, AMOUNT_ROW);
+  printColor(s.door, question);
   do {
     enterAmount(s, atm);
   } while (atm.amountEntered != 0 && (atm.amountEntered < 0 || atm.amountEntered > limit));
@@ -77,10 +80,8 @@ void countBreakIn(Session& s) {
 void deposit(Session& s, AtmState& atm) {
   Visit& v = s.visit;
   PlayerRecord& p = v.player;
-  moveCursor(s.door, ATM_COLUMN, AMOUNT_ROW);
-  printColor(s.door, "`3How Much To Deposit? ");
   int32_t balance = atm.breakInMode ? atm.victimBalance : p.bankedMoney;
-  int32_t amount = askAmount(s, atm, capForRoom(p.pocketMoney, balance));
+  int32_t amount = askAmount(s, atm, "`3How Much To Deposit? ", capForRoom(p.pocketMoney, balance));
   if (amount <= 0) return;
   if (atm.breakInMode) {
     v.accountTouched[static_cast<uint8_t>(atm.atmVictim)] = true;
@@ -97,10 +98,8 @@ void deposit(Session& s, AtmState& atm) {
 void withdraw(Session& s, AtmState& atm) {
   Visit& v = s.visit;
   PlayerRecord& p = v.player;
-  moveCursor(s.door, ATM_COLUMN, AMOUNT_ROW);
-  printColor(s.door, "`3How Much To Withdraw? ");
   int32_t limit = atm.breakInMode ? atm.stealableAmount : p.bankedMoney;
-  int32_t amount = askAmount(s, atm, capForRoom(limit, p.pocketMoney));
+  int32_t amount = askAmount(s, atm, "`3How Much To Withdraw? ", capForRoom(limit, p.pocketMoney));
   if (amount <= 0) return;
   if (atm.breakInMode) {
     markAccountRobbed(s, atm.atmVictim);
