@@ -34,7 +34,7 @@ std::string grouped(int value) {
   return out;
 }
 
-TEST(AtmVisit, ABreakInWithdrawalReachesTheVictimThroughTheMessageFile) {
+TEST(AtmVisit, ABreakInWithdrawalReachesTheVictimAtTheNextVisit) {
   VisitDirectory d;
   d.academyOfTodayWithoutInspection("cdy.dat", 6);
   const PlayerRecord keller = d.player("Patrox.dat", 0);
@@ -86,6 +86,20 @@ TEST(AtmVisit, ABreakInWithdrawalReachesTheVictimThroughTheMessageFile) {
                       "`3  `MWARNING! `@ILLEGAL ATM ACCESS!`! Be advised to change your Pin #!"),
             news.end())
       << d.path;
+
+  // Joe's next visit: the alert is read before the menu takes a key, and the balance falls.
+  PtySession victim({CADETRY_PXHOST_PATH, "play", d.path.string(), "1"}, d.path);
+  ASSERT_TRUE(victim.waitForScreen("Someone has accessed your Account and stolen $" + shown + "!"))
+      << victim.screen().text();
+  ASSERT_TRUE(victim.waitForKeyWait()) << victim.screen().text();
+  EXPECT_FALSE(victim.screen().shows("Keller")) << victim.screen().text();  // an anonymous alert
+  victim.type("\r");
+  reachMenu(victim);
+  victim.type("Q");
+  ASSERT_TRUE(victim.waitFor("exit code: 0")) << victim.plainOutput();
+  EXPECT_EQ(victim.waitForExit(), 0);
+  EXPECT_EQ(d.player("Patrox.dat", 1).bankedMoney, joe.bankedMoney - share);
+  EXPECT_FALSE(d.find("OLM.1"));
   d.expectCleanEnd();
 }
 
