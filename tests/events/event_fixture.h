@@ -19,10 +19,10 @@
 #include "base/ending.h"
 #include "centred_text.h"
 #include "door/local_screen.h"
-#include "visit/session.h"
 #include "support/endings.h"
 #include "support/fakes.h"
 #include "support/fresh_data_directory.h"
+#include "visit/session.h"
 
 namespace cdy::testing {
 

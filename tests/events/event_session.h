@@ -11,8 +11,8 @@
 #include "centred_text.h"
 #include "door/keyboard.h"
 #include "door/local_screen.h"
-#include "visit/session.h"
 #include "support/fakes.h"
+#include "visit/session.h"
 
 namespace cdy::testing {
 

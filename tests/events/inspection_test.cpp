@@ -15,10 +15,10 @@
 #include <string>
 
 #include "base/ending.h"
-#include "visit/session.h"
 #include "support/endings.h"
 #include "support/fakes.h"
 #include "support/fresh_data_directory.h"
+#include "visit/session.h"
 
 namespace cdy {
 namespace {

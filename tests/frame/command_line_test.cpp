@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "visit/session.h"
 #include "frame/startup.h"
+#include "visit/session.h"
 
 namespace cdy {
 namespace {

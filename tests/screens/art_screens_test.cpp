@@ -8,8 +8,8 @@
 #include <string>
 
 #include "door/output.h"
-#include "visit/session.h"
 #include "support/fakes.h"
+#include "visit/session.h"
 
 namespace cdy {
 namespace {

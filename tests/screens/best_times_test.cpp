@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "visit/session.h"
 #include "screens/status_screen.h"
+#include "visit/session.h"
 
 namespace cdy {
 namespace {

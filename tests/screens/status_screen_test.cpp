@@ -11,10 +11,10 @@
 #include <string>
 
 #include "door/output.h"
-#include "visit/session.h"
 #include "screens/status_screen.h"
 #include "support/fakes.h"
 #include "support/fresh_data_directory.h"
+#include "visit/session.h"
 
 namespace cdy {
 namespace {
