@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "support/fresh_data_directory.h"
+
 namespace cdy {
 namespace {
 
@@ -50,15 +52,20 @@ Arrows statedArrows() {
 }
 
 struct Include {
-  std::string file;  // relative to src/
-  std::string target;
+  std::string file;    // relative to src/
+  std::string target;  // the path as included, without its quotes or brackets
 };
 
-// Every #include "folder/..." of the sources, by the including file's folder.
-std::map<std::string, std::vector<Include>> includesByFolder() {
+bool isFolderOf(const fs::path& src, const std::string& name) {
+  return !name.empty() && fs::is_directory(src / name);
+}
+
+// Every #include of a header under a folder of src/, by the including file's folder: the
+// "folder/..." form, and the <folder/...> form, which finds the same header through the
+// include path. Any other quoted path ("../frame/...") counts as well, so it cannot slip by.
+std::map<std::string, std::vector<Include>> includesByFolder(const fs::path& src) {
   std::map<std::string, std::vector<Include>> found;
-  std::regex include(R"(^\s*#\s*include\s*"([^"/]+)/[^"]*")");
-  const fs::path src = SOURCE_ROOT / "src";
+  std::regex include(R"(^\s*#\s*include\s*([<"])(([^">/]+)/[^">]*)[">])");
   for (const auto& item : fs::recursive_directory_iterator(src)) {
     if (!item.is_regular_file()) continue;
     std::string extension = item.path().extension().string();
@@ -69,34 +76,70 @@ std::map<std::string, std::vector<Include>> includesByFolder() {
     std::istringstream lines(readWhole(item.path()));
     for (std::string line; std::getline(lines, line);) {
       std::smatch m;
-      if (std::regex_search(line, m, include))
-        found[folder].push_back({relative.string(), line.substr(line.find('"'))});
+      if (!std::regex_search(line, m, include)) continue;
+      if (m[1] == "<" && !isFolderOf(src, m[3])) continue;  // a system or library header
+      found[folder].push_back({relative.string(), m[2]});
     }
   }
   return found;
 }
 
 std::string targetFolder(const Include& include) {
-  return include.target.substr(1, include.target.find('/') - 1);
+  return include.target.substr(0, include.target.find('/'));
+}
+
+// What goes against the arrows in the tree `src`: a folder missing from them, or an include of a
+// folder the arrows do not lead to.
+std::vector<std::string> includesAgainstTheArrows(const fs::path& src, const Arrows& arrows) {
+  std::vector<std::string> wrong;
+  for (const auto& [folder, includes] : includesByFolder(src)) {
+    auto stated = arrows.find(folder);
+    if (stated == arrows.end()) {
+      wrong.push_back("src/" + folder + " is not in ARCHITECTURE.md's list of arrows");
+      continue;
+    }
+    for (const Include& include : includes) {
+      std::string target = targetFolder(include);
+      if (target != folder && stated->second.count(target) == 0)
+        wrong.push_back("src/" + include.file + " includes " + include.target + ": " + folder +
+                        " may not include " + target);
+    }
+  }
+  return wrong;
 }
 
 TEST(Layering, EveryIncludeOfSrcGoesDownAnArrowOfTheArchitecture) {
   Arrows arrows = statedArrows();
   ASSERT_FALSE(arrows.empty()) << "ARCHITECTURE.md lost its list of arrows";
-  for (const auto& [folder, includes] : includesByFolder()) {
-    auto stated = arrows.find(folder);
-    if (stated == arrows.end()) {
-      ADD_FAILURE() << "src/" << folder << " is not in ARCHITECTURE.md's list of arrows";
-      continue;
-    }
-    for (const Include& include : includes) {
-      std::string target = targetFolder(include);
-      if (target == folder) continue;
-      EXPECT_TRUE(stated->second.count(target) == 1)
-          << "src/" << include.file << " includes " << include.target << ": " << folder
-          << " may not include " << target;
-    }
-  }
+  for (const std::string& wrong : includesAgainstTheArrows(SOURCE_ROOT / "src", arrows))
+    ADD_FAILURE() << wrong;
+}
+
+// The check itself, on a small tree: each way of writing an include upward is caught, and
+// includes of the folder itself, of a folder below and of system headers pass.
+TEST(Layering, AnIncludeAgainstTheArrowsIsFoundHoweverItIsWritten) {
+  testing::FreshDataDirectory tree;
+  fs::create_directories("src/base");
+  fs::create_directories("src/data");
+  fs::create_directories("src/frame");
+  testing::FreshDataDirectory::write("src/frame/startup.h", "#pragma once\n");
+  testing::FreshDataDirectory::write("src/base/text.h", "#pragma once\n");
+  testing::FreshDataDirectory::write("src/data/file.cpp",
+                                     "#include \"data/file.h\"\n"
+                                     "#include <sys/stat.h>\n"
+                                     "#include \"base/text.h\"\n"
+                                     "#include \"frame/startup.h\"\n"
+                                     "#  include <frame/startup.h>\n"
+                                     "#include \"../frame/startup.h\"\n");
+  Arrows arrows = {{"base", {}}, {"data", {"base"}}, {"frame", {"data", "base"}}};
+  EXPECT_EQ(includesAgainstTheArrows(tree.path() / "src", arrows),
+            (std::vector<std::string>{
+                "src/data/file.cpp includes frame/startup.h: data may not include frame",
+                "src/data/file.cpp includes frame/startup.h: data may not include frame",
+                "src/data/file.cpp includes ../frame/startup.h: data may not include .."}));
+  arrows.erase("frame");
+  std::vector<std::string> wrong = includesAgainstTheArrows(tree.path() / "src", arrows);
+  EXPECT_EQ(wrong.back(), "src/frame is not in ARCHITECTURE.md's list of arrows");
 }
 
 TEST(Layering, TheStatedArrowsHaveNoCycleAndNameOnlyFolders) {
