@@ -127,10 +127,11 @@ void writeBestTimesFile(Console& console, std::string_view fileName, const BestT
   f.close();
 }
 
-void createAcademyFile(Console& console, std::string_view fileName, uint32_t records) {
+void createAcademyFile(Console& console, std::string_view fileName, uint32_t records,
+                       int recordNumber) {
   SharedFile f(console, fileName, false);
   f.open(OpenMode::Create, kAcademyTag);
-  writeNewRecords(f, 0, records);
+  writeNewRecords(f, 0, std::max(records, recordsFor(recordNumber)));
   f.close();
 }
 

@@ -26,8 +26,10 @@ BestTimes readBestTimesFile(Console& console, std::string_view fileName);
 void writeBestTimesFile(Console& console, std::string_view fileName, const BestTimes& times,
                         bool mustExist);
 
-// A new academy file of `records` new records (an existing file is replaced).
-void createAcademyFile(Console& console, std::string_view fileName, uint32_t records);
+// A new academy file of `records` new records, more when record `recordNumber` lies beyond them
+// (an existing file is replaced).
+void createAcademyFile(Console& console, std::string_view fileName, uint32_t records,
+                       int recordNumber);
 // Records 0..count-1 of an existing academy file. A file shorter than `count` records, or than
 // record `recordNumber`, first gets new records at its end.
 std::vector<AcademyRecord> readAcademyRecords(Console& console, std::string_view fileName,

@@ -24,17 +24,13 @@ int16_t personalBest(const AcademyRecord& r, std::size_t entry) {
   }
 }
 
-uint32_t recordsNeeded(const Visit& v, uint32_t records) {
-  return std::max<uint32_t>(records, v.playerIndex < 0 ? 0u : v.playerIndex + 1u);
-}
-
 }  // namespace
 
 void recomputeBestTimes(Session& s, std::string_view academyFileName) {
   Visit& v = s.visit;
-  const FileSet& files = *runModeOf(v.runMode.view()).files;
+  const FileSet& files = *v.mode().files;
   if (!fileExists(academyFileName)) {
-    createAcademyFile(s, academyFileName, recordsNeeded(v, files.newAcademyRecords));
+    createAcademyFile(s, academyFileName, files.newAcademyRecords, v.playerIndex);
     v.academy = AcademyRecord::newRecord();
     v.academyLoaded = true;
     return;

@@ -1,6 +1,5 @@
 #include "visit/visit_files.h"
 
-#include <algorithm>
 #include <cstddef>
 
 #include "base/file_names.h"
@@ -10,14 +9,6 @@
 #include "data/registry_file.h"
 
 namespace cdy {
-namespace {
-
-// The records of a new academy file: at least `records`, and the visitor's among them.
-uint32_t newFileRecords(const Visit& v, uint32_t records) {
-  return std::max<uint32_t>(records, v.playerIndex < 0 ? 0u : v.playerIndex + 1u);
-}
-
-}  // namespace
 
 void readPlayerRecord(Session& s) {
   Visit& v = s.visit;
@@ -58,7 +49,7 @@ void loadAcademyRecord(Session& s, std::string_view academyFileName) {
     v.academy = readAcademyRecordAt(s, academyFileName, v.playerIndex);
   } else {
     // As many as a live file holds, in any run mode.
-    createAcademyFile(s, academyFileName, newFileRecords(v, LIVE_FILE_SET.newAcademyRecords));
+    createAcademyFile(s, academyFileName, LIVE_FILE_SET.newAcademyRecords, v.playerIndex);
     v.academy = AcademyRecord::newRecord();
   }
   v.academyLoaded = true;
