@@ -65,6 +65,18 @@ ssize_t readRetrying(int fd, void* buffer, std::size_t count) {
   }
 }
 
+std::size_t writeFully(int fd, const void* buffer, std::size_t count) {
+  const char* bytes = static_cast<const char*>(buffer);
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t put = systemCalls().write(fd, bytes + done, count - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) break;
+    done += static_cast<std::size_t>(put);
+  }
+  return done;
+}
+
 bool readToEnd(int fd, std::string& out) {
   char buffer[4096];
   for (;;) {

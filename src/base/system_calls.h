@@ -62,5 +62,8 @@ ssize_t readRetrying(int fd, void* buffer, std::size_t count);
 // Appends everything from the descriptor's position to its end to `out`. False when a read
 // failed; `out` then holds what came before the failure.
 bool readToEnd(int fd, std::string& out);
+// Writes all `count` bytes through the seam, a write interrupted by a signal made again. Returns
+// how many were written: fewer than `count` when a write failed or wrote nothing.
+std::size_t writeFully(int fd, const void* buffer, std::size_t count);
 
 }  // namespace cdy

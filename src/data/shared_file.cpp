@@ -448,13 +448,8 @@ std::string SharedFile::readAll() {
 void SharedFile::write(std::string_view bytes) {
   if (!file_.valid()) fail(kErrorFileNotOpen, __FILE__, __LINE__);
   wrote_ = true;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t put = systemCalls().write(file_.fd(), bytes.data() + done, bytes.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) fail(kErrorDiskWrite, __FILE__, __LINE__);
-    done += static_cast<std::size_t>(put);
-  }
+  if (writeFully(file_.fd(), bytes.data(), bytes.size()) != bytes.size())
+    fail(kErrorDiskWrite, __FILE__, __LINE__);
 }
 
 void SharedFile::close() {
@@ -522,13 +517,7 @@ ErrorLog ErrorLog::open(Console& console, std::string_view name, int attempts) {
 
 bool ErrorLog::append(std::string_view bytes) {
   if (state_ != State::Opened) return false;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t put = systemCalls().write(file_.fd(), bytes.data() + done, bytes.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) break;
-    done += static_cast<std::size_t>(put);
-  }
+  std::size_t done = writeFully(file_.fd(), bytes.data(), bytes.size());
   if (done == bytes.size() && file_.close() == 0) return true;
   // Nothing of anyone's may go with it: another node may have appended to the new log since.
   struct stat info {};
