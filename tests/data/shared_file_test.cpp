@@ -17,12 +17,14 @@
 #include "base/file_names.h"
 #include "support/endings.h"
 #include "support/fresh_data_directory.h"
+#include "support/system_call_faults.h"
 
 namespace cdy {
 namespace {
 
 using testing::endingOf;
 using testing::FreshDataDirectory;
+using testing::ScopedSystemCalls;
 
 // A clock whose delays are counted and may act (another node's doing) at a given wait.
 class WaitClock final : public Clock {
@@ -40,12 +42,6 @@ class WaitClock final : public Clock {
 };
 
 // Replaces the system calls for one test.
-struct ScopedSystemCalls {
-  ScopedSystemCalls() : saved(systemCalls()) {}
-  ~ScopedSystemCalls() { systemCalls() = saved; }
-  SystemCalls saved;
-};
-
 // Another node's lock file, made anew (a different file each time).
 void makeLockFile(const std::string& name) {
   std::filesystem::remove(name);

@@ -17,6 +17,7 @@
 #include "support/endings.h"
 #include "support/fakes.h"
 #include "support/fresh_data_directory.h"
+#include "support/system_call_faults.h"
 
 namespace cdy {
 namespace {
@@ -186,16 +187,12 @@ TEST_F(ReadDoorConfig, FallsBackToDoorCtl) {
 TEST_F(ReadDoorConfig, ANodeFileThatCannotBeOpenedFallsBackToDoorCtl) {
   FreshDataDirectory::write("PX.2", "LOCKBAUD 2400\r\n");
   FreshDataDirectory::write("door.ctl", "LOCKBAUD 57600\r\n");
-  SystemCalls saved = systemCalls();
-  systemCalls().open = [](const char* path, int flags, mode_t mode) {
-    if (std::string_view(path) == "PX.2") {
-      errno = EACCES;
-      return -1;
-    }
-    return ::open(path, flags, mode);
-  };
-  readDoorConfig(door, "PX.2", {});
-  systemCalls() = saved;
+  {
+    testing::SystemCallFaults faults;
+    faults.fault = testing::Fault{1, testing::Call::Open, EACCES, false, "PX.2", true};
+    readDoorConfig(door, "PX.2", {});
+    EXPECT_TRUE(faults.fired());
+  }
   EXPECT_EQ(door.config.lockedBaud, 57600);
 }
 

@@ -29,14 +29,9 @@ namespace {
 
 using testing::encoded;
 using testing::FreshDataDirectory;
+using testing::ScopedSystemCalls;
 
 const std::string kBestTimes = "Ann\r\n7000\r\nAnn\r\n6000\r\nAnn\r\n9000\r\n";
-
-struct ScopedSystemCalls {
-  ScopedSystemCalls() : saved(systemCalls()) {}
-  ~ScopedSystemCalls() { systemCalls() = saved; }
-  SystemCalls saved;
-};
 
 // Opens of the named file fail, counted.
 void failOpensOf(const std::string& name, int& count) {

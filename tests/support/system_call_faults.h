@@ -45,6 +45,16 @@ inline const char* callName(Call call) {
 // The exit status of a process ended at its fault.
 inline constexpr int kKilledStatus = 77;
 
+// The system calls in force now, put back when this goes, so a test that replaces some of them
+// leaves the real ones to the next test even when it stops half-way.
+struct ScopedSystemCalls {
+  ScopedSystemCalls() : saved(systemCalls()) {}
+  ~ScopedSystemCalls() { systemCalls() = saved; }
+  ScopedSystemCalls(const ScopedSystemCalls&) = delete;
+  ScopedSystemCalls& operator=(const ScopedSystemCalls&) = delete;
+  SystemCalls saved;
+};
+
 struct Fault {
   long at = 0;               // the Nth call (from 1) counted fails; 0: none does
   std::optional<Call> kind;  // counting calls of this kind only; every call when empty
@@ -56,8 +66,7 @@ struct Fault {
 
 class SystemCallFaults {
  public:
-  SystemCallFaults() : saved_(systemCalls()) { install(); }
-  ~SystemCallFaults() { systemCalls() = saved_; }
+  SystemCallFaults() { install(); }
   SystemCallFaults(const SystemCallFaults&) = delete;
   SystemCallFaults& operator=(const SystemCallFaults&) = delete;
 
@@ -102,7 +111,7 @@ class SystemCallFaults {
 
   void install() {
     SystemCalls& c = systemCalls();
-    SystemCalls real = saved_;
+    SystemCalls real = scoped_.saved;
     c.open = [this, real](const char* path, int flags, mode_t mode) {
       if (faultHere(Call::Open, path)) return -1;
       int fd = real.open(path, flags, mode);
@@ -164,7 +173,7 @@ class SystemCallFaults {
     };
   }
 
-  SystemCalls saved_;
+  ScopedSystemCalls scoped_;
   long total_ = 0;
   long matching_ = 0;  // calls the fault counts
   std::array<long, kCallKinds> byKind_{};
