@@ -69,8 +69,8 @@ TEST_F(InputTest, RedrawKeyPutsTheCursorBackAndWaitsOn) {
     uint8_t context;
     std::string sent;
   } const kCases[] = {
-      {6, "\x1B[7;10f"},
-      {5,
+      {ACADEMY_MENU_CONTEXT, "\x1B[7;10f"},
+      {STATUS_SCREEN_CONTEXT,
        "\r\n\x1B[35m                   \x1B[36mYour Command \x1B[1;36mRookie\x1B[0;36m : "
        "\x1B[7;10f"},
   };
@@ -82,7 +82,7 @@ TEST_F(InputTest, RedrawKeyPutsTheCursorBackAndWaitsOn) {
     fx.port.type("q");
     EXPECT_EQ(readHotkey(door, "Q"), 'Q');
     EXPECT_EQ(fx.port.take(), c.sent) << int{c.context};
-    EXPECT_EQ(door.in.redrawContext, 0);
+    EXPECT_EQ(door.in.redrawContext, NO_REDRAW_CONTEXT);
   }
 }
 
@@ -210,7 +210,7 @@ TEST_F(InputTest, TimeLimit) {
 
 TEST_F(InputTest, EightTwiceEndsTheCallAtTheNextCheck) {
   door.time.minutesLeft = 10;
-  door.in.redrawContext = 6;
+  door.in.redrawContext = ACADEMY_MENU_CONTEXT;
   fx.keyboard.extended(0x42);
   fx.keyboard.extended(0x42);
   fx.keyboard.type("x");

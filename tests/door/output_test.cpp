@@ -325,20 +325,20 @@ TEST(TextUtilities, CentringCountsOnlyVisibleCharacters) {
 
 TEST_F(OutputTest, CommandPromptStyles) {
   struct {
-    int style;
+    PromptStyle style;
     const char* shown;
   } const kCases[] = {
-      {2, "                   Your Command Rookie :"},
-      {3, "                   Your Command Rookie [Q] :"},
-      {4, "  Your Command Rookie [Q] :"},
-      {5, "                   Your Command Rookie V [Q] :"},
-      {6, "                   Your Command Rookie V [$12,345] :"},
-      {7, ""},
+      {PromptStyle::Plain, "                   Your Command Rookie :"},
+      {PromptStyle::Quit, "                   Your Command Rookie [Q] :"},
+      {PromptStyle::ShortQuit, "  Your Command Rookie [Q] :"},
+      {PromptStyle::View, "                   Your Command Rookie V [Q] :"},
+      {PromptStyle::Money, "                   Your Command Rookie V [$12,345] :"},
+      {PromptStyle::None, ""},
   };
   for (const auto& c : kCases) {
     door.screen.clearWindow();
-    commandPrompt(door, static_cast<PromptStyle>(c.style), PromptKeys::Bare);
-    EXPECT_EQ(row(1), c.shown) << c.style;
+    commandPrompt(door, c.style, PromptKeys::Bare);
+    EXPECT_EQ(row(1), c.shown) << static_cast<int>(c.style);
   }
   door.out.remoteFg = 7;
   fx.port.take();
@@ -352,54 +352,55 @@ TEST_F(OutputTest, CommandPromptStyles) {
 
 TEST_F(OutputTest, CommandPromptKeyModes) {
   struct {
-    int keyMode;
+    PromptKeys keyMode;
     const char* lead;  // what is sent before the prompt
     bool readsKey;
-  } const kCases[] = {{0, "\r\n", false}, {1, "", true}, {2, "", false}};
+  } const kCases[] = {{PromptKeys::BlankLine, "\r\n", false},
+                      {PromptKeys::ReadKey, "", true},
+                      {PromptKeys::Bare, "", false}};
   for (const auto& c : kCases) {
     fx.port.incoming.clear();
     fx.port.type("k");
     door.in.lastKey = 0;
     door.out.remoteFg = 3;
     fx.port.take();
-    commandPrompt(door, PromptStyle::ShortQuit, static_cast<PromptKeys>(c.keyMode));
+    commandPrompt(door, PromptStyle::ShortQuit, c.keyMode);
     std::string sent = fx.port.take();
-    EXPECT_EQ(sent.substr(0, sent.find("\x1B[35m")), c.lead) << c.keyMode;
-    EXPECT_EQ(door.in.lastKey, c.readsKey ? 'k' : 0) << c.keyMode;
-    EXPECT_EQ(fx.port.incoming.empty(), c.readsKey) << c.keyMode;
+    EXPECT_EQ(sent.substr(0, sent.find("\x1B[35m")), c.lead) << static_cast<int>(c.keyMode);
+    EXPECT_EQ(door.in.lastKey, c.readsKey ? 'k' : 0) << static_cast<int>(c.keyMode);
+    EXPECT_EQ(fx.port.incoming.empty(), c.readsKey) << static_cast<int>(c.keyMode);
   }
 }
 
 TEST_F(OutputTest, PauseForKeyModes) {
   const std::string prompt = "  X\x1B[1;34m<\x1B[36m10-4\x1B[34m>";
   struct {
-    int mode;
+    PauseMode mode;
     std::string sent;
   } const kCases[] = {
-      {0, prompt + "\r\n"},
-      {1, "\r\n" + prompt + "\r\n"},
-      {2, "\r\n" + prompt},
-      {5, "\r\n" + prompt},
+      {PauseMode::BlankAfter, prompt + "\r\n"},
+      {PauseMode::BlankAround, "\r\n" + prompt + "\r\n"},
+      {PauseMode::BlankBefore, "\r\n" + prompt},
   };
   for (const auto& c : kCases) {
     door.out.remoteFg = 7;
     fx.port.type("k");
-    door.in.redrawContext = 5;
-    pauseForKey(door, "X", static_cast<PauseMode>(c.mode));
-    EXPECT_EQ(fx.port.take(), c.sent) << c.mode;
+    door.in.redrawContext = STATUS_SCREEN_CONTEXT;
+    pauseForKey(door, "X", c.mode);
+    EXPECT_EQ(fx.port.take(), c.sent) << static_cast<int>(c.mode);
     EXPECT_EQ(door.in.lastKey, 'k');
-    EXPECT_EQ(door.in.redrawContext, 0);
+    EXPECT_EQ(door.in.redrawContext, NO_REDRAW_CONTEXT);
   }
 }
 
 TEST_F(OutputTest, PauseForKeyWaitsOnAfterTheRedrawKey) {
-  door.in.redrawContext = 6;
+  door.in.redrawContext = ACADEMY_MENU_CONTEXT;
   fx.port.type("\x03\x03q");
   pauseForKey(door, "", PauseMode::BlankBefore);
   std::string sent = fx.port.take();
   EXPECT_EQ(sent.substr(sent.find('>') + 1), "\x1B[18;16f\x1B[18;16f\x1B[18;16f");
   EXPECT_EQ(door.in.lastKey, 'q');
-  EXPECT_EQ(door.in.redrawContext, 0);
+  EXPECT_EQ(door.in.redrawContext, NO_REDRAW_CONTEXT);
 
   fx.port.type("\x03q");  // outside the menu the cursor stays
   pauseForKey(door, "", PauseMode::BlankBefore);

@@ -118,7 +118,7 @@ TEST_F(StatusLineTest, ExtendedKeysWorkOnlyInTheirContexts) {
 }
 
 TEST_F(StatusLineTest, F10EjectsTheCaller) {
-  door.in.redrawContext = 6;
+  door.in.redrawContext = ACADEMY_MENU_CONTEXT;
   fx.keyboard.extended(F10);
   EXPECT_EQ(endingOf([&] { readKey(door); }), 0);
   EXPECT_EQ(fx.port.sent,
@@ -141,7 +141,7 @@ class ChatTest : public DoorTest {
   // by the caller (or on the local keyboard); when they have all been taken the screen and the
   // caller's bytes are captured and the chat is left with ESC.
   char chat(const std::string& keys, bool local = false) {
-    door.in.redrawContext = 6;
+    door.in.redrawContext = ACADEMY_MENU_CONTEXT;
     fx.keyboard.extended(F2);
     fx.idler.onIdle = [this, keys, local] {
       if (!door.in.inChat || stage_ == 2) return;
