@@ -209,14 +209,18 @@ class FaultInjection : public ::testing::Test {
   }
 
   // The next visit, without faults, reaches its menu and quits; a rewrite on the way removes
-  // what a killed writer left of its own.
+  // what a killed writer left of its own. Then nothing is left beside the data files but the
+  // log and lock files (a killed node's, for the next access of that file to break).
   void expectNextVisitPlays() {
     SystemCallFaults none;  // no fault: only the flushes to the disk are left out
     Ending next = playVisit("Q");
     EXPECT_EQ(next.exitCode, 0) << next.console;
     EXPECT_TRUE(holds(next.console, "Your Command")) << next.console;
-    for (const std::string& name : dir.names())
-      EXPECT_FALSE(holds(name, ".tmp")) << name << " left after the next visit";
+    for (const std::string& name : dir.names()) {
+      bool expected = before.count(name) != 0 || name == "cdy.ERR" || name == "CDY.ERR" ||
+                      isLockOf(name, before);
+      EXPECT_TRUE(expected) << name << " left after the next visit";
+    }
   }
 
   void runWithFault(const Fault& fault) {
