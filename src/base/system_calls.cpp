@@ -20,6 +20,7 @@ SystemCalls defaultSystemCalls() {
       [](int fd) { return ::fsync(fd); },
       [](int fd, off_t length) { return ::ftruncate(fd, length); },
       [](int fd, mode_t mode) { return ::fchmod(fd, mode); },
+      [](int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); },
       [](const char* from, const char* to) { return ::rename(from, to); },
       [](const char* existing, const char* alias) { return ::link(existing, alias); },
       [](const char* path) { return ::unlink(path); }};

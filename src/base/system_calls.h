@@ -23,6 +23,7 @@ struct SystemCalls {
   std::function<int(int fd)> fsync;
   std::function<int(int fd, off_t length)> ftruncate;
   std::function<int(int fd, mode_t mode)> fchmod;
+  std::function<int(int fd, uid_t owner, gid_t group)> fchown;
   std::function<int(const char* from, const char* to)> rename;
   std::function<int(const char* existing, const char* alias)> link;
   std::function<int(const char* path)> unlink;

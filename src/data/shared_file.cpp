@@ -233,6 +233,18 @@ std::optional<std::string> linkTarget(const std::string& path) {
   return resolved;
 }
 
+// A new content takes the old file's owner and group, as far as this process may give them (the
+// group alone when it is one of ours, neither otherwise), then its permission bits: nodes and
+// the host running as other users of a shared group keep their access.
+void takeOwnershipAndPermissions(const FileHandle& file, const std::string& oldPath) {
+  struct stat old {};
+  if (::stat(oldPath.c_str(), &old) != 0) return;
+  SystemCalls& calls = systemCalls();
+  if (calls.fchown(file.fd(), old.st_uid, old.st_gid) != 0)
+    calls.fchown(file.fd(), static_cast<uid_t>(-1), old.st_gid);
+  calls.fchmod(file.fd(), old.st_mode & kPermissionBits);
+}
+
 bool isRegular(const FileHandle& file) {
   struct stat info {};
   return systemCalls().fstat(file.fd(), &info) == 0 && S_ISREG(info.st_mode);
@@ -370,9 +382,7 @@ void SharedFile::openReplacement(std::string_view tag, std::string_view temporar
     file_ = openFile(temporary, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, kNewFileMode);
     if (file_.valid()) {
       temporaryPath_ = temporary;
-      struct stat old {};
-      if (::stat(replacedPath_.c_str(), &old) == 0)
-        systemCalls().fchmod(file_.fd(), old.st_mode & kPermissionBits);
+      takeOwnershipAndPermissions(file_, replacedPath_);
     }
   }
   checkOpen(console_, lock_, file_.valid(), tag);

@@ -31,8 +31,8 @@
 //   messages.close();                              // unlocks OLM.12
 //   work.close();                                  // unlocks TempM.12
 //
-// The new file takes the old file's permission bits; a data file that is a link is rewritten
-// where the link leads.
+// The new file takes the old file's owner and group (as far as this process may give them) and
+// its permission bits; a data file that is a link is rewritten where the link leads.
 //
 // The lock. A data file's lock file is its name as it stands on disk with the last character
 // replaced by "X" (cdy.dat -> cdy.daX, OLM.12 -> OLM.1X; names differing only in the last

@@ -114,15 +114,22 @@ TEST_F(SharedFileTest, AWorkCopyNamedByTheCallerIsRenamedOverTheFile) {
   EXPECT_EQ(dir.names(), std::vector<std::string>{"OLM.12"});
 }
 
-// Other programs rely on the file as they set it up: a rewrite keeps its permission bits, and a
-// data file that is a link stays one, its target rewritten.
-TEST_F(SharedFileTest, ARewrittenFileKeepsItsPermissionsAndItsLink) {
+// Other programs rely on the file as they set it up: a rewrite keeps its owner and group (another
+// user's, where this process may give them) and its permission bits, and a data file that is a
+// link stays one, its target rewritten.
+TEST_F(SharedFileTest, ARewrittenFileKeepsItsOwnerPermissionsAndLink) {
   FreshDataDirectory::write("Highs.dat", "old\r\n");
   ASSERT_EQ(::chmod("Highs.dat", 0664), 0);
+  const bool mayGiveAway = ::geteuid() == 0;
+  const uid_t owner = mayGiveAway ? 4321 : ::geteuid();
+  const gid_t group = mayGiveAway ? 4322 : ::getegid();
+  ASSERT_EQ(::chown("Highs.dat", owner, group), 0);
   writeSharedText(door, "highs.dat", "data", "new\r\n");
   struct stat info {};
   ASSERT_EQ(::stat("Highs.dat", &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0664u);
+  EXPECT_EQ(info.st_uid, owner);
+  EXPECT_EQ(info.st_gid, group);
   EXPECT_EQ(FreshDataDirectory::read("Highs.dat"), "new\r\n");
 
   std::filesystem::create_directory("shared");

@@ -29,16 +29,17 @@ enum class Call {
   Sync,
   Truncate,
   Chmod,
+  Chown,
   Rename,
   Link,
   Unlink
 };
-inline constexpr int kCallKinds = 12;
+inline constexpr int kCallKinds = 13;
 
 inline const char* callName(Call call) {
-  static constexpr const char* kNames[kCallKinds] = {"open",   "close",  "read",  "write",
-                                                     "lseek",  "fstat",  "fsync", "ftruncate",
-                                                     "fchmod", "rename", "link",  "unlink"};
+  static constexpr const char* kNames[kCallKinds] = {
+      "open",      "close",  "read",   "write",  "lseek", "fstat", "fsync",
+      "ftruncate", "fchmod", "fchown", "rename", "link",  "unlink"};
   return kNames[static_cast<int>(call)];
 }
 
@@ -158,6 +159,10 @@ class SystemCallFaults {
     c.fchmod = [this, real](int fd, mode_t mode) {
       if (faultHere(Call::Chmod, pathOf(fd))) return -1;
       return made(real.fchmod(fd, mode));
+    };
+    c.fchown = [this, real](int fd, uid_t owner, gid_t group) {
+      if (faultHere(Call::Chown, pathOf(fd))) return -1;
+      return made(real.fchown(fd, owner, group));
     };
     c.rename = [this, real](const char* from, const char* to) {
       if (faultHere(Call::Rename, std::string(from) + " -> " + to)) return -1;
