@@ -9,10 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/academy_file.h"
@@ -200,6 +202,40 @@ TEST_F(ExitProcedureTest, ALogThatCannotBeOpenedStillShowsTheLinesAndKeepsTheCod
 
 // Several nodes append to the one log: each entry must reach it in a single write, so that no
 // other node's entry can land in the middle of it.
+// Only a log this ending made goes again when its entry cannot be written; one that was there
+// keeps what it held (nothing, as the sign of a missing data file), with whatever part of the
+// entry the disk took.
+TEST_F(ExitProcedureTest, AnEntryThatCannotBeWrittenLeavesAnEarlierLogInPlace) {
+  struct {
+    const char* log;  // the log before, if any
+    bool partly;      // the disk takes the entry's first 13 bytes before it is full
+    const char* left;
+  } const cases[] = {{"earlier\r\n", false, "earlier\r\n"},
+                     {"earlier\r\n", true, "earlier\r\nDate : 3/5/97"},
+                     {"", false, ""},
+                     {nullptr, false, "<missing>"},
+                     {nullptr, true, "<missing>"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.log != nullptr ? "a log there" : "no log") +
+                 (c.partly ? ", partly" : ""));
+    LiveVisit fresh;
+    if (c.log != nullptr) FreshDataDirectory::write("cdy.ERR", c.log);
+    testing::SystemCallFaults full;
+    full.fault =
+        testing::Fault{c.partly ? 2 : 1, testing::Call::Write, ENOSPC, false, "cdy.ERR", true};
+    if (c.partly) {
+      auto faulty = systemCalls().write;
+      systemCalls().write = [faulty](int fd, const void* buffer, std::size_t count) {
+        bool entry = std::string_view(static_cast<const char*>(buffer), count).starts_with("Date");
+        return faulty(fd, buffer, entry ? std::min<std::size_t>(count, 13) : count);
+      };
+    }
+    EXPECT_EQ(fresh.s.exits.run(ProgramEnd{201, true, {0xA3, 0x1F}}), 201);
+    EXPECT_TRUE(full.fired());
+    EXPECT_EQ(FreshDataDirectory::read("cdy.ERR"), c.left);
+  }
+}
+
 TEST_F(ExitProcedureTest, EachLogEntryIsOneWrite) {
   struct {
     ProgramEnd ending;
