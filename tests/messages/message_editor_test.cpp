@@ -94,7 +94,7 @@ TEST_F(EditorTest, TheRedrawKeyPutsTheCursorBack) {
   press("c\x1b");
   editMessageLines(s, 5);
   EXPECT_EQ(s.visit.messageLines[1], "abc");
-  EXPECT_EQ(s.door.in.redrawContext, 10);
+  EXPECT_EQ(s.door.in.redrawContext, MESSAGE_EDITOR_CONTEXT);
 }
 
 }  // namespace

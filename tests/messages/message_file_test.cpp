@@ -9,6 +9,7 @@
 #include "messages/message_body.h"
 #include "support/fakes.h"
 #include "support/fresh_data_directory.h"
+#include "support/system_call_faults.h"
 
 namespace cdy {
 namespace {
@@ -90,13 +91,14 @@ TEST_F(MessageFileTest, PlayersTwelveAndFifteenShareTheLockOfTheirFiles) {
   EXPECT_EQ(lockName("OLM.15"), "OLM.1X");
   FreshDataDirectory::write("OLM.12", aMessage("MESSAGE", {"a"}) + aMessage("MESSAGE", {"b"}));
   std::vector<std::string> atRename;
-  SystemCalls saved = systemCalls();
-  systemCalls().rename = [&](const char* from, const char* to) {
-    atRename = dir.names();
-    return saved.rename(from, to);
-  };
-  takeOldestMessage(s);
-  systemCalls() = saved;
+  {
+    testing::ScopedSystemCalls scoped;
+    systemCalls().rename = [&](const char* from, const char* to) {
+      atRename = dir.names();
+      return scoped.saved.rename(from, to);
+    };
+    takeOldestMessage(s);
+  }
   EXPECT_EQ(atRename, (std::vector<std::string>{"OLM.12", "OLM.1X", "TempM.12", "TempM.1X"}));
 }
 

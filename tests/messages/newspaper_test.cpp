@@ -9,6 +9,7 @@
 #include "data/shared_file.h"
 #include "support/fakes.h"
 #include "support/fresh_data_directory.h"
+#include "support/system_call_faults.h"
 
 namespace cdy {
 namespace {
@@ -69,14 +70,15 @@ TEST_F(NewspaperTest, TheNewspaperIsFoundWhateverTheCaseOfItsName) {
 // stand in the paper under one masthead.
 TEST_F(NewspaperTest, APaperStartedByAnotherNodeMeanwhileIsAppendedTo) {
   const std::string theirs = itemLines("`!Ann `3breaks the `!4 minute mile!  `PCongratulations");
-  SystemCalls saved = systemCalls();
-  systemCalls().open = [&saved, &theirs](const char* path, int flags, mode_t mode) {
-    if (std::string(path).ends_with("Tnews.daX") && !std::filesystem::exists("Tnews.dat"))
-      FreshDataDirectory::write("Tnews.dat", MASTHEAD + theirs);
-    return saved.open(path, flags, mode);
-  };
-  postNews(s, "`!Bob `3has beaten the ropes course in a time of `!2.049 `3seconds");
-  systemCalls() = saved;
+  {
+    testing::ScopedSystemCalls scoped;
+    systemCalls().open = [&scoped, &theirs](const char* path, int flags, mode_t mode) {
+      if (std::string(path).ends_with("Tnews.daX") && !std::filesystem::exists("Tnews.dat"))
+        FreshDataDirectory::write("Tnews.dat", MASTHEAD + theirs);
+      return scoped.saved.open(path, flags, mode);
+    };
+    postNews(s, "`!Bob `3has beaten the ropes course in a time of `!2.049 `3seconds");
+  }
   EXPECT_EQ(FreshDataDirectory::read("Tnews.dat"),
             MASTHEAD + theirs +
                 itemLines("`!Bob `3has beaten the ropes course in a time of `!2.049 `3seconds"));
