@@ -1,5 +1,6 @@
 // The telnet layer on any bytes from a client, split at any point: no crash, no read out of
-// bounds, never more keys than bytes, and no key left of a CR's NUL or LF.
+// bounds, never more keys than bytes, and never more than one answer (3 bytes) for each command
+// the client sent, after the door's opening: no negotiation loop.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -18,5 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   filter.receive(input.substr(0, split), keys);
   filter.receive(input.substr(std::min(split, input.size())), keys);
   if (keys.size() > input.size()) std::abort();
+  constexpr std::size_t OPENING = 15;
+  auto commands = static_cast<std::size_t>(std::count(input.begin(), input.end(), '\xFF'));
+  if (replies.size() > OPENING + 3 * commands) std::abort();
   return 0;
 }

@@ -86,8 +86,11 @@ void DescriptorLine::attach(int inFd, int outFd, bool ownFds, Setup setup, bool 
     }
   }
   carrier_ = true;
-  if (telnet)
+  if (telnet) {
+    // The opening negotiation goes out at once, ahead of the game's first text.
     telnet_ = std::make_unique<TelnetFilter>([this](std::string_view b) { tx_.append(b); });
+    writeSome();
+  }
 }
 
 bool DescriptorLine::failOpen(const std::string& what) {

@@ -1,98 +1,57 @@
 #include "serial/telnet_filter.h"
 
-#ifdef CADETRY_HAVE_LIBTELNET
 #include <libtelnet.h>
-#endif
 
 namespace cdy {
+namespace {
 
-#ifdef CADETRY_HAVE_LIBTELNET
-
-// The protocol parser of the telnet library. With no option table it refuses every option the
-// client offers or asks for, and starts no negotiation.
-struct TelnetFilter::Parser {
-  telnet_t* telnet = nullptr;
-  ~Parser() {
-    if (telnet) telnet_free(telnet);
-  }
-  static void onEvent(telnet_t*, telnet_event_t* event, void* user) {
-    auto* filter = static_cast<TelnetFilter*>(user);
-    switch (event->type) {
-      case TELNET_EV_DATA:
-        filter->data({event->data.buffer, event->data.size});
-        break;
-      case TELNET_EV_SEND:
-        filter->sendReply({event->data.buffer, event->data.size});
-        break;
-      default:
-        break;  // commands, negotiation, warnings: nothing for the game
-    }
-  }
-  void receive(std::string_view bytes) { telnet_recv(telnet, bytes.data(), bytes.size()); }
+// The options the door agrees to, on its side (us) and on the client's (him); the telnet library
+// refuses every option not in the table and keeps each option's state, so an answer is never
+// answered. Echo is the door's only: a client that echoes too would show every key twice.
+constexpr telnet_telopt_t OPTIONS[] = {
+    {TELNET_TELOPT_ECHO, TELNET_WILL, TELNET_DONT},
+    {TELNET_TELOPT_SGA, TELNET_WILL, TELNET_DO},
+    {TELNET_TELOPT_BINARY, TELNET_WILL, TELNET_DO},
+    {-1, 0, 0},
 };
 
-TelnetFilter::TelnetFilter(std::function<void(std::string_view)> reply)
-    : reply_(std::move(reply)), parser_(std::make_unique<Parser>()) {
-  parser_->telnet = telnet_init(nullptr, &Parser::onEvent, 0, this);
-}
-
-#else
-
-// Without the telnet library: commands and negotiation are taken out and not answered.
-struct TelnetFilter::Parser {
-  enum class State { Data, Command, Option, Sub, SubCommand };
-  State state = State::Data;
-  TelnetFilter* filter = nullptr;
-
-  void receive(std::string_view bytes) {
-    constexpr uint8_t IAC = 255, SB = 250, SE = 240, WILL = 251, DONT = 254;
-    std::string out;
-    for (char c : bytes) {
-      auto b = static_cast<uint8_t>(c);
-      switch (state) {
-        case State::Data:
-          if (b == IAC)
-            state = State::Command;
-          else
-            out.push_back(c);
-          break;
-        case State::Command:
-          if (b == IAC)
-            out.push_back(c), state = State::Data;
-          else if (b == SB)
-            state = State::Sub;
-          else if (b >= WILL && b <= DONT)
-            state = State::Option;
-          else
-            state = State::Data;
-          break;
-        case State::Option:
-          state = State::Data;
-          break;
-        case State::Sub:
-          state = b == IAC ? State::SubCommand : State::Sub;
-          break;
-        case State::SubCommand:
-          state = b == SE ? State::Data : State::Sub;
-          break;
-      }
-    }
-    filter->data(out);
-  }
+// What the door asks for as the connection opens.
+struct Opening {
+  unsigned char command;
+  unsigned char option;
+};
+constexpr Opening OPENING[] = {
+    {TELNET_WILL, TELNET_TELOPT_ECHO}, {TELNET_WILL, TELNET_TELOPT_SGA},
+    {TELNET_DO, TELNET_TELOPT_SGA},    {TELNET_WILL, TELNET_TELOPT_BINARY},
+    {TELNET_DO, TELNET_TELOPT_BINARY},
 };
 
+}  // namespace
+
 TelnetFilter::TelnetFilter(std::function<void(std::string_view)> reply)
-    : reply_(std::move(reply)), parser_(std::make_unique<Parser>()) {
-  parser_->filter = this;
+    : reply_(std::move(reply)), telnet_(telnet_init(OPTIONS, &TelnetFilter::onEvent, 0, this)) {
+  for (const Opening& ask : OPENING) telnet_negotiate(telnet_, ask.command, ask.option);
 }
 
-#endif
+TelnetFilter::~TelnetFilter() { telnet_free(telnet_); }
 
-TelnetFilter::~TelnetFilter() = default;
+void TelnetFilter::onEvent(telnet_t*, telnet_event_t* event, void* user) {
+  auto* filter = static_cast<TelnetFilter*>(user);
+  switch (event->type) {
+    case TELNET_EV_DATA:
+      filter->data({event->data.buffer, event->data.size});
+      break;
+    case TELNET_EV_SEND:
+      filter->reply_({event->data.buffer, event->data.size});
+      break;
+    default:
+      break;  // commands, negotiation, warnings: nothing for the game
+  }
+}
 
 void TelnetFilter::receive(std::string_view bytes, std::string& keys) {
   keys_ = &keys;
-  parser_->receive(bytes);
+  telnet_recv(telnet_, bytes.data(), bytes.size());
   keys_ = nullptr;
 }
 

@@ -1,21 +1,26 @@
 #pragma once
-// The telnet protocol on a caller's connection. Received bytes come out as the caller's keys:
-// commands and option negotiation are taken out (and answered with refusals, the door asks for
-// nothing of its own), and a CR followed by NUL or LF is one Enter (a single CR). Sent bytes get
-// 0xFF doubled.
+// The telnet protocol on a caller's connection, the door being the server. At the start the door
+// offers to echo and to suppress go-ahead, asks the client to suppress go-ahead, and offers the
+// binary form both ways (so CP437 bytes pass unchanged): a client so ends up sending each key as
+// it is typed, without echoing it itself. The client may ask for these options; every other one
+// is refused, and an answer is never answered. The game never waits for the client's replies.
+// Received bytes come out as the caller's keys: commands and negotiation are taken out, and a CR
+// followed by NUL or LF is one Enter (a single CR). Sent bytes get 0xFF doubled.
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
+
+struct telnet_t;
+union telnet_event_t;
 
 namespace cdy {
 
 class TelnetFilter {
  public:
-  // `reply` takes protocol bytes that must go to the client as they are (answers to its
-  // negotiation).
+  // `reply` takes protocol bytes that must go to the client as they are: the opening negotiation
+  // (handed over at once, from the constructor) and the answers to the client's.
   explicit TelnetFilter(std::function<void(std::string_view)> reply);
   ~TelnetFilter();
   TelnetFilter(const TelnetFilter&) = delete;
@@ -24,14 +29,12 @@ class TelnetFilter {
   // The keys in `bytes` from the client, appended to `keys`.
   void receive(std::string_view bytes, std::string& keys);
 
-  // Called with the parser's data; public for the parser's callback.
-  void data(std::string_view bytes);
-  void sendReply(std::string_view bytes) { reply_(bytes); }
-
  private:
-  struct Parser;
+  static void onEvent(telnet_t* telnet, telnet_event_t* event, void* user);
+  void data(std::string_view bytes);
+
   std::function<void(std::string_view)> reply_;
-  std::unique_ptr<Parser> parser_;
+  telnet_t* telnet_ = nullptr;
   std::string* keys_ = nullptr;
   bool afterCr_ = false;
 };

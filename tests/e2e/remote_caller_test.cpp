@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "data/player_record.h"
+#include "e2e/pty_session.h"
 #include "e2e/visit_fixture.h"
 #include "serial/line_support.h"
 #include "support/process_state.h"
@@ -86,10 +87,12 @@ enum class Handover { InheritedSocket, StandardIo, TtyDevice };
 struct Door {
   pid_t pid = -1;
   // `device` is the tty for port 1 when the caller is on a tty device.
-  Door(const VisitDirectory& dir, int call, Handover how, const std::string& device = "") {
+  Door(const VisitDirectory& dir, int call, Handover how, const std::string& device = "",
+       bool telnet = false) {
     std::string control = how == Handover::StandardIo  ? "STDIO\r\n"
                           : how == Handover::TtyDevice ? "DEVICE1 " + device + "\r\n"
                                                        : "DESCRIPTOR 3\r\n";
+    if (telnet) control += "TELNET\r\n";
     testing::writeAll(open((dir.path / "PX.1").c_str(), O_WRONLY | O_TRUNC | O_CREAT, 0644),
                       control);
     pid = fork();
@@ -207,6 +210,31 @@ TEST(RemoteCaller, OnATtyDeviceAndItsHangup) {
     EXPECT_EQ(dir.player("Patrox.dat", 0).nextModule, NEXT_MODULE_ACADEMY);
     dir.expectCleanEnd();
   }
+}
+
+// The caller's telnet client on its terminal: the door's negotiation puts it in character mode,
+// so a key reaches the game without Enter and the client does not echo it itself.
+TEST(RemoteCaller, TelnetClientSendsEachKeyWithoutEchoingIt) {
+  const char* telnet = "/usr/bin/telnet";
+  ASSERT_EQ(access(telnet, X_OK), 0) << "the telnet client is missing (Debian package telnet)";
+  VisitDirectory dir;
+  dir.academyOfTodayWithoutInspection("cdy.dat", 150);
+  testing::LoopbackListener bbs;
+  PtySession client({telnet, "127.0.0.1", std::to_string(bbs.port)}, dir.path);
+  pollfd ringing{bbs.fd, POLLIN, 0};
+  ASSERT_EQ(poll(&ringing, 1, 20000), 1) << "the telnet client did not call";
+  int call = bbs.accept();
+  Door door(dir, call, Handover::InheritedSocket, "", true);
+  close(call);
+  ASSERT_TRUE(client.waitFor("Your Command Keller")) << client.plainOutput();
+  std::size_t promptEnd = client.plainOutput().rfind(" : ") + 3;
+  client.type("x");  // a key outside the menu's: the game shows nothing for it
+  client.type("q");  // Quit, without Enter
+  EXPECT_EQ(door.waitForExit(20s), 0) << client.plainOutput();
+  std::string afterPrompt = client.plainOutput().substr(promptEnd);
+  EXPECT_EQ(afterPrompt.find('x'), std::string::npos) << afterPrompt;
+  EXPECT_EQ(dir.player("Patrox.dat", 0).nextModule, NEXT_MODULE_ACADEMY);
+  dir.expectCleanEnd();
 }
 
 }  // namespace

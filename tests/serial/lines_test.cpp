@@ -280,8 +280,12 @@ TEST(TelnetLine, NegotiationIsNotKeysAndEnterIsOneKey) {
       "b\r\0c\r\nd\xFF\xFFz\r";
   writeAll(peer, std::string_view(FROM_CLIENT, sizeof FROM_CLIENT - 1));
   EXPECT_TRUE(keysArrive(line, "ab\rc\rd\xFFz\r"));
-  // Refusals only: WONT ECHO, DONT NAWS; the door asks for nothing itself.
-  EXPECT_TRUE(bytesArrive(peer, "\xFF\xFC\x01\xFF\xFE\x1F"));
+  // The door's opening (WILL ECHO, WILL SGA, DO SGA, WILL and DO BINARY), then DONT NAWS: the
+  // client's DO ECHO answered the door's offer and is not answered again.
+  EXPECT_TRUE(
+      bytesArrive(peer, std::string("\xFF\xFB\x01\xFF\xFB\x03\xFF\xFD\x03\xFF\xFB\x00\xFF\xFD\x00"
+                                    "\xFF\xFE\x1F",
+                                    18)));
   send(line,
        "A\xFF"
        "B");
