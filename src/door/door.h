@@ -14,6 +14,7 @@
 #include "door/door_config.h"
 #include "door/keyboard.h"
 #include "door/local_screen.h"
+#include "door/terminal_keyboard.h"
 #include "serial/transport.h"
 
 namespace cdy {
@@ -125,6 +126,9 @@ struct Door final : Console {
   // there is no separate sysop's terminal, so the local screen is not painted and the local
   // keyboard is not read.
   bool console = true;
+
+  // The caller's bytes on their way to keys (escape sequences, the lone ESC).
+  KeyDecoder callerKeys{KeySource::Caller};
 
   // The line door initialisation opened, when `port` points to one.
   std::unique_ptr<Transport> line;

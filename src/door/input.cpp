@@ -2,6 +2,7 @@
 
 #include "base/ending.h"
 #include "base/hangup.h"
+#include "door/caller_keys.h"
 #include "door/output.h"
 #include "door/status_line.h"
 
@@ -32,9 +33,9 @@ bool isPrintableKey(uint8_t key) {
 }
 
 // One pass's look at the caller's line: the carrier (a hangup signal counts as its loss, in local
-// mode too, where it means the sysop's terminal has gone) and a waiting byte. A local visit has
-// no line: the end of the sysop's terminal (end of input, hang-up, a read error) is its carrier
-// loss, since no key can come any more.
+// mode too, where it means the sysop's terminal has gone) and a key the caller typed. A local
+// visit has no line: the end of the sysop's terminal (end of input, hang-up, a read error) is its
+// carrier loss, since no key can come any more.
 char pollCaller(Door& door) {
   if (hangupSignalled()) exitCarrierLost(door);
   door.in.keyFromRemote = false;
@@ -43,9 +44,9 @@ char pollCaller(Door& door) {
     return 0;
   }
   if (!door.port->carrierPresent()) exitCarrierLost(door);
-  if (!door.port->byteWaiting()) return 0;
-  door.in.keyFromRemote = true;
-  return static_cast<char>(door.port->receiveByte());
+  char key = takeCallerKey(door);
+  door.in.keyFromRemote = key != 0;
+  return key;
 }
 
 // Idle time is given up at the 100th pass of a wait and every 101 passes after it. With time

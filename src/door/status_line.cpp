@@ -24,6 +24,8 @@ constexpr uint8_t SCAN_UP = 0x48;
 constexpr uint8_t SCAN_DOWN = 0x50;
 constexpr int KEY_UP = 11;
 constexpr int KEY_DOWN = 12;
+constexpr char UP_LETTER = 'H';
+constexpr char DOWN_LETTER = 'P';
 
 // Writes on the status row, stopping short of column 80: a write into the last cell of the
 // last row would scroll the whole screen.
@@ -128,6 +130,17 @@ char readLocalKey(Door& door) {
   return functionKey == 0 ? 0 : handleSysopKey(door, functionKey);
 }
 
+char arrowLetter(uint8_t scanCode, uint8_t redrawContext) {
+  switch (functionKeyOf(scanCode, redrawContext)) {
+    case KEY_UP:
+      return UP_LETTER;
+    case KEY_DOWN:
+      return DOWN_LETTER;
+    default:
+      return 0;
+  }
+}
+
 char handleSysopKey(Door& door, int functionKey) {
   switch (functionKey) {
     case 1:
@@ -145,9 +158,9 @@ char handleSysopKey(Door& door, int functionKey) {
       sysopEject(door);
       endProgram(0);
     case KEY_UP:
-      return 'H';
+      return UP_LETTER;
     case KEY_DOWN:
-      return 'P';
+      return DOWN_LETTER;
     default:
       return 0;
   }

@@ -15,6 +15,9 @@ void sysopEject(Door& door);
 // The local keyboard read of the polling loop: a key, or 0 for none.
 char readLocalKey(Door& door);
 char handleSysopKey(Door& door, int functionKey);
+// What an arrow key's scan code types in the redraw context: Up "H" and Down "P" outside the
+// message editor (where the lists and menus take them), nothing for any other key or context.
+char arrowLetter(uint8_t scanCode, uint8_t redrawContext);
 
 // The frame every status-line drawing runs in (local screen only): the cursor and the local
 // colours are remembered, the cursor hidden, the window widened to row 25 and the status

@@ -94,7 +94,7 @@ void KeyDecoder::start(uint8_t byte) {
     keys_.push_back(kBackspace);  // the terminal's backspace key
   } else if (byte == 0) {
     extended(SCAN_CTRL_2);  // a bare NUL would read as the start of an extended key
-  } else if (byte < 0x80) {
+  } else if (byte < 0x80 || source_ == KeySource::Caller) {
     keys_.push_back(byte);
   } else if ((utf8Length_ = utf8Length(byte)) != 0) {
     held_.assign(1, static_cast<char>(byte));
@@ -106,7 +106,7 @@ void KeyDecoder::continueEscape(uint8_t byte) {
   if (held_.size() == 1) {
     if (byte == '[' || byte == 'O') {
       held_ += static_cast<char>(byte);
-    } else if (byte >= 0x20 && byte < 0x7F) {
+    } else if (byte >= 0x20 && byte < 0x7F && source_ == KeySource::Terminal) {
       held_.clear();  // Alt and a key: the PC's Alt keys have no meaning here
     } else {
       held_.clear();

@@ -28,12 +28,19 @@ inline constexpr uint8_t SCAN_DELETE = 0x53;
 inline constexpr uint8_t SCAN_SHIFT_TAB = 0x0F;
 inline constexpr uint8_t SCAN_CTRL_2 = 0x03;  // Ctrl-@, the key that types NUL
 
+// Whose keys a decoder reads: the sysop's terminal sends UTF-8, and Alt and a key as ESC and the
+// key; a caller's terminal sends CP437 bytes as they are, and an ESC followed by a key that starts
+// no sequence is both keys (the caller's line may bring them in one read).
+enum class KeySource : uint8_t { Terminal, Caller };
+
 // Turns the bytes a terminal sends into PC key codes. Fed bytes with the time they arrived, so
 // tests drive it without a terminal.
 class KeyDecoder {
  public:
   using Time = std::chrono::steady_clock::time_point;
   static constexpr std::chrono::milliseconds kEscapeWait{30};
+
+  explicit KeyDecoder(KeySource source = KeySource::Terminal) : source_(source) {}
 
   void feed(uint8_t byte, Time now);
   // Settles what is held once nothing more has come for kEscapeWait: a lone ESC is the ESC key,
@@ -52,6 +59,7 @@ class KeyDecoder {
   void finishSequence();
   void extended(uint8_t scanCode);
 
+  KeySource source_;
   std::string held_;  // an escape sequence or a UTF-8 character not yet complete
   std::size_t utf8Length_ = 0;
   bool skipping_ = false;  // inside an over-long sequence, dropping up to its final byte

@@ -90,9 +90,10 @@ TEST_F(InputTest, PrintableKeyMapping) {
   struct {
     uint8_t key;
     char result;
-  } const kCases[] = {{27, '.'},  {200, '.'}, {127, '.'}, {7, '.'},  {0x0E, '.'}, {8, 8},
+  } const kCases[] = {{27, '.'},  {200, '.'}, {127, 8},   {7, '.'},  {0x0E, '.'}, {8, 8},
                       {9, 9},     {13, 13},   {22, 22},   {23, 23},  {24, 24},    {25, 25},
                       {' ', ' '}, {'~', '~'}, {'a', 'a'}, {26, '.'}, {255, '.'}};
+  // A caller's DEL is the Backspace key.
   for (const auto& c : kCases) {
     fx.port.incoming.push_back(c.key);
     if (c.key == 0x0E) fx.port.type("x");  // Ctrl-N is swallowed before the mapping

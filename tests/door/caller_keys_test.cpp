@@ -1,0 +1,89 @@
+// A caller's keys as the game sees them: the byte streams of common terminals' keys, split at
+// every point (the rest arriving within the ESC wait), in the menus and in the message editor; and
+// the keys read through the polling loop.
+
+#include "door/caller_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "door/input.h"
+#include "support/fakes.h"
+
+namespace cdy {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::DoorFixture;
+
+constexpr uint8_t MENU = 6;
+constexpr uint8_t MESSAGE_EDITOR = 10;
+
+// The keys the game gets for `first`, then `second` 10 ms later, then whatever the ESC wait
+// decides.
+std::string keysOf(uint8_t context, std::string_view first, std::string_view second) {
+  Door door;
+  DoorFixture f;
+  f.wire(door);
+  door.in.redrawContext = context;
+  KeyDecoder::Time t0{};
+  std::string keys;
+  auto take = [&](KeyDecoder::Time now) {
+    for (char key = takeCallerKey(door, now); key != 0; key = takeCallerKey(door, now))
+      keys.push_back(key);
+  };
+  f.port.type(first);
+  take(t0);
+  f.port.type(second);
+  take(t0 + 10ms);
+  take(t0 + 100ms);
+  return keys;
+}
+
+TEST(CallerKeys, SequencesSplitAtEveryPoint) {
+  struct {
+    std::string bytes;
+    std::string inMenu;
+    std::string inEditor;
+  } const kCases[] = {
+      {"\x1B[A\x1B[B", "HP", ""},  // Up and Down type what the sysop's arrows type
+      {"\x1BOA\x1BOB", "HP", ""},
+      {"\x1B[C\x1B[D\x1BOC\x1BOD", "", ""},  // Left and Right do nothing
+      {"\x1B[1~\x1B[2~\x1B[3~\x1B[4~\x1B[H\x1B[F\x1BOH\x1BOF\x1B[5~\x1B[6~", "", ""},
+      {"\x1BOP\x1BOQ\x1BOR\x1BOS", "", ""},  // F1..F4: never the sysop's function keys
+      {"\x1B[11~\x1B[12~\x1B[15~\x1B[17~\x1B[21~\x1B[23~\x1B[24~", "", ""},
+      {"a\x1B[1;5Cb", "ab", "ab"},  // a modified key is swallowed whole
+      {"q\x7F", "q\b", "q\b"},      // DEL is Backspace
+      {"\x1B", "\x1B", "\x1B"},     // a lone ESC, decided by the wait
+      {"\x1Bq", "\x1Bq", "\x1Bq"},  // ESC and a key in one read are both keys
+      {"\x1B\x1B[A", "\x1BH", "\x1B"},
+      {"\x82\xDB\xFE", "\x82\xDB\xFE", "\x82\xDB\xFE"},  // CP437 bytes pass as they are
+      {"\r", "\r", "\r"},
+  };
+  for (const auto& c : kCases) {
+    for (std::size_t split = 0; split <= c.bytes.size(); ++split) {
+      std::string_view bytes(c.bytes);
+      SCOPED_TRACE(::testing::PrintToString(c.bytes) + " split at " + std::to_string(split));
+      EXPECT_EQ(keysOf(MENU, bytes.substr(0, split), bytes.substr(split)), c.inMenu);
+      EXPECT_EQ(keysOf(MESSAGE_EDITOR, bytes.substr(0, split), bytes.substr(split)), c.inEditor);
+    }
+  }
+}
+
+TEST(CallerKeys, ReadKeyGetsWholeKeysAndTheLoneEscape) {
+  Door door;
+  DoorFixture f;
+  f.wire(door);
+  door.time.timeChecks = false;
+  f.port.type("\x1B[Ax\x1B[3~\x7F\x1B");
+  EXPECT_EQ(readKey(door), 'H');
+  EXPECT_TRUE(door.in.keyFromRemote);
+  EXPECT_EQ(readKey(door), 'x');
+  EXPECT_EQ(readKey(door), '\b');
+  EXPECT_EQ(readKey(door), '\x1B');  // once the ESC wait has passed
+}
+
+}  // namespace
+}  // namespace cdy
