@@ -185,7 +185,7 @@ bool detectRip(Door& door) {
   consoleLine(door, "");
   consoleLine(door, "Checking for RIP");
   sendRemote(door, RIP_QUERY);
-  door.port->flush();
+  flushCaller(door);
   door.clock->delay(RIP_ANSWER_WAIT);
 
   std::string reply;

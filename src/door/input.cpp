@@ -61,6 +61,7 @@ bool idlePassDue(const DoorTimeState& time) {
 }  // namespace
 
 char waitKey(Door& door) {
+  flushCaller(door);
   DoorTimeState& time = door.time;
   time.pollCount = 0;
   door.in.keyFromRemote = false;
@@ -128,7 +129,7 @@ void exitCarrierLost(Door& door) {
 
 void releaseTimeSlice(Door& door) {
   if (door.paint) door.paint();
-  if (!door.out.localOnly) door.port->flush();
+  flushCaller(door);
   if (door.idler) door.idler->releaseTimeSlice();
 }
 

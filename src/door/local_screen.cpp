@@ -54,9 +54,10 @@ void LocalScreen::clearToLineEnd() {
 }
 
 void LocalScreen::scrollWindow() {
-  for (int row = 1; row < windowBottom_; ++row)
-    for (int column = 1; column <= kColumns; ++column) cell(column, row) = cell(column, row + 1);
-  for (int column = 1; column <= kColumns; ++column) cell(column, windowBottom_) = Cell{' ', attr_};
+  // The rows are stored one after another: the window's rows 2.. move up as one block.
+  auto bottom = cells_.begin() + static_cast<std::ptrdiff_t>((windowBottom_ - 1) * kColumns);
+  std::copy(cells_.begin() + kColumns, bottom + kColumns, cells_.begin());
+  std::fill(bottom, bottom + kColumns, Cell{' ', attr_});
 }
 
 void LocalScreen::newLine() {

@@ -107,9 +107,11 @@ void showScreenOffNotice(Door& door) {
 
 void sendRemote(Door& door, std::string_view bytes) {
   if (hangupSignalled() || !door.port->carrierPresent()) exitCarrierLost(door);
-  for (char c : bytes) door.port->sendByte(static_cast<uint8_t>(c));
-  // The text leaves at once (the line writes without waiting), not when the next wait begins.
-  door.port->flush();
+  door.port->sendBytes(bytes);
+}
+
+void flushCaller(Door& door) {
+  if (!door.out.localOnly) door.port->flush();
 }
 
 void setForeground(Door& door, int color) {

@@ -25,8 +25,12 @@ void clearRows(Door& door, int column, int firstRow, int lastRow);
 // After escape sequences of the caller's own that end in a reset (pictures, input fields): both
 // sides are at light grey on black again, so the colour asked for next is really sent.
 void noteColorsReset(Door& door);
-// Carrier check, then the bytes to the caller (inside the layer; used by the RIP probe too).
+// Carrier check, then the bytes to the caller (inside the layer; used by the RIP probe too). The
+// line gathers them: they are written when its buffer is full or at the next flushCaller.
 void sendRemote(Door& door, std::string_view bytes);
+// Writes what is gathered for the caller, without waiting: called before every key wait, delay
+// and pause, so the caller always sees what the game has shown before it waits.
+void flushCaller(Door& door);
 
 // Text utilities.
 Text centerText(std::string_view text, int width);

@@ -9,6 +9,7 @@
 
 #include "base/file_names.h"
 #include "data/shared_file.h"
+#include "door/output.h"
 #include "visit/visit_files.h"
 
 namespace cdy {
@@ -119,6 +120,7 @@ void writeTerminationEntry(Session& s, const ProgramEnd& e) {
     console(s.door, line);
   // The heading and the rest go out together: another node's entry cannot come between them.
   appendEntry(log, {kLogHeading, " ", date, "Program Termination", code});
+  flushCaller(s.door);
   clockOf(s.door).delay(kTerminationPause);
 }
 

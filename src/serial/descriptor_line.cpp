@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -137,6 +138,16 @@ void DescriptorLine::sendByte(uint8_t byte) {
   }
 }
 
+void DescriptorLine::sendBytes(std::string_view bytes) {
+  if (telnet_) return Transport::sendBytes(bytes);  // byte by byte, for the 0xFF doubling
+  while (!bytes.empty() && carrier_) {
+    if (tx_.size() - txHead_ + 2 > TRANSMIT_BUFFER && !waitForRoom()) return;
+    std::size_t part = std::min(bytes.size(), TRANSMIT_BUFFER - (tx_.size() - txHead_));
+    tx_.append(bytes.substr(0, part));
+    bytes.remove_prefix(part);
+  }
+}
+
 bool DescriptorLine::byteWaiting() {
   if (rxHead_ < rx_.size()) return true;
   pump();
@@ -181,9 +192,14 @@ void DescriptorLine::drainOutput() {
 
 void DescriptorLine::closePort(int) { release(); }
 
+void DescriptorLine::flush() {
+  flushing_ = true;
+  writeSome();
+}
+
 void DescriptorLine::pump() {
   if (!carrier_) return;
-  if (txHead_ < tx_.size()) writeSome();
+  if (flushing_) writeSome();
   auto now = std::chrono::steady_clock::now();
   if (now - lastLook_ < LOOK_INTERVAL) return;
   lastLook_ = now;
@@ -234,6 +250,7 @@ void DescriptorLine::writeSome() {
   if (txHead_ == tx_.size()) {
     tx_.clear();
     txHead_ = 0;
+    flushing_ = false;
   } else if (txHead_ >= TRANSMIT_BUFFER) {
     tx_.erase(0, txHead_);
     txHead_ = 0;

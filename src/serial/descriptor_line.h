@@ -1,8 +1,9 @@
 #pragma once
 // A caller's line over Linux descriptors, shared by every back-end: a 2048-byte transmit buffer
-// that is written without blocking, a receive queue filled by non-blocking reads, the telnet
-// layer when the connection speaks it, and the carrier: the connection open (a hangup in any form
-// drops it for good) and, on a line with modem signals, DCD.
+// that gathers the caller's bytes into few writes and is written without blocking, a receive queue
+// filled by non-blocking reads, the telnet layer when the connection speaks it, and the carrier:
+// the connection open (a hangup in any form drops it for good) and, on a line with modem signals,
+// DCD.
 
 #include <termios.h>
 
@@ -33,13 +34,14 @@ class DescriptorLine : public Transport {
 
   void setSpeed(int32_t bitsPerSecond) override;
   void sendByte(uint8_t byte) override;
+  void sendBytes(std::string_view bytes) override;
   bool byteWaiting() override;
   uint8_t receiveByte() override;
   bool carrierPresent() override;
   void drainOutput() override;
   void closePort(int port) override;
   int waitDescriptor() const override { return inFd_; }
-  void flush() override { writeSome(); }
+  void flush() override;
 
   // Why the last open failed, for the sysop.
   const std::string& openError() const { return openError_; }
@@ -79,8 +81,11 @@ class DescriptorLine : public Transport {
   int termiosFd_ = -1;
   std::string rx_;
   std::size_t rxHead_ = 0;
+  // Bytes for the caller are gathered and written when the buffer is full or when the door flushes
+  // (before every wait); what a full connection left of a flush goes out as room comes.
   std::string tx_;
   std::size_t txHead_ = 0;
+  bool flushing_ = false;
   std::unique_ptr<TelnetFilter> telnet_;
   std::chrono::steady_clock::time_point lastLook_{};
 };

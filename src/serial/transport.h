@@ -14,6 +14,10 @@ class Transport {
   virtual void setSpeed(int32_t bitsPerSecond) = 0;
   // Queues a byte, waiting while the transmit buffer is full, giving up if the carrier drops.
   virtual void sendByte(uint8_t byte) = 0;
+  // The bytes in order, as sendByte queues each.
+  virtual void sendBytes(std::string_view bytes) {
+    for (char c : bytes) sendByte(static_cast<uint8_t>(c));
+  }
   virtual bool byteWaiting() = 0;
   virtual uint8_t receiveByte() = 0;
   virtual bool carrierPresent() = 0;

@@ -50,7 +50,11 @@ class InitDoor : public ::testing::Test {
                               "DESCRIPTOR " + std::to_string(pair.door) + "\r\n" + extraLines);
     start.commPort = 1;
   }
-  void init() { initDoor(door, exits, "PX.1", start); }
+  // The door's start, and what it sent written out, as the game's first key wait does.
+  void init() {
+    initDoor(door, exits, "PX.1", start);
+    flushCaller(door);
+  }
   std::string row(int r) const { return door.screen.rowText(r); }
 
   FreshDataDirectory dir;
@@ -260,6 +264,7 @@ TEST_F(InitDoor, TtyDeviceCaller) {
   start.graphicsMode = 5;
   init();
   printText(door, "\x1B[1;33mBadge\xFF");
+  flushCaller(door);
   EXPECT_TRUE(bytesArrive(pty.master, "\x1B[1;33mBadge\xFF"));
   pty.type("x");
   EXPECT_EQ(readKey(door), 'x');
@@ -277,6 +282,7 @@ TEST_F(InitDoor, StandardIoCallerHasNoSeparateConsole) {
   dup2(pair.door, 1);
   init();
   printText(door, "hello");
+  flushCaller(door);
   ::testing::AssertionResult hello = bytesArrive(pair.caller, "hello");
   exits.run(ProgramEnd{});
   dup2(savedIn, 0);

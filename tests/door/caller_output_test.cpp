@@ -1,0 +1,82 @@
+// The caller's bytes gathered into few writes: on a connection that keeps every write as one
+// message, the texts of a screen leave together when the door is about to wait, and a screen
+// larger than the transmit buffer leaves in buffer-sized writes.
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "door/input.h"
+#include "door/output.h"
+#include "serial/handed_over_line.h"
+#include "support/fakes.h"
+
+namespace cdy {
+namespace {
+
+// Every write of the door as the message it made.
+std::vector<std::string> writesReceived(int fd) {
+  std::vector<std::string> writes;
+  pollfd p{fd, POLLIN, 0};
+  while (::poll(&p, 1, 0) > 0) {
+    char buffer[65536];
+    ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    writes.emplace_back(buffer, static_cast<std::size_t>(n));
+  }
+  return writes;
+}
+
+struct CallerOutput : ::testing::Test {
+  int fds[2] = {-1, -1};
+  Door door;
+  testing::DoorFixture fx;
+  std::unique_ptr<HandedOverLine> line;
+
+  void SetUp() override {
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, fds), 0);
+    DoorConfig config;
+    config.fossilDriver = true;
+    config.connection = Connection::Descriptor;
+    config.descriptor = fds[0];
+    line = std::make_unique<HandedOverLine>(config);
+    ASSERT_TRUE(line->openPort(1)) << line->openError();
+    fx.wire(door);
+    door.port = line.get();
+    door.time.timeChecks = false;
+  }
+  void TearDown() override {
+    line->closePort(1);
+    ::close(fds[1]);
+  }
+};
+
+TEST_F(CallerOutput, TextsLeaveTogetherBeforeAKeyWait) {
+  setForeground(door, 14);
+  printLine(door, "Cadet Status");
+  printColor(door, "`3Rank: `%Recruit");
+  EXPECT_TRUE(writesReceived(fds[1]).empty());  // nothing is written while the game draws
+  ::send(fds[1], "q", 1, 0);
+  EXPECT_EQ(readKey(door), 'q');
+  EXPECT_EQ(
+      writesReceived(fds[1]),
+      std::vector<std::string>{"\x1B[1;33mCadet Status\r\n\x1B[0;36mRank: \x1B[1;37mRecruit"});
+}
+
+TEST_F(CallerOutput, AFullBufferIsWrittenAtOnce) {
+  std::string row(78, '=');
+  for (int i = 0; i < 40; ++i) printLine(door, row);  // 3200 bytes
+  flushCaller(door);
+  std::vector<std::string> writes = writesReceived(fds[1]);
+  ASSERT_EQ(writes.size(), 2u);
+  EXPECT_GE(writes[0].size(), TRANSMIT_BUFFER - 80);
+  EXPECT_EQ(writes[0].size() + writes[1].size(), 3200u);
+}
+
+}  // namespace
+}  // namespace cdy
