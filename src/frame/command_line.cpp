@@ -87,10 +87,9 @@ void chooseFileSet(Visit& visit, std::string_view nodeParameter) {
 }
 
 Text buildTodayDate(const CalendarDate& date) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%d/%d/%02d", date.month, date.day,
-                ((date.year % 100) + 100) % 100);
-  return Text(buffer);
+  int year = ((date.year % 100) + 100) % 100;
+  return Text(std::to_string(date.month) + "/" + std::to_string(date.day) + "/" +
+              (year < 10 ? "0" : "") + std::to_string(year));
 }
 
 }  // namespace cdy
