@@ -151,8 +151,8 @@ TEST(RemoteCaller, PlaysTheMenuAndQuits) {
     close(c.call);  // the BBS keeps no copy
     c.call = -1;
     ASSERT_TRUE(c.client.waitFor("Your Command ")) << c.client.seen;
-    // The caller gets the prompt in its colours. Each text leaves on its own, so the alias may
-    // come in a later read than the words before it.
+    // The caller gets the prompt in its colours (a read may end anywhere in it, so the alias is
+    // waited for as well).
     EXPECT_TRUE(c.client.waitFor("\x1B[36mYour Command \x1B[1;36mKeller")) << c.client.seen;
     c.client.type("xq");  // a key outside the menu's, then Quit in lower case
     EXPECT_EQ(door.waitForExit(), 0);
