@@ -54,6 +54,12 @@ int functionKeyOf(uint8_t scanCode, uint8_t context) {
   return 0;
 }
 
+// The letter an arrow key types where the arrows are live.
+char letterOfArrow(int functionKey) {
+  if (functionKey == KEY_UP) return UP_LETTER;
+  return functionKey == KEY_DOWN ? DOWN_LETTER : 0;
+}
+
 char startChat(Door& door) {
   if (door.in.inChat != 0) return 0;
   door.in.inChat = 1;
@@ -131,14 +137,7 @@ char readLocalKey(Door& door) {
 }
 
 char arrowLetter(uint8_t scanCode, uint8_t redrawContext) {
-  switch (functionKeyOf(scanCode, redrawContext)) {
-    case KEY_UP:
-      return UP_LETTER;
-    case KEY_DOWN:
-      return DOWN_LETTER;
-    default:
-      return 0;
-  }
+  return letterOfArrow(functionKeyOf(scanCode, redrawContext));
 }
 
 char handleSysopKey(Door& door, int functionKey) {
@@ -158,9 +157,8 @@ char handleSysopKey(Door& door, int functionKey) {
       sysopEject(door);
       endProgram(0);
     case KEY_UP:
-      return UP_LETTER;
     case KEY_DOWN:
-      return DOWN_LETTER;
+      return letterOfArrow(functionKey);
     default:
       return 0;
   }
