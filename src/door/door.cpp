@@ -1,5 +1,7 @@
 #include "door/door.h"
 
+#include "door/output.h"
+
 namespace cdy {
 
 void Door::showNotice(std::string_view text) {
@@ -9,6 +11,7 @@ void Door::showNotice(std::string_view text) {
 }
 
 void Door::wait(std::chrono::milliseconds duration) {
+  flushCaller(*this);  // the caller sees what was shown before the pause
   if (clock != nullptr) {
     clock->delay(duration);
     return;

@@ -92,7 +92,8 @@ struct Door final : Console {
   Door& operator=(const Door&) = delete;
 
   // The console: a notice goes to the local screen as plain text and is painted at once; a wait
-  // goes by the door's clock (the machine's when none is set).
+  // goes by the door's clock (the machine's when none is set), after what the caller is to see
+  // has been written out.
   void showNotice(std::string_view text) override;
   void wait(std::chrono::milliseconds duration) override;
 

@@ -215,14 +215,14 @@ TEST(RemoteCaller, OnATtyDeviceAndItsHangup) {
 // The caller's telnet client on its terminal: the door's negotiation puts it in character mode,
 // so a key reaches the game without Enter and the client does not echo it itself.
 TEST(RemoteCaller, TelnetClientSendsEachKeyWithoutEchoingIt) {
-  const char* telnet = "/usr/bin/telnet";
-  ASSERT_EQ(access(telnet, X_OK), 0) << "the telnet client is missing (Debian package telnet)";
+  ASSERT_TRUE(testing::toolInstalled("telnet")) << testing::missingTool("telnet");
   VisitDirectory dir;
   dir.academyOfTodayWithoutInspection("cdy.dat", 150);
   testing::LoopbackListener bbs;
-  PtySession client({telnet, "127.0.0.1", std::to_string(bbs.port)}, dir.path);
+  PtySession client({"/usr/bin/env", "telnet", "127.0.0.1", std::to_string(bbs.port)}, dir.path);
   pollfd ringing{bbs.fd, POLLIN, 0};
-  ASSERT_EQ(poll(&ringing, 1, 20000), 1) << "the telnet client did not call";
+  ASSERT_EQ(poll(&ringing, 1, static_cast<int>(testing::GENEROUS_WAIT.count()) * 1000), 1)
+      << "the telnet client did not call";
   int call = bbs.accept();
   Door door(dir, call, Handover::InheritedSocket, "", true);
   close(call);
@@ -230,7 +230,7 @@ TEST(RemoteCaller, TelnetClientSendsEachKeyWithoutEchoingIt) {
   std::size_t promptEnd = client.plainOutput().rfind(" : ") + 3;
   client.type("x");  // a key outside the menu's: the game shows nothing for it
   client.type("q");  // Quit, without Enter
-  EXPECT_EQ(door.waitForExit(20s), 0) << client.plainOutput();
+  EXPECT_EQ(door.waitForExit(), 0) << client.plainOutput();
   std::string afterPrompt = client.plainOutput().substr(promptEnd);
   EXPECT_EQ(afterPrompt.find('x'), std::string::npos) << afterPrompt;
   EXPECT_EQ(dir.player("Patrox.dat", 0).nextModule, NEXT_MODULE_ACADEMY);
