@@ -1,6 +1,6 @@
 // The caller's line: output throughput through the door layer to a caller on a pty against the
 // raw pty write rate, and processor time while a remote caller idles at a key wait. Run by hand:
-//   build/default/bench_caller_line [idle seconds, default 10] [runs, default 3]
+//   build/default/bench_caller_line [idle seconds, default 10] [runs, default 7]
 // The caller is the master side of a pseudo-terminal, read as fast as it comes by a thread; the
 // door's line is the tty back-end on the slave side.
 
@@ -153,20 +153,23 @@ double idleShare(double seconds) {
 
 int main(int argc, char** argv) {
   double idleSeconds = argc > 1 ? std::atof(argv[1]) : 10.0;
-  int runs = argc > 2 ? std::atoi(argv[2]) : 3;
-  std::vector<double> raw, rawTexts, door, idle;
+  int runs = argc > 2 ? std::atoi(argv[2]) : 7;
+  // The rates of a shared machine drift from run to run: each run measures the raw rate and the
+  // door's back to back, and the ratio is the median of the runs' own ratios.
+  std::vector<double> raw, rawTexts, door, ratio, idle;
   for (int i = 0; i < runs; ++i) {
     raw.push_back(rawRate(false));
-    rawTexts.push_back(rawRate(true));
     door.push_back(doorRate());
+    rawTexts.push_back(rawRate(true));
+    ratio.push_back(door.back() / raw.back());
   }
   std::printf("raw pty writes, 4096-byte chunks:   %8.1f MB/s (median of %d)\n", median(raw) / 1e6,
               runs);
   std::printf("raw pty writes, one per game text:  %8.1f MB/s (median of %d)\n",
               median(rawTexts) / 1e6, runs);
-  std::printf(
-      "door output to the caller:          %8.1f MB/s (median of %d), %.2f and %.2f of them\n",
-      median(door) / 1e6, runs, median(door) / median(raw), median(door) / median(rawTexts));
+  std::printf("door output to the caller:          %8.1f MB/s (median of %d), %.2f of the first\n",
+              median(door) / 1e6, runs, median(door) / median(raw));
+  std::printf("door / raw 4096-byte rate, run by run: median %.2f\n", median(ratio));
   for (int i = 0; i < runs; ++i) idle.push_back(idleShare(idleSeconds));
   std::printf("idle caller key wait:  %8.3f%% of a core over %.0f s (median of %d)\n",
               median(idle) * 100, idleSeconds, runs);
