@@ -1,5 +1,9 @@
 #include "door/caller_keys.h"
 
+#include <poll.h>
+
+#include <chrono>
+
 #include "door/status_line.h"
 
 namespace cdy {
@@ -14,6 +18,21 @@ char takeCallerKey(Door& door, KeyDecoder::Time now) {
       return letter;
   }
   return 0;
+}
+
+char takeCallerKey(Door& door) {
+  using Steady = std::chrono::steady_clock;
+  char key = takeCallerKey(door, Steady::now());
+  while (key == 0 && door.callerKeys.holding()) {
+    auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(door.callerKeys.deadline() - Steady::now());
+    if (left.count() > 0) {
+      pollfd line{door.port->waitDescriptor(), POLLIN, 0};
+      ::poll(&line, line.fd >= 0 ? 1 : 0, static_cast<int>(left.count()));
+    }
+    key = takeCallerKey(door, Steady::now());
+  }
+  return key;
 }
 
 }  // namespace cdy

@@ -4,8 +4,6 @@
 // and DEL is Backspace. Up and Down type what the sysop's arrow keys type; every other sequence is
 // swallowed whole (a caller never reaches the sysop's function keys).
 
-#include <chrono>
-
 #include "door/door.h"
 
 namespace cdy {
@@ -13,8 +11,8 @@ namespace cdy {
 // Takes what the caller has sent into the decoder and returns the next key; 0 when no key is
 // complete yet. `now` is when the bytes are taken (the lone ESC is decided by it).
 char takeCallerKey(Door& door, KeyDecoder::Time now);
-inline char takeCallerKey(Door& door) {
-  return takeCallerKey(door, std::chrono::steady_clock::now());
-}
+// The same at this moment; when part of a sequence is held, the rest is waited for (briefly, as
+// on the sysop's keyboard), so a lone ESC is the ESC key when this returns.
+char takeCallerKey(Door& door);
 
 }  // namespace cdy
