@@ -1,7 +1,7 @@
 #include "serial/handed_over_line.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
+#include <string>
 
 namespace cdy {
 namespace {
@@ -26,6 +28,33 @@ void discardInput(int fd) {
   char discard[4096];
   for (int i = 0; isSocket(fd) && i < 64; ++i)
     if (::recv(fd, discard, sizeof discard, MSG_DONTWAIT) <= 0) break;
+}
+
+// A numeric IPv4 or IPv6 address and a port, as the socket calls take them (the control file
+// holds only loopback addresses written as numbers, so no name is ever looked up).
+struct Address {
+  sockaddr_storage storage{};
+  socklen_t size = 0;
+  int family() const { return storage.ss_family; }
+  const ::sockaddr* sockaddr() const { return reinterpret_cast<const ::sockaddr*>(&storage); }
+};
+
+std::optional<Address> numericAddress(const std::string& host, uint16_t port) {
+  Address address;
+  auto* v4 = reinterpret_cast<sockaddr_in*>(&address.storage);
+  auto* v6 = reinterpret_cast<sockaddr_in6*>(&address.storage);
+  if (::inet_pton(AF_INET, host.c_str(), &v4->sin_addr) == 1) {
+    v4->sin_family = AF_INET;
+    v4->sin_port = htons(port);
+    address.size = sizeof *v4;
+  } else if (::inet_pton(AF_INET6, host.c_str(), &v6->sin6_addr) == 1) {
+    v6->sin6_family = AF_INET6;
+    v6->sin6_port = htons(port);
+    address.size = sizeof *v6;
+  } else {
+    return std::nullopt;
+  }
+  return address;
 }
 
 }  // namespace
@@ -117,17 +146,13 @@ bool HandedOverLine::openDescriptor() {
 
 bool HandedOverLine::connectBack() {
   std::string where = "connection to " + host_ + " port " + std::to_string(port_);
-  addrinfo hints{};
-  hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  if (::getaddrinfo(host_.c_str(), std::to_string(port_).c_str(), &hints, &found) != 0) {
+  std::optional<Address> address = numericAddress(host_, port_);
+  if (!address) {
     errno = EINVAL;
     return failOpen(where);
   }
-  int fd = ::socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  int result = fd < 0 ? -1 : ::connect(fd, found->ai_addr, found->ai_addrlen);
-  ::freeaddrinfo(found);
+  int fd = ::socket(address->family(), SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  int result = fd < 0 ? -1 : ::connect(fd, address->sockaddr(), address->size);
   if (fd < 0) return failOpen(where);
   if (result != 0 && errno == EINPROGRESS) {
     pollfd p{fd, POLLOUT, 0};
