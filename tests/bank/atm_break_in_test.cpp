@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "bank/atm_fixture.h"
 
@@ -117,6 +119,51 @@ TEST_F(BreakInTest, ADepositPaysTheVictimAndCostsTheIntruderWithoutLoweringStand
   expectAtmLeft();
 }
 
+// The caller's bytes of the ATM's rows: every colour code becomes the shortest sequence from the
+// colour before it (light grey again after the picture and after each field).
+TEST_F(BreakInTest, TheCallerGetsEachRowWithItsColours) {
+  const std::string ownMenu =
+      "\x1B[17;25f\x1B[30m\x1B[1;34m[\x1B[36mD\x1B[34m] \x1B[0;36mDeposit\x1B[17;48f\x1B[1;36m500"
+      "\x1B[18;25f\x1B[34m[\x1B[36mW\x1B[34m] \x1B[0;36mWithdraw\x1B[18;46f\x1B[1;36m2,000"
+      "\x1B[19;25f\x1B[34m[\x1B[36mQ\x1B[34m] \x1B[0;36mQuit"
+      "\x1B[21;25fYour Command \x1B[1;36mRookie\x1B[34m [\x1B[36mQ\x1B[34m]\x1B[0;36m :";
+  const struct {
+    const char* name;
+    std::vector<int> draws;
+    const char* keys;
+    std::string bytes;
+  } kCases[] = {
+      {"the PIN prompt",
+       {},
+       "0\r",
+       "\x1B[15;1f" + std::string(22, ' ') +
+           "\x1B[0;30m\x1B[36m  Enter PIN # : \x1B[15;39f\x1B[K\x1B[1;33m"},
+      {"the own account's menu", {}, "4711\rQ", ownMenu},
+      {"an offer",
+       {5, 0},
+       "1234\rNN",
+       "\x1B[15;25f\x1B[1;31mIllegal Access - Of Account #1.\x1B[0;36m Continue? "
+       "\x1B[1;34m[\x1B[36mY\x1B[0;36m/\x1B[1;36mN\x1B[34m]\x1B[0;36m : "},
+      {"a robbed account's withdrawal",
+       {5, 0},
+       "1234\rYQN",
+       "\x1B[18;25f\x1B[34m[\x1B[0mW\x1B[1;34m] \x1B[31mDENIED  \x1B[18;48f\x1B[36m150"},
+      {"ACCESS DENIED",
+       {},
+       "5555\r ",
+       "\x1B[17;25f  \x1B[1;31mACCESS DENIED       \x1B[19;31f\x1B[34m<\x1B[36m10-4\x1B[34m>"},
+  };
+  FreshDataDirectory::touch("SATM.1");
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    fakes.random.draws.assign(c.draws.begin(), c.draws.end());
+    fakes.port.take();
+    useAtmWith(c.keys);
+    std::string sent = fakes.port.take();
+    EXPECT_NE(sent.find(c.bytes), std::string::npos) << sent;
+  }
+}
+
 TEST_F(BreakInTest, TheShareIsWorkedOutWithoutOverflow) {
   const struct {
     int32_t balance;
@@ -160,9 +207,13 @@ TEST_F(BreakInTest, TheFourthBreakInOfALimitOfThreeLocksTheIntruderOut) {
     EXPECT_EQ(s.visit.player.atmLockedOut, n == 4 ? 1 : 0);
   }
   // Locked out: any PIN but the own is denied at once, two rows higher as the quota is used up.
-  useAgain("1234\r ");
-  EXPECT_EQ(menuRowAt(5, 15), "  ACCESS DENIED");
-  EXPECT_EQ(menuRowAt(5, 17), "      <10-4>");
+  for (const char* pin : {"1234\r ", "0\r "}) {  // even 0, on the way out
+    SCOPED_TRACE(pin);
+    useAgain(pin);
+    std::size_t atKey = std::string_view(pin).size() - 1;
+    EXPECT_EQ(menuRowAt(atKey, 15), "  ACCESS DENIED");
+    EXPECT_EQ(menuRowAt(atKey, 17), "      <10-4>");
+  }
   useAgain("4711\rQ");
   EXPECT_EQ(menuRowAt(5, 17), menuLine("[D] Deposit", "496"));
   EXPECT_EQ(fileRecord(0), s.visit.player);
