@@ -67,6 +67,7 @@ class LineEditor {
     } else if (isBackspace(key)) {
       erase();
     } else if (key == ENTER) {
+      printText(door_, "\r");
       commitWord();
       if (!line().empty() && onlyBlanks(line())) {
         discardLine();
@@ -88,12 +89,13 @@ class LineEditor {
     }
   }
 
-  // The last character typed goes, from the word or else from the line; nothing left of the
-  // text column.
+  // The last character typed goes, from the word or else from the line. At the text column the
+  // key is not echoed (nothing left of it is erased), but the cell under the cursor is blanked.
   void erase() {
-    if (column() <= TEXT_COLUMN) return;
-    printText(door_, "\x08");
+    bool atTextColumn = column() <= TEXT_COLUMN;
+    if (!atTextColumn) printText(door_, "\x08");
     printText(door_, " \x08");
+    if (atTextColumn) return;
     if (!word_.empty()) {
       word_.popBack();
       return;

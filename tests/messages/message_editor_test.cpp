@@ -47,6 +47,25 @@ TEST_F(EditorTest, ALineOfBlanksIsTypedAgainOnTheSameRow) {
   EXPECT_EQ(shown(20), "");
 }
 
+// Enter is echoed before the line is ended or typed again; a Backspace at the text column is
+// not echoed but still blanks the cell under the cursor.
+TEST_F(EditorTest, EnterAndBackspaceAreEchoedToTheCaller) {
+  struct Case {
+    const char* keys;
+    const char* echoed;
+  } cases[] = {
+      {"ab\r\x1b", "ab\r\n"},
+      {"  \r\x1b", "  \r\r"},
+      {"a\x08\x08\x1b", "a\x08 \x08 \x08"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    fakes.port.take();
+    type(c.keys);
+    EXPECT_NE(fakes.port.sent.find(c.echoed), std::string::npos) << fakes.port.sent;
+  }
+}
+
 TEST_F(EditorTest, BackspaceAndDeleteTakeBackTheLastCharacter) {
   EXPECT_EQ(type("abc\x08"
                  "d \x7f"
