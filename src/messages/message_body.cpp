@@ -66,16 +66,17 @@ ItemGift itemLine(std::string_view line) {
 }
 
 // Slots 1, 2, ... in turn until the end marker, the end of the file or slot 16; the last slot
-// filled is not counted. A blank line of a MESSAGE takes no slot.
+// filled is not counted. A blank line of a MESSAGE takes no slot, at the end of the file too.
 void readFreeText(MessageBody& body, LineReader& lines) {
   int slot = 0;
   for (;;) {
     Text line = textLine(lines);
-    if (body.kind == MessageKind::Message && line.empty() && !lines.atEnd()) continue;
-    body.freeLines[++slot] = line;
-    if (line == END_MARKER || lines.atEnd() || slot == MAX_FREE_TEXT_LINES + 1) break;
+    bool dropped = body.kind == MessageKind::Message && line.empty();
+    if (!dropped) body.freeLines[++slot] = line;
+    if (lines.atEnd()) break;
+    if (!dropped && (line == END_MARKER || slot == MAX_FREE_TEXT_LINES + 1)) break;
   }
-  body.freeLineCount = slot - 1;
+  body.freeLineCount = std::max(slot - 1, 0);
 }
 
 void readFixedFields(MessageBody& body, LineReader& lines, std::string_view fields) {

@@ -154,6 +154,27 @@ TEST_F(MessageFileTest, AMessageKeepsFifteenOfItsTwentyLines) {
   EXPECT_EQ(body.freeLines[15], "line 15");
 }
 
+// Free text cut short by the end of the file: the last slot filled is not counted, and a blank
+// line of a MESSAGE takes no slot there either.
+TEST_F(MessageFileTest, FreeTextEndingWithTheFileLosesItsLastSlot) {
+  struct Case {
+    MessageKind kind;
+    const char* body;
+    int32_t count;
+  } cases[] = {
+      {MessageKind::Message, "a\r\nb\r\n", 1},
+      {MessageKind::Message, "a\r\nb\r\n\r\n", 1},
+      {MessageKind::Chief, "a\r\nb\r\n\r\n", 2},
+      {MessageKind::Message, "\r\n", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    MessageBody body = readMessageBody(c.kind, c.body);
+    EXPECT_EQ(body.freeLineCount, c.count);
+    EXPECT_EQ(body.freeLines[1], c.count > 0 ? "a" : "");
+  }
+}
+
 TEST_F(MessageFileTest, BodiesAreReadByTheirTags) {
   auto bodyOf = [](MessageKind kind, const std::string& lines) {
     return readMessageBody(kind, lines);
