@@ -370,6 +370,9 @@ TEST_F(ReaderTest, DamagedFilesAreDeletedOrSkippedWithoutShowingThem) {
       {"ends inside the header", "\xAEMESSAGE\xAF\r\n1/1/97\r\nKeller\r\n"},
       {"header then nothing", "\xAEMESSAGE\xAF\r\n1/1/97\r\nKeller\r\n7\r\n"},
       {"a partner request from no player", message("PARTNER", {}, "Keller", 300)},
+      {"a flirt with no such action", message("FLIRT", {"20"})},
+      {"a flirt answer with no such action", message("FLIRT ANSWER", {"-1", "0"})},
+      {"a trash with no such action", message("TRASH", {"256"})},
       {"an unknown tag",
        "\xAEPOSTCARD\xAF\r\n1/1/97\r\nKeller\r\n7\r\nWish you were here\r\n"
        "\xAE"
@@ -384,6 +387,7 @@ TEST_F(ReaderTest, DamagedFilesAreDeletedOrSkippedWithoutShowingThem) {
     EXPECT_EQ(s.door.in.inChat, 0);
   }
   EXPECT_EQ(waiting(300 % 256), "<missing>");
+  EXPECT_EQ(waiting(SENDER), "<missing>");  // no answer to a flirt that was not shown
 }
 
 TEST_F(ReaderTest, AScrambledBodyIsSkippedWithItsEffectAndTheNextMessageShown) {
