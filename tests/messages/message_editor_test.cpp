@@ -94,6 +94,27 @@ TEST_F(EditorTest, AWordWithNoBlankBeforeItIsBrokenAtTheMargin) {
   EXPECT_EQ(shown(20), "   \xAF" + std::string(4, 'y'));
 }
 
+// After a wrap and after a Backspace the rows on screen still hold what is stored: the word a
+// wrap carries onto a line of blanks is drawn again, and a blank taken back no longer marks
+// where the next wrap cuts.
+TEST_F(EditorTest, TheRowsShowWhatIsStoredAfterWrapsAndBackspaces) {
+  struct Case {
+    std::string keys;
+    Lines lines;
+  } cases[] = {
+      {"   " + std::string(68, 'w') + "x\x1b", {std::string(68, 'w') + "x"}},
+      {"ab c\x08\x08" + std::string(70, 'z') + "\x1b",
+       {"ab" + std::string(69, 'z'), std::string(1, 'z')}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys.substr(0, 6));
+    s.door.screen = LocalScreen();
+    EXPECT_EQ(type(c.keys), c.lines);
+    for (std::size_t i = 0; i < c.lines.size(); ++i)
+      EXPECT_EQ(shown(19 + static_cast<int>(i)), "   \xAF" + c.lines[i]);
+  }
+}
+
 TEST_F(EditorTest, ControlKeysAreNeitherShownNorStored) {
   EXPECT_EQ(type("a\x07"
                  "b\x01\x02\x1a"
