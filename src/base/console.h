@@ -13,7 +13,10 @@ class Console {
   virtual ~Console() = default;
   // One line of plain text (backtick codes are written as they are), shown at once.
   virtual void showNotice(std::string_view line) = 0;
+  // Waits, after letting what was shown so far go out.
   virtual void wait(std::chrono::milliseconds duration) = 0;
+  // Lets what was shown so far go out now, ahead of a wait that does not go through wait().
+  virtual void flush() {}
 };
 
 }  // namespace cdy

@@ -75,7 +75,8 @@ std::multiset<off_t>& heldOsBytes() {
 // Waits for the byte while another of our nodes holds it. A node that holds it for longer than
 // any access takes (stopped, or on a hung disk) must not stop every other node: past the
 // patience the access goes on under the dot-lock alone, whose protocol breaks a stale lock.
-FileHandle takeOsLock(const std::string& lockPath, off_t offset) {
+// The caller is not kept from what was shown while this waits.
+FileHandle takeOsLock(Console& console, const std::string& lockPath, off_t offset) {
   FileHandle file = openFile(directoryOf(lockPath) + std::string(OS_LOCK_FILE_NAME),
                              O_RDWR | O_CREAT | O_NOFOLLOW, kNewFileMode);
   if (!file.valid()) return {};  // no OS lock where the directory cannot hold one
@@ -85,10 +86,11 @@ FileHandle takeOsLock(const std::string& lockPath, off_t offset) {
   region.l_start = offset;
   region.l_len = 1;
   auto deadline = std::chrono::steady_clock::now() + kOsLockPatience;
-  for (;;) {
+  for (bool first = true;; first = false) {
     if (::fcntl(file.fd(), F_OFD_SETLK, &region) == 0) return file;
     bool busy = errno == EAGAIN || errno == EACCES || errno == EINTR;
     if (!busy || std::chrono::steady_clock::now() >= deadline) return {};
+    if (first) console.flush();
     ::usleep(kOsLockPoll);
   }
 }
@@ -310,7 +312,7 @@ FileLock lockFile(Console& console, std::string_view fileName, bool mustExist) {
   lock.lockPath_ = lockName(fileName);
   lock.osOffset_ = osLockOffset(lock.lockPath_);
   if (heldOsBytes().count(lock.osOffset_) == 0) {
-    lock.osLock_ = takeOsLock(lock.lockPath_, lock.osOffset_);
+    lock.osLock_ = takeOsLock(console, lock.lockPath_, lock.osOffset_);
     if (lock.osLock_.valid()) heldOsBytes().insert(lock.osOffset_);
   }
   lock.error_ = takeDotLock(console, lock.lockPath_, lock.identity_);

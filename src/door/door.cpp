@@ -10,6 +10,8 @@ void Door::showNotice(std::string_view text) {
   if (paint) paint();
 }
 
+void Door::flush() { flushCaller(*this); }
+
 void Door::wait(std::chrono::milliseconds duration) {
   flushCaller(*this);  // the caller sees what was shown before the pause
   if (clock != nullptr) {

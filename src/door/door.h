@@ -96,6 +96,7 @@ struct Door final : Console {
   // has been written out.
   void showNotice(std::string_view text) override;
   void wait(std::chrono::milliseconds duration) override;
+  void flush() override;
 
   LocalScreen screen;
   LocalAnsiState ansi;

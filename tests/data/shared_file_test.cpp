@@ -16,6 +16,7 @@
 #include "base/ending.h"
 #include "base/file_names.h"
 #include "support/endings.h"
+#include "support/fakes.h"
 #include "support/fresh_data_directory.h"
 #include "support/system_call_faults.h"
 
@@ -173,6 +174,28 @@ TEST_F(SharedFileTest, ALockMovesWithItsHandle) {
   { FileLock leftByAnEnding = lockFile(door, "cdy.dat", true); }
   EXPECT_TRUE(FreshDataDirectory::exists("cdy.daX"));
   EXPECT_FALSE(osLockHeld());
+}
+
+// Another of our nodes holds the OS lock: the caller's output shown so far goes out before the
+// wait for it, not after.
+TEST_F(SharedFileTest, TheCallerSeesWhatWasShownWhileAnotherNodeHoldsTheOsLock) {
+  FreshDataDirectory::write("cdy.dat", "x");
+  testing::FakeTransport caller;
+  door.port = &caller;
+  door.out.localOnly = false;
+  int otherNode = ::open("cdy.lck", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  struct flock everyByte {};
+  everyByte.l_type = F_WRLCK;
+  everyByte.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(otherNode, F_OFD_SETLK, &everyByte), 0);
+  caller.onFlush = [&] {
+    if (otherNode >= 0) ::close(otherNode);  // the other node is done meanwhile
+    otherNode = -1;
+  };
+  EXPECT_EQ(readSharedText(door, "cdy.dat", "qf"), "x");
+  EXPECT_EQ(caller.flushes, 1);
+  EXPECT_EQ(otherNode, -1);
+  if (otherNode >= 0) ::close(otherNode);
 }
 
 TEST_F(SharedFileTest, TypedRecordsAreReadAndWrittenByNumber) {

@@ -30,6 +30,8 @@ class FakeTransport final : public Transport {
   bool closed = false;
   bool drained = false;
   int32_t speed = -1;
+  int flushes = 0;
+  std::function<void()> onFlush;  // what happens meanwhile, when set
 
   void type(std::string_view keys) {
     for (char c : keys) incoming.push_back(static_cast<uint8_t>(c));
@@ -53,6 +55,10 @@ class FakeTransport final : public Transport {
   }
   void drainOutput() override { drained = true; }
   void closePort(int) override { closed = true; }
+  void flush() override {
+    ++flushes;
+    if (onFlush) onFlush();
+  }
 };
 
 class ScriptedClock final : public Clock {
