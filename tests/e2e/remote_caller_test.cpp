@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "data/player_record.h"
 #include "e2e/pty_session.h"
 #include "e2e/visit_fixture.h"
+#include "serial/descriptor_line.h"
 #include "serial/line_support.h"
 #include "support/process_state.h"
 #include "support/tools.h"
@@ -210,6 +212,49 @@ TEST(RemoteCaller, OnATtyDeviceAndItsHangup) {
     EXPECT_EQ(dir.player("Patrox.dat", 0).nextModule, NEXT_MODULE_ACADEMY);
     dir.expectCleanEnd();
   }
+}
+
+// The caller on a socket that keeps every write of the door as one message: a whole status
+// screen (twice the transmit buffer) reaches it in at most three writes, not one per text.
+TEST(RemoteCaller, AFullStatusScreenComesInAtMostThreeWrites) {
+  VisitDirectory dir;
+  dir.academyOfTodayWithoutInspection("cdy.dat", 150);
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair), 0);
+  Door door(dir, pair[0], Handover::InheritedSocket);
+  close(pair[0]);
+  int caller = pair[1];
+  // The door's writes until `text` has come, one string each; empty when it did not come in time.
+  auto writesUntil = [caller](std::string_view text) {
+    std::vector<std::string> writes;
+    std::string all;
+    auto deadline = Steady::now() + testing::GENEROUS_WAIT;
+    while (all.find(text) == std::string::npos && Steady::now() < deadline) {
+      pollfd p{caller, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char message[65536];
+      ssize_t n = recv(caller, message, sizeof message, 0);
+      if (n <= 0) return std::vector<std::string>{};
+      writes.emplace_back(message, static_cast<std::size_t>(n));
+      all += writes.back();
+    }
+    return all.find(text) == std::string::npos ? std::vector<std::string>{} : writes;
+  };
+  ASSERT_FALSE(writesUntil("Your Command ").empty());
+  ASSERT_TRUE(door.waitsForAKey());
+  for (char rest[65536]; recv(caller, rest, sizeof rest, MSG_DONTWAIT) > 0;) {
+  }
+  testing::writeAll(caller, "V");
+  std::vector<std::string> screen = writesUntil("ANY KEY");
+  ASSERT_FALSE(screen.empty()) << "the status screen did not come";
+  std::size_t bytes = 0;
+  for (const std::string& w : screen) bytes += w.size();
+  EXPECT_GT(bytes, TRANSMIT_BUFFER);
+  EXPECT_LE(screen.size(), 3u) << bytes << " bytes";
+  testing::writeAll(caller, " Q");
+  EXPECT_EQ(door.waitForExit(), 0);
+  close(caller);
+  dir.expectCleanEnd();
 }
 
 // The caller's telnet client on its terminal: the door's negotiation puts it in character mode,

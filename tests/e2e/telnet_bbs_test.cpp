@@ -80,9 +80,9 @@ TEST(TelnetBbs, ACallerPlaysInCharacterModeAndASecondGetsTheNextNode) {
   PtySession first({"/usr/bin/env", "telnet", "127.0.0.1", bbs.port}, dir.path);
   ASSERT_TRUE(first.waitFor("You are on node 1 of 2.")) << first.plainOutput();
   ASSERT_TRUE(first.waitFor("0 Keller 1 Big Joe")) << first.plainOutput();
-  ASSERT_TRUE(first.waitFor("Your player number (Q hangs up):")) << first.plainOutput();
+  ASSERT_TRUE(first.waitFor("Your player number (Q")) << first.plainOutput();
   first.type("0");  // one key, no Enter: echoed once, by the server
-  ASSERT_TRUE(first.waitFor("0 To the academy, Keller...")) << first.plainOutput();
+  ASSERT_TRUE(first.waitFor("hangs up): 0 To the academy, Keller...")) << first.plainOutput();
   ASSERT_TRUE(first.waitFor("Your Command")) << first.plainOutput();
 
   PtySession second({"/usr/bin/env", "telnet", "127.0.0.1", bbs.port}, dir.path);

@@ -155,7 +155,7 @@ pid_t startDoor(const fs::path& dir, int socket, int notices,
                 const std::vector<std::string>& args) {
   pid_t child = fork();
   if (child != 0) return child;
-  int nothing = ::open("/dev/null", O_RDONLY);
+  int nothing = ::open("/dev/null", O_RDONLY | O_CLOEXEC);  // the door keeps only its copy
   if (chdir(dir.c_str()) != 0 || nothing < 0) _exit(127);
   dup2(nothing, STDIN_FILENO);
   dup2(notices, STDOUT_FILENO);
