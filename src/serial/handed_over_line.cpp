@@ -106,9 +106,21 @@ int HandedOverLine::reopen(int fd, int access) {
   return -1;
 }
 
+void HandedOverLine::sendAtOnce(int fd) {
+  if (keep_) return;  // XFOSSIL: the connection exactly as handed over
+  int on = 0;
+  socklen_t size = sizeof on;
+  if (::getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, &size) != 0 || on != 0) return;
+  on = 1;
+  if (::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0) delayedSocket_ = fd;
+}
+
 void HandedOverLine::restoreFlags() {
   for (auto [fd, flags] : savedFlags_) ::fcntl(fd, F_SETFL, flags);
   savedFlags_.clear();
+  int off = 0;
+  if (delayedSocket_ >= 0) ::setsockopt(delayedSocket_, IPPROTO_TCP, TCP_NODELAY, &off, sizeof off);
+  delayedSocket_ = -1;
 }
 
 bool HandedOverLine::openStandardIo() {
@@ -117,6 +129,7 @@ bool HandedOverLine::openStandardIo() {
     return failOpen("standard input/output");
   }
   if (isSocket(STDIN_FILENO)) {
+    sendAtOnce(STDOUT_FILENO);
     attach(STDIN_FILENO, STDOUT_FILENO, false, Setup::None, telnet_);
     return true;
   }
@@ -135,6 +148,7 @@ bool HandedOverLine::openDescriptor() {
   }
   original_ = descriptor_;
   if (isSocket(descriptor_)) {
+    sendAtOnce(descriptor_);
     attach(descriptor_, descriptor_, false, Setup::None, telnet_);
     return true;
   }

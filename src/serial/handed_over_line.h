@@ -32,6 +32,9 @@ class HandedOverLine final : public DescriptorLine {
   // A descriptor of our own for the same file, not blocking, so the one handed over keeps its
   // flags; -1 when the file cannot be opened again (a socket).
   int reopen(int fd, int access);
+  // A TCP socket handed over sends each of the door's writes at once for the visit (the door
+  // gathers its bytes itself), as the connection back to the BBS does.
+  void sendAtOnce(int fd);
   void restoreFlags();
 
   Connection connection_;
@@ -42,6 +45,7 @@ class HandedOverLine final : public DescriptorLine {
   bool keep_;          // XFOSSIL
   int original_ = -1;  // the handed-over descriptor, closed at the end unless kept
   std::vector<std::pair<int, int>> savedFlags_;
+  int delayedSocket_ = -1;  // the socket whose TCP_NODELAY is turned off again at the end
 };
 
 }  // namespace cdy

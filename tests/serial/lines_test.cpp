@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <termios.h>
@@ -219,6 +220,39 @@ TEST(HandedOverLine, XfossilLeavesTheDescriptorOpen) {
     EXPECT_EQ(fcntl(fd, F_GETFD) >= 0, xfossil) << xfossil;
     if (xfossil) close(fd);
   }
+}
+
+bool sendsAtOnce(int socket) {
+  int on = 0;
+  socklen_t size = sizeof on;
+  EXPECT_EQ(getsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, &size), 0);
+  return on != 0;
+}
+
+// The door gathers its bytes itself: a TCP socket handed over sends its writes at once for the
+// visit, and is given back as it came (with XFOSSIL it is not touched).
+TEST(HandedOverLine, AnInheritedTcpSocketSendsAtOnceForTheVisitOnly) {
+  LoopbackListener listener;
+  int caller = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(listener.port);
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(connect(caller, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+  int call = listener.accept();
+  ASSERT_GE(call, 0);
+  for (bool xfossil : {false, true}) {
+    SCOPED_TRACE(xfossil ? "XFOSSIL" : "FOSSIL");
+    int handed = dup(call);
+    HandedOverLine line(handedOver(handed, xfossil));
+    ASSERT_TRUE(line.openPort(1));
+    EXPECT_EQ(sendsAtOnce(call), !xfossil);
+    line.closePort(1);
+    EXPECT_FALSE(sendsAtOnce(call));
+    if (xfossil) close(handed);  // kept open by the door
+  }
+  close(call);
+  close(caller);
 }
 
 TEST(HandedOverLine, InheritedTtyIsRawForTheVisitAndUntouchedWithXfossil) {
