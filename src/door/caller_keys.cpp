@@ -10,14 +10,17 @@ namespace cdy {
 
 char takeCallerKey(Door& door, KeyDecoder::Time now) {
   KeyDecoder& keys = door.callerKeys;
-  while (door.port->byteWaiting()) keys.feed(door.port->receiveByte(), now);
-  keys.expire(now);
-  while (keys.hasKey()) {
-    if (uint8_t key = keys.nextKey(); key != 0) return static_cast<char>(key);
-    if (char letter = arrowLetter(keys.nextKey(), door.in.redrawContext); letter != 0)
-      return letter;
+  for (;;) {
+    // Bytes are taken up to the next whole key: what the caller typed ahead waits on the line.
+    while (!keys.hasKey() && door.port->byteWaiting()) keys.feed(door.port->receiveByte(), now);
+    keys.expire(now);
+    if (!keys.hasKey()) return 0;
+    while (keys.hasKey()) {
+      if (uint8_t key = keys.nextKey(); key != 0) return static_cast<char>(key);
+      if (char letter = arrowLetter(keys.nextKey(), door.in.redrawContext); letter != 0)
+        return letter;
+    }
   }
-  return 0;
 }
 
 char takeCallerKey(Door& door) {

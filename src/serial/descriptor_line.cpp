@@ -203,7 +203,8 @@ void DescriptorLine::pump() {
   auto now = std::chrono::steady_clock::now();
   if (now - lastLook_ < LOOK_INTERVAL) return;
   lastLook_ = now;
-  pollfd p{inFd_, static_cast<short>(POLLIN | POLLRDHUP), 0};
+  bool room = rx_.size() - rxHead_ < RECEIVE_BUFFER;
+  pollfd p{inFd_, static_cast<short>(room ? POLLIN | POLLRDHUP : POLLRDHUP), 0};
   if (::poll(&p, 1, 0) <= 0) return;
   if (p.revents & POLLIN) {
     char buffer[READ_CHUNK];

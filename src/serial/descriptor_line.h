@@ -18,6 +18,9 @@
 namespace cdy {
 
 inline constexpr std::size_t TRANSMIT_BUFFER = 2048;
+// The caller's bytes not yet taken by the game are read in while fewer than this many wait; the
+// rest stay with the system, which holds the sender back, so a flood never grows the door.
+inline constexpr std::size_t RECEIVE_BUFFER = 2048;
 // The exit's drain gives up after this long (the caller may have stopped reading).
 inline constexpr std::chrono::milliseconds DRAIN_LIMIT{3000};
 // The line is looked at (a read, a hangup) at most this often: the polling loop asks for the

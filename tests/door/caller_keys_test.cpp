@@ -72,6 +72,20 @@ TEST(CallerKeys, SequencesSplitAtEveryPoint) {
   }
 }
 
+TEST(CallerKeys, TypedAheadKeysWaitOnTheLineUntilTheGameTakesThem) {
+  Door door;
+  DoorFixture f;
+  f.wire(door);
+  f.port.type(std::string(10000, 'a') + "\x1B[Aq");
+  KeyDecoder::Time t0{};
+  EXPECT_EQ(takeCallerKey(door, t0), 'a');
+  EXPECT_EQ(f.port.incoming.size(), 10000u + 3u);  // the rest is still the line's
+  for (int i = 1; i < 10000; ++i) ASSERT_EQ(takeCallerKey(door, t0), 'a');
+  EXPECT_EQ(takeCallerKey(door, t0), 'H');
+  EXPECT_EQ(takeCallerKey(door, t0), 'q');
+  EXPECT_EQ(takeCallerKey(door, t0), 0);
+}
+
 TEST(CallerKeys, ReadKeyGetsWholeKeysAndTheLoneEscape) {
   Door door;
   DoorFixture f;

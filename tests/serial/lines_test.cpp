@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -187,6 +188,35 @@ TEST(HandedOverLine, AFullBufferWaitsOnlyWhileTheCarrierHolds) {
   hangup.join();
   EXPECT_LT(std::chrono::steady_clock::now() - start, testing::GENEROUS_WAIT);
   EXPECT_FALSE(line.carrierPresent());
+}
+
+// A caller sending far more than the game takes: the door reads in only a little ahead of the
+// game, the rest waits on the line (holding the sender back), and nothing is lost.
+TEST(HandedOverLine, AFloodWaitsOnTheLineUntilTheGameTakesIt) {
+  SocketPair pair;
+  HandedOverLine line(handedOver(pair.door));
+  ASSERT_TRUE(line.openPort(1));
+  std::string flood(32768, '\0');
+  for (std::size_t i = 0; i < flood.size(); ++i) flood[i] = static_cast<char>('a' + i % 26);
+  writeAll(pair.caller, flood);
+  std::string taken;
+  auto heldByTheDoor = [&] {
+    int unread = 0;
+    EXPECT_EQ(ioctl(pair.door, FIONREAD, &unread), 0);
+    return flood.size() - static_cast<std::size_t>(unread) - taken.size();
+  };
+  // The polling loop looks at the carrier on every pass, many times while the game takes a key.
+  for (int pass = 0; pass < 40; ++pass) {
+    std::this_thread::sleep_for(2 * LOOK_INTERVAL);
+    ASSERT_TRUE(line.carrierPresent());
+    EXPECT_LE(heldByTheDoor(), RECEIVE_BUFFER + 4096);  // at most one read past the buffer
+    if (line.byteWaiting()) taken.push_back(static_cast<char>(line.receiveByte()));
+  }
+  EXPECT_TRUE(testing::waitUntil([&] {
+    while (line.byteWaiting()) taken.push_back(static_cast<char>(line.receiveByte()));
+    return taken.size() >= flood.size();
+  }));
+  EXPECT_EQ(taken, flood);
 }
 
 TEST(HandedOverLine, DrainAtTheEndIsBoundedInTime) {
