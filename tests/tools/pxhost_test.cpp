@@ -231,5 +231,22 @@ TEST(PxhostSend, RefusesATagWithoutItsBody) {
   EXPECT_FALSE(FreshDataDirectory::exists(d + "/OLM.4"));
 }
 
+TEST(PxhostHelp, AskedForItPrintsTheUsageAndSucceeds) {
+  FreshDataDirectory dir;
+  std::string d = dir.path().string() + "/d";
+  for (const std::string& arguments :
+       std::vector<std::string>{"--help", "-h", "send --help", "send " + d + " --help",
+                                "play " + d + " --help", "serve --help"}) {
+    std::string said;
+    EXPECT_EQ(pxhost(arguments, &said), 0) << arguments;
+    EXPECT_EQ(said.rfind("usage: pxhost init DIR", 0), 0u) << arguments << ": " << said;
+    EXPECT_NE(said.find("--tag TAG"), std::string::npos) << arguments;
+  }
+  EXPECT_FALSE(FreshDataDirectory::exists(d));
+  std::string said;
+  EXPECT_EQ(pxhost("", &said), 2);
+  EXPECT_NE(said.find("usage: pxhost"), std::string::npos) << said;
+}
+
 }  // namespace
 }  // namespace cdy

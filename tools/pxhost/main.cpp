@@ -14,7 +14,7 @@
 
 namespace {
 
-void usage() {
+void usage(std::FILE* to = stderr) {
   std::fputs(
       "usage: pxhost init DIR [--test] [--node N] [--port P]\n"
       "       pxhost play DIR [player] [--test] [--node N] [--mode R] [--minutes M]"
@@ -41,7 +41,19 @@ void usage() {
       "  serve a tiny telnet BBS on a loopback port (default 127.0.0.1:2323, 4 nodes): each\n"
       "        caller gets the next free node, picks a player and plays the academy;\n"
       "        try it with: telnet 127.0.0.1 2323\n",
-      stderr);
+      to);
+}
+
+// "--help" or "-h" anywhere before "--", except as the text of an option that takes one.
+bool asksForHelp(const std::vector<std::string>& args) {
+  for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
+    if (args[i] == "--line" || args[i] == "--name") {
+      ++i;
+    } else if (args[i] == "--help" || args[i] == "-h") {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool isNumber(const std::string& s) {
@@ -56,6 +68,10 @@ bool isNumber(const std::string& s) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (asksForHelp(args)) {
+    usage(stdout);
+    return 0;
+  }
   if (args.size() < 2) {
     usage();
     return 2;
