@@ -99,10 +99,16 @@ TEST(PxhostInit, MakesAReadyLiveDataDirectory) {
   EXPECT_EQ(fs::file_size(d / "PARTNER.DAT"), PartnerTable::kSize);
   EXPECT_TRUE(fs::exists(d / "PX.3"));
 
-  // A directory that already holds players is not overwritten.
+  // A directory that already holds players is not overwritten: another node's control file is
+  // all a second init adds, and a node that has one gets nothing.
+  std::vector<uint8_t> node3 = fileBytes(d / "PX.3");
   std::string said;
-  EXPECT_NE(pxhost("init " + d.string(), &said), 0);
-  EXPECT_NE(said.find("already"), std::string::npos) << said;
+  EXPECT_NE(pxhost("init " + d.string() + " --node 3", &said), 0);
+  EXPECT_NE(said.find("already holds a player file and PX.3"), std::string::npos) << said;
+  EXPECT_EQ(pxhost("init " + d.string() + " --node 2", &said), 0) << said;
+  EXPECT_NE(said.find("PX.2 added"), std::string::npos) << said;
+  EXPECT_NE(fileBytes(d / "PX.2"), node3);
+  EXPECT_EQ(fileBytes(d / "PX.3"), node3);
   EXPECT_EQ(fileBytes(d / "Patrox.dat"), players);
 }
 

@@ -164,6 +164,21 @@ std::vector<uint8_t> partnerTableFile() {
   return bytes;
 }
 
+// A directory already in use keeps its files: only the node's control file is added, so a
+// second node can play on the same players.
+int addNode(const fs::path& dir, const std::string& control, ControlForm form,
+            const std::string& node) {
+  if (findFile(dir, control)) {
+    std::fprintf(stderr, "pxhost: %s already holds a player file and %s; nothing to add\n",
+                 dir.c_str(), control.c_str());
+    return 1;
+  }
+  std::ofstream(dir / control, std::ios::binary) << controlFileText(form, node);
+  std::printf("%s: %s added; the data files there are left as they are\n", dir.c_str(),
+              control.c_str());
+  return 0;
+}
+
 }  // namespace
 
 int initCommand(const fs::path& dir, bool test, const std::string& node, int port) {
@@ -173,18 +188,14 @@ int initCommand(const fs::path& dir, bool test, const std::string& node, int por
     std::fprintf(stderr, "pxhost: cannot make %s: %s\n", dir.c_str(), error.message().c_str());
     return 1;
   }
-  if (findFile(dir, fileSet(test).playerFile)) {
-    std::fprintf(stderr, "pxhost: %s already holds a player file; init needs a new directory\n",
-                 dir.c_str());
-    return 1;
-  }
+  std::string control = controlFileName(test, node);
+  ControlForm form = port == 0 ? ControlForm::Local : ControlForm::StandardIo;
+  if (findFile(dir, fileSet(test).playerFile)) return addNode(dir, control, form, node);
   writeBytes(dir / fileSet(test).playerFile, playerFile());
   writeBytes(dir / "VOR.DAT", registryFile());
   writeBytes(dir / "PXMAINT.DAT", hostSettingsFile());
   writeBytes(dir / "PARTNER.DAT", partnerTableFile());
-  std::string control = controlFileName(test, node);
-  std::ofstream(dir / control, std::ios::binary)
-      << controlFileText(port == 0 ? ControlForm::Local : ControlForm::StandardIo, node);
+  std::ofstream(dir / control, std::ios::binary) << controlFileText(form, node);
   std::printf(
       "%s: %zu players in %s, registry VOR.DAT (academy in slot %d), PXMAINT.DAT, "
       "PARTNER.DAT, %s\n",
