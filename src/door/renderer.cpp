@@ -145,7 +145,8 @@ std::string Renderer::render(const LocalScreen& screen, TerminalSize size) {
   if (size.columns < LocalScreen::kColumns || size.rows < LocalScreen::kRows) {
     if (notice_ != size) {
       invalidate();
-      out = "\x1B[0m\x1B[H\x1B[2JThe local screen needs a terminal of 80x25; this one is " +
+      // Two short rows, so that a terminal narrower than the sentence never breaks a word.
+      out = "\x1B[0m\x1B[H\x1B[2JThe local screen needs a terminal of 80x25;\x1B[2;1Hthis one is " +
             std::to_string(size.columns) + "x" + std::to_string(size.rows) + ".";
       column_ = row_ = 0;
       notice_ = size;

@@ -234,8 +234,15 @@ TEST(Renderer, SmallTerminalGetsANoticeUntilItGrows) {
   screen.write("hello");
   Renderer renderer;
   std::string notice = renderer.render(screen, {70, 20});
-  EXPECT_NE(notice.find("needs a terminal of 80x25; this one is 70x20."), std::string::npos);
+  EXPECT_NE(notice.find("needs a terminal of 80x25;\x1B[2;1Hthis one is 70x20."),
+            std::string::npos);
   EXPECT_EQ(notice.find('\n'), std::string::npos);
+  // Each row of the notice fits a terminal of 50 columns.
+  std::string narrow = Renderer().render(screen, {50, 20});
+  std::size_t second = narrow.find("\x1B[2;1H");
+  ASSERT_NE(second, std::string::npos) << narrow;
+  EXPECT_LE(second - narrow.find("The local"), 50u);
+  EXPECT_LE(narrow.size() - second - 6, 50u);
   EXPECT_EQ(renderer.render(screen, {70, 20}), "");  // shown once per size
   EXPECT_NE(renderer.render(screen, {80, 24}).find("this one is 80x24."), std::string::npos);
 
