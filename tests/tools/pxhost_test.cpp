@@ -234,7 +234,19 @@ TEST(PxhostSend, RefusesATagWithoutItsBody) {
   EXPECT_EQ(pxhost("send " + d + " --to 4 --tag POSTCARD", &said), 2);
   EXPECT_NE(said.find("--tag names one of FLIRT"), std::string::npos) << said;
   EXPECT_EQ(pxhost("send " + d + " --tag MESSAGE --line x", &said), 2);
+  // Numbers outside what the readers understand are refused, never written or a crash.
+  const std::vector<std::pair<std::string, std::string>> refused = {
+      {"--to 99999999999 --tag PARTNER", "--to takes a player number 0 to 255"},
+      {"--to 4 --tag FLIRT --action 20", "--action takes an action 0 to 19"},
+      {"--to 4 --tag \"FLIRT ANSWER\" --action 2 --result 2", "--result takes 0 (accepted)"},
+      {"--to 4 --tag TRANSFER --line x --amount 99999999999", "--amount takes a 32-bit number"},
+      {"--to 4 --tag SABOTAGE --hours x", "--hours takes a 32-bit number"}};
+  for (const auto& [arguments, says] : refused) {
+    EXPECT_EQ(pxhost("send " + d + " " + arguments, &said), 2) << arguments;
+    EXPECT_NE(said.find(says), std::string::npos) << arguments << ": " << said;
+  }
   EXPECT_FALSE(FreshDataDirectory::exists(d + "/OLM.4"));
+  EXPECT_EQ(pxhost("send " + d + " --to 4 --tag TAMPERED --line x --amount -2147483648"), 0);
 }
 
 TEST(PxhostHelp, AskedForItPrintsTheUsageAndSucceeds) {

@@ -3,9 +3,11 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,29 @@ bool isNumber(const std::string& s) {
   return true;
 }
 
+// The value as a number when it is one within lo..hi.
+std::optional<long long> numberIn(const std::string& s, long long lo, long long hi) {
+  if (!isNumber(s) || s.size() > 11) return std::nullopt;
+  long long n = std::stoll(s);
+  if (n < lo || n > hi) return std::nullopt;
+  return n;
+}
+
+// The range each number option takes: what the readers of a message understand.
+struct NumberRange {
+  const char* option;
+  long long lo;
+  long long hi;
+  const char* says;
+};
+constexpr NumberRange NUMBER_RANGES[] = {
+    {"--action", 0, 19, "an action 0 to 19"},
+    {"--result", 0, 1, "0 (accepted) or 1 (rejected)"},
+    {"--amount", INT32_MIN, INT32_MAX, "a 32-bit number"},
+    {"--esteem", INT32_MIN, INT32_MAX, "a 32-bit number"},
+    {"--hours", INT32_MIN, INT32_MAX, "a 32-bit number"},
+};
+
 std::string todayDate() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -93,6 +118,13 @@ bool fail(const std::string& why) {
   return false;
 }
 
+const NumberRange* rangeOf(const std::string& option) {
+  for (const NumberRange& range : NUMBER_RANGES) {
+    if (option == range.option) return &range;
+  }
+  return nullptr;
+}
+
 bool parseSend(const std::vector<std::string>& args, SendOptions& o) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -103,9 +135,9 @@ bool parseSend(const std::vector<std::string>& args, SendOptions& o) {
     if (i + 1 >= args.size()) return fail(a + " needs a value");
     const std::string& value = args[++i];
     if (a == "--to" || a == "--from") {
-      if (!isNumber(value) || std::stoi(value) < 0 || std::stoi(value) > 255)
-        return fail(a + " takes a player number 0 to 255");
-      (a == "--to" ? o.to : o.from) = std::stoi(value);
+      std::optional<long long> player = numberIn(value, 0, 255);
+      if (!player) return fail(a + " takes a player number 0 to 255");
+      (a == "--to" ? o.to : o.from) = static_cast<int>(*player);
     } else if (a == "--tag") {
       o.tagWord = value;
     } else if (a == "--name") {
@@ -116,9 +148,8 @@ bool parseSend(const std::vector<std::string>& args, SendOptions& o) {
       o.lines.push_back(toCp437(value));
     } else if (a == "--item") {
       o.items.push_back(value);
-    } else if (a == "--action" || a == "--result" || a == "--amount" || a == "--esteem" ||
-               a == "--hours") {
-      if (!isNumber(value)) return fail(a + " takes a number");
+    } else if (const NumberRange* range = rangeOf(a)) {
+      if (!numberIn(value, range->lo, range->hi)) return fail(a + " takes " + range->says);
       o.numbers[a] = value;
     } else {
       return fail("unknown argument " + a);
