@@ -166,6 +166,11 @@ TEST(PxhostPlay, ATestModeOnALiveDirectoryAsksForTheTestSet) {
   std::string shown;
   EXPECT_NE(pxhost("play " + dir.path().string() + " 1 --mode 1", &shown), 0);
   EXPECT_NE(shown.find("DUZARUD.DAT (run pxhost init --test first)"), std::string::npos) << shown;
+  // A player the file does not hold is named with the count it does hold, by play and show.
+  for (std::string command : {"play ", "show "}) {
+    EXPECT_EQ(pxhost(command + dir.path().string() + " 9", &shown), 1) << command;
+    EXPECT_NE(shown.find("has no player 9 in Patrox.dat (it holds 6)"), std::string::npos) << shown;
+  }
 }
 
 TEST(PxhostShow, DumpsThePlayersRecordByName) {

@@ -1,7 +1,9 @@
 #include <strings.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "pxhost.h"
 
@@ -51,6 +53,15 @@ int playerCountIn(const fs::path& dir, bool test) {
   std::optional<fs::path> file = findFile(dir, fileSet(test).playerFile);
   if (!file) return 0;
   return static_cast<int>(fs::file_size(*file) / cdy::PlayerRecord::kSize);
+}
+
+void reportNoSuchPlayer(const fs::path& dir, bool test, int player) {
+  int count = playerCountIn(dir, test);
+  std::string hint = count > 0
+                         ? "it holds " + std::to_string(count)
+                         : std::string("run pxhost init") + (test ? " --test" : "") + " first";
+  std::fprintf(stderr, "pxhost: %s has no player %d in %s (%s)\n", dir.c_str(), player,
+               fileSet(test).playerFile, hint.c_str());
 }
 
 }  // namespace pxhost

@@ -91,8 +91,7 @@ int playCommand(const fs::path& dir, int player, const std::string& node, bool t
                 const std::string& runMode, int minutes, const std::vector<std::string>& extra) {
   std::optional<cdy::PlayerRecord> before = loadPlayer(dir, test, player);
   if (!before) {
-    std::fprintf(stderr, "pxhost: %s has no player %d in %s (run pxhost init%s first)\n",
-                 dir.c_str(), player, fileSet(test).playerFile, test ? " --test" : "");
+    reportNoSuchPlayer(dir, test, player);
     return 1;
   }
   std::optional<cdy::AcademyRecord> academyBefore = loadAcademy(dir, test, player);

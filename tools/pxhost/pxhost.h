@@ -38,6 +38,8 @@ void writeBytes(const fs::path& file, const std::vector<uint8_t>& bytes);
 std::optional<cdy::PlayerRecord> loadPlayer(const fs::path& dir, bool test, int index);
 std::optional<cdy::AcademyRecord> loadAcademy(const fs::path& dir, bool test, int index);
 int playerCountIn(const fs::path& dir, bool test);
+// "DIR has no player N in FILE", with how many it holds or that init has not been run.
+void reportNoSuchPlayer(const fs::path& dir, bool test, int player);
 
 // The node's door control file: every key explained by the comment line before it, and the
 // connection for the node's port: none for port 0 (a local visit), the caller on standard

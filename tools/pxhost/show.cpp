@@ -38,8 +38,7 @@ void printBestTimes(const fs::path& dir, bool test) {
 int showCommand(const fs::path& dir, int player, bool test) {
   std::optional<cdy::PlayerRecord> record = loadPlayer(dir, test, player);
   if (!record) {
-    std::fprintf(stderr, "pxhost: %s has no player %d in %s (it holds %d)\n", dir.c_str(), player,
-                 fileSet(test).playerFile, playerCountIn(dir, test));
+    reportNoSuchPlayer(dir, test, player);
     return 1;
   }
   printFields(("player " + std::to_string(player) + " (" + fileSet(test).playerFile + ")").c_str(),
