@@ -76,8 +76,9 @@ void enter(Door& door, ChatState& chat) {
 }
 
 // At the right edge a word in progress moves whole to the next row; a row without a blank
-// breaks where it is.
-void wrap(Door& door, const ChatState& chat) {
+// breaks where it is. Either way the new row has no blank yet, so a word that still does not fit
+// breaks at the next edge instead of being moved (and written) again.
+void wrap(Door& door, ChatState& chat) {
   if (chat.wordStart == 0) {
     scrollChatArea(door, true);
     moveCursor(door, 2, row(door));
@@ -86,6 +87,7 @@ void wrap(Door& door, const ChatState& chat) {
   while (column(door) > chat.wordStart) printText(door, "\x08 \x08");
   scrollChatArea(door, true);
   printText(door, chat.word);
+  chat.wordStart = 0;
 }
 
 void typeKey(Door& door, ChatState& chat, char key) {

@@ -209,6 +209,16 @@ TEST_F(ChatTest, AWordReachingColumnSeventySixMovesToTheNextRow) {
             std::string::npos);
 }
 
+// The moved word opens its new row, which has no blank yet: typed on past the margin, it breaks
+// there instead of being moved again and written twice.
+TEST_F(ChatTest, AMovedWordTypedOnPastTheMarginBreaksThere) {
+  chat(std::string(68, 'a') + " " + std::string(80, 'b'));
+  EXPECT_EQ(chatRows(20, 22), "\xAF" + std::string(68, 'a') + "|\xAF" + std::string(74, 'b') +
+                                  "|\xAF" + std::string(6, 'b') + "|");
+  EXPECT_EQ(chatRow(), 22);
+  EXPECT_EQ(column(), 8);
+}
+
 TEST_F(ChatTest, ALineWithoutBlanksBreaksWhereItIs) {
   chat(std::string(74, 'x') + "z");
   EXPECT_EQ(chatRows(20, 21), "\xAF" + std::string(74, 'x') +
