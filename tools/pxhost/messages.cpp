@@ -143,6 +143,8 @@ bool parseSend(const std::vector<std::string>& args, SendOptions& o) {
     } else if (a == "--name") {
       o.name = toCp437(value);
     } else if (a == "--date") {
+      if (value.empty() || value.size() > 8)
+        return fail("--date takes month/day/year in at most 8 characters, such as 3/7/96");
       o.date = value;
     } else if (a == "--line") {
       o.lines.push_back(toCp437(value));
