@@ -246,12 +246,14 @@ TEST(PxhostSend, RefusesATagWithoutItsBody) {
       {"--to 4 --tag \"FLIRT ANSWER\" --action 2 --result 2", "--result takes 0 (accepted)"},
       {"--to 4 --tag TRANSFER --line x --amount 99999999999", "--amount takes a 32-bit number"},
       {"--to 4 --tag SABOTAGE --hours x", "--hours takes a 32-bit number"},
-      {"--to 4 --tag PARTNER --date 2026-12-24", "--date takes month/day/year in at most 8"}};
+      {"--to 4 --tag PARTNER --date 2026-12-24", "--date takes month/day/year in at most 8"},
+      {"--to 6 --tag PARTNER", "has no player 6 in Patrox.dat (it holds 6)"}};
   for (const auto& [arguments, says] : refused) {
     EXPECT_EQ(pxhost("send " + d + " " + arguments, &said), 2) << arguments;
     EXPECT_NE(said.find(says), std::string::npos) << arguments << ": " << said;
   }
   EXPECT_FALSE(FreshDataDirectory::exists(d + "/OLM.4"));
+  EXPECT_FALSE(FreshDataDirectory::exists(d + "/OLM.6"));
   EXPECT_EQ(pxhost("send " + d + " --to 4 --tag TAMPERED --line x --amount -2147483648"), 0);
 }
 

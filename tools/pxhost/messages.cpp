@@ -220,6 +220,10 @@ int sendCommand(const fs::path& dir, const std::vector<std::string>& args) {
   }
   std::vector<cdy::Text> body;
   if (!buildBody(*rule, o, body)) return 2;
+  if (!loadPlayer(dir, o.test, o.to)) {
+    reportNoSuchPlayer(dir, o.test, o.to);
+    return 2;
+  }
   std::string sender = senderName(dir, o);
   std::string bytes = cdy::messageBytes(o.tagWord, o.date.value_or(todayDate()), sender,
                                         std::to_string(o.from), body);
