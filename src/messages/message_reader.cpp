@@ -380,7 +380,8 @@ class MessageWindow {
       int32_t pageEnd = std::min(last + PAGE_LINES, count);
       for (int32_t i = last + 1; i <= pageEnd; ++i) {
         int row = door_.screen.cursorRow();
-        printColor(door_, harmless(v.messageLines[static_cast<std::size_t>(i)]));
+        printColor(door_, fitToWidth(harmless(v.messageLines[static_cast<std::size_t>(i)]).view(),
+                                     BODY_WIDTH));
         moveCursor(door_, BODY_COLUMN, row + 1);
       }
       last = pageEnd;

@@ -1,5 +1,6 @@
 #include "messages/shown_text.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace cdy {
@@ -19,6 +20,15 @@ Text harmless(std::string_view text) {
     if (isControl(shown.byteAt(i))) shown.setByte(i, '.');
   }
   return shown;
+}
+
+Text fitToWidth(std::string_view text, int width) {
+  std::size_t end = 0;
+  for (int shown = 0; end < text.size() && shown < width; ++shown) {
+    while (end < text.size() && text[end] == '`') end += 2;  // colour codes take no column
+    if (end < text.size()) ++end;
+  }
+  return Text(text.substr(0, std::min(end, text.size())));
 }
 
 bool isStorableKey(char key) {

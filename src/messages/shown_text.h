@@ -12,6 +12,10 @@ namespace cdy {
 
 Text harmless(std::string_view text);
 
+// The text cut after `width` visible characters; colour codes take no column. A message line may
+// hold 80 characters, more than the window has columns.
+Text fitToWidth(std::string_view text, int width);
+
 // A key that is stored in a message: printable ASCII and the code page's graphic characters.
 bool isStorableKey(char key);
 

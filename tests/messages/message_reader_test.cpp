@@ -462,6 +462,16 @@ TEST_F(ReaderTest, ControlBytesOfAMessageNeverReachTheTerminal) {
   EXPECT_EQ(prompts[0].cellAt(4, 19).attr & 0x0F, 9);
 }
 
+TEST_F(ReaderTest, ALineWiderThanTheWindowIsCutAtItsRightFrame) {
+  std::string wide = "`9" + std::string(70, 'a') + "`!" + std::string(10, 'b');
+  post(message("MESSAGE", {wide, "next"}));
+  press("\r");
+  readMessages(s);
+  EXPECT_EQ(bodyRowsAt(0), (Rows{std::string(70, 'a') + "bbbbb", "next"}));
+  EXPECT_EQ(rowAt(0, 19)[78], '\xDB');
+  EXPECT_EQ(rowAt(0, 20).substr(0, 7), "  \xDBnext");
+}
+
 TEST_F(ReaderTest, SeveralMessagesShareTheWindowUntilTheLast) {
   post(message("MESSAGE", {"first"}));
   post(message("MESSAGE", {"second"}));
