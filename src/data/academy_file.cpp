@@ -72,8 +72,6 @@ class TextReader {
   std::size_t pos_ = 0;
 };
 
-uint32_t recordNumberOf(int index) { return index < 0 ? UINT32_MAX : static_cast<uint32_t>(index); }
-
 void writeNewRecords(SharedFile& f, uint32_t from, uint32_t to) {
   std::array<uint8_t, AcademyRecord::kSize> bytes{};
   AcademyRecord::newRecord().encode(bytes);
@@ -155,14 +153,14 @@ AcademyRecord readAcademyRecordAt(Console& console, std::string_view fileName, i
   f.open(OpenMode::Existing, kAcademyTag);
   extendAcademyFile(f, recordsFor(recordNumber));
   std::array<uint8_t, AcademyRecord::kSize> bytes{};
-  f.readRecord(AcademyRecord::kSize, recordNumberOf(recordNumber), bytes);
+  f.readRecord(AcademyRecord::kSize, recordIndexOf(recordNumber), bytes);
   f.close();
   return AcademyRecord::decode(bytes);
 }
 
 void writeAcademyRecordAt(Console& console, std::string_view fileName, int recordNumber,
                           const AcademyRecord& record) {
-  writeSharedRecord(console, fileName, kAcademyTag, recordNumberOf(recordNumber), record);
+  writeSharedRecord(console, fileName, kAcademyTag, recordIndexOf(recordNumber), record);
 }
 
 }  // namespace cdy

@@ -201,6 +201,12 @@ class SharedFile {
   bool wrote_ = false;
 };
 
+// A record number as the caller holds it: a negative one names no record, so reading it reads past
+// the end like any other missing record.
+inline uint32_t recordIndexOf(int recordNumber) {
+  return recordNumber < 0 ? UINT32_MAX : static_cast<uint32_t>(recordNumber);
+}
+
 // One-shot accesses of the usual shapes.
 template <typename Record>
 Record readSharedRecord(Console& console, std::string_view fileName, std::string_view tag,
