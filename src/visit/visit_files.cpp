@@ -62,9 +62,6 @@ void saveAcademyRecord(Session& s, std::string_view academyFileName) {
 
 void loadModuleRegistry(Session& s) { s.visit.registry = readModuleRegistryFile(s); }
 
-void loadHostSettings(Session& s) {
-  s.visit.hostSettings = HostSettings{};
-  s.visit.hostSettings = readHostSettingsFile(s);
-}
+void loadHostSettings(Session& s) { s.visit.hostSettings = readHostSettingsFile(s); }
 
 }  // namespace cdy
