@@ -491,6 +491,8 @@ void writeSharedText(Console& console, std::string_view fileName, std::string_vi
   f.close();
 }
 
+// Append or create is decided under the lock, so a file another node made a moment ago is never
+// emptied.
 void appendSharedText(Console& console, std::string_view fileName, std::string_view tag,
                       std::string_view bytes, bool createIfMissing) {
   SharedFile f(console, fileName, !createIfMissing);

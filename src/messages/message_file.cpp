@@ -120,16 +120,6 @@ std::string messageBytes(std::string_view tagWord, std::string_view date,
   return bytes;
 }
 
-// An existing file is appended to, a missing one created; which of the two is decided under the
-// lock, so a file another node made a moment ago is never emptied.
-void appendToMessageFile(Door& door, std::string_view fileName, std::string_view fileTag,
-                         std::string_view bytes) {
-  SharedFile f(door, fileName, false);
-  f.open(fileExists(fileName) ? OpenMode::Append : OpenMode::Create, fileTag);
-  f.write(bytes);
-  f.close();
-}
-
 void appendMessage(Session& s, std::string_view filePrefix, std::string_view tagWord,
                    int32_t amount, uint8_t recipient) {
   const Visit& v = s.visit;
@@ -140,24 +130,27 @@ void appendMessage(Session& s, std::string_view filePrefix, std::string_view tag
   Text sender = tagWord == CHIEF_TAG_WORD ? Text(tagLine(CHIEF_TAG_WORD)) : v.player.alias.text();
   std::string fileName(filePrefix);
   fileName += std::to_string(recipient);
-  appendToMessageFile(s.door, fileName, "df",
-                      messageBytes(tagWord, v.todayDate.view(), sender.view(),
-                                   std::to_string(v.playerIndex), body));
+  appendSharedText(
+      s.door, fileName, "df",
+      messageBytes(tagWord, v.todayDate.view(), sender.view(), std::to_string(v.playerIndex), body),
+      true);
 }
 
 void appendPartnerAnswer(Session& s, std::string_view tagWord, uint8_t recipient) {
   const PlayerRecord& p = s.visit.player;
-  appendToMessageFile(s.door, messageFileName(recipient), "Data",
-                      messageBytes(tagWord, s.visit.todayDate.view(), p.alias.text().view(),
-                                   std::to_string(p.playerNumber), {}));
+  appendSharedText(s.door, messageFileName(recipient), "Data",
+                   messageBytes(tagWord, s.visit.todayDate.view(), p.alias.text().view(),
+                                std::to_string(p.playerNumber), {}),
+                   true);
 }
 
 void appendFlirtAnswer(Session& s, uint8_t recipient, std::string_view senderName,
                        uint8_t senderNumber, uint8_t action, uint8_t result) {
   std::vector<Text> body{Text(std::to_string(action)), Text(std::to_string(result))};
-  appendToMessageFile(s.door, messageFileName(recipient), "Data1",
-                      messageBytes("FLIRT ANSWER", s.visit.todayDate.view(), senderName,
-                                   std::to_string(senderNumber), body));
+  appendSharedText(s.door, messageFileName(recipient), "Data1",
+                   messageBytes("FLIRT ANSWER", s.visit.todayDate.view(), senderName,
+                                std::to_string(senderNumber), body),
+                   true);
 }
 
 }  // namespace cdy

@@ -89,9 +89,5 @@ void appendFlirtAnswer(Session& s, uint8_t recipient, std::string_view senderNam
 std::string messageBytes(std::string_view tagWord, std::string_view date,
                          std::string_view senderName, std::string_view senderNumber,
                          const std::vector<Text>& body);
-// Appends whole messages to a file under its lock (created when missing); `fileTag` names the
-// open in the open-failure notice.
-void appendToMessageFile(Door& door, std::string_view fileName, std::string_view fileTag,
-                         std::string_view bytes);
 
 }  // namespace cdy

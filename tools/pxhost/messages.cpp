@@ -13,6 +13,7 @@
 
 #include "base/ending.h"
 #include "base/text.h"
+#include "data/shared_file.h"
 #include "door/cp437.h"
 #include "door/door.h"
 #include "messages/message_body.h"
@@ -233,7 +234,7 @@ int sendCommand(const fs::path& dir, const std::vector<std::string>& args) {
   }
   cdy::Door door;
   try {
-    cdy::appendToMessageFile(door, cdy::messageFileName(o.to), "df", bytes);
+    cdy::appendSharedText(door, cdy::messageFileName(o.to), "df", bytes, true);
   } catch (const cdy::ProgramEnd& end) {
     std::fprintf(stderr, "pxhost send: OLM.%d could not be written (exit code %d)\n", o.to,
                  end.exitCode);
