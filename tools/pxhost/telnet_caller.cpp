@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include "door/output.h"
+
 namespace pxhost {
 namespace {
 
@@ -38,18 +40,8 @@ bool writeAll(int fd, const char* bytes, std::size_t size) {
   return true;
 }
 
-// The alias as the caller sees it: the colour codes (a backtick and one character) left out.
-std::string visibleAlias(const std::string& alias) {
-  std::string out;
-  for (std::size_t i = 0; i < alias.size(); ++i) {
-    if (alias[i] == '`') {
-      ++i;
-    } else {
-      out.push_back(alias[i]);
-    }
-  }
-  return out;
-}
+// The alias as the caller sees it: the colour codes left out.
+std::string visibleAlias(const std::string& alias) { return cdy::stripColorCodes(alias).str(); }
 
 std::string menuText(const std::vector<std::string>& aliases, const std::string& greeting) {
   std::string text = "\r\n" + greeting + "\r\n\r\nWho is calling?\r\n";
