@@ -9,7 +9,6 @@
 
 #include "base/file_names.h"
 #include "data/shared_file.h"
-#include "door/output.h"
 #include "visit/visit_files.h"
 
 namespace cdy {
@@ -78,17 +77,6 @@ constexpr std::array<ErrorMessage, 38> kMessages = {{
     {0, nullptr},
 }};
 
-Clock& clockOf(Door& door) {
-  static SystemClock systemClock;
-  return door.clock != nullptr ? *door.clock : systemClock;
-}
-
-void console(Door& door, const std::string& line) {
-  door.screen.write(line);
-  door.screen.write(kLineEnd);
-  if (door.paint) door.paint();
-}
-
 ErrorLog openLog(Session& s) { return ErrorLog::open(s.door, ERROR_LOG_FILE, kLogOpenAttempts); }
 
 // The entry's lines appended in one write, so entries of nodes ending at once do not interleave.
@@ -107,7 +95,7 @@ void writeRuntimeErrorEntry(Session& s, const ProgramEnd& e) {
                                     "Address of error:",
                                     "  Segment: " + hex4(e.address.segment).str(),
                                     "  Offset:  " + hex4(e.address.offset).str()};
-  for (const std::string& line : lines) console(s.door, line);
+  for (const std::string& line : lines) s.door.showNotice(line);
   lines.push_back(kSeparator);
   appendEntry(log, lines);
 }
@@ -117,11 +105,10 @@ void writeTerminationEntry(Session& s, const ProgramEnd& e) {
   std::string date = "Date : " + s.visit.todayDate.str();
   std::string code = std::to_string(e.exitCode);
   for (const std::string& line : {date, std::string(" "), std::string("Program Termination"), code})
-    console(s.door, line);
+    s.door.showNotice(line);
   // The heading and the rest go out together: another node's entry cannot come between them.
   appendEntry(log, {kLogHeading, " ", date, "Program Termination", code});
-  flushCaller(s.door);
-  clockOf(s.door).delay(kTerminationPause);
+  s.door.wait(kTerminationPause);
 }
 
 bool sameEnding(const ProgramEnd& a, const ProgramEnd& b) {
