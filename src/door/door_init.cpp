@@ -185,8 +185,7 @@ bool detectRip(Door& door) {
   consoleLine(door, "");
   consoleLine(door, "Checking for RIP");
   sendRemote(door, RIP_QUERY);
-  flushCaller(door);
-  door.clock->delay(RIP_ANSWER_WAIT);
+  door.wait(RIP_ANSWER_WAIT);  // the query written out first
 
   std::string reply;
   int polls = 0;
