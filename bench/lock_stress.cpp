@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   plan.increments = argc > 2 ? std::atoi(argv[2]) : 2000;
   int killed = argc > 3 ? std::atoi(argv[3]) : 4;
   plan.hold = std::chrono::microseconds(argc > 4 ? std::atoi(argv[4]) : 0);
-  if (plan.workers < 1 || plan.workers > cdy::stress::kMaxWorkers || killed > plan.workers) {
+  if (plan.workers < 1 || plan.workers > cdy::stress::MAX_WORKERS || killed > plan.workers) {
     std::fprintf(stderr, "usage: %s [workers<=32] [increments] [killed] [hold-us]\n", argv[0]);
     return 2;
   }

@@ -24,16 +24,16 @@
 
 namespace cdy::stress {
 
-inline constexpr int kMaxWorkers = 32;
-inline constexpr const char* kCounterFile = "COUNT.DAT";
-inline constexpr const char* kInsideMarker = "INSIDE.MRK";
+inline constexpr int MAX_WORKERS = 32;
+inline constexpr const char* COUNTER_FILE = "COUNT.DAT";
+inline constexpr const char* INSIDE_MARKER = "INSIDE.MRK";
 
 // The shared record: the total and each worker's own count.
 struct Counter {
-  static constexpr std::size_t kSize = 8 + 4 * kMaxWorkers;
+  static constexpr std::size_t SIZE = 8 + 4 * MAX_WORKERS;
   uint32_t total = 0;
   uint32_t staleLocksBroken = 0;  // by every worker, killed ones included
-  std::array<uint32_t, kMaxWorkers> perWorker{};
+  std::array<uint32_t, MAX_WORKERS> perWorker{};
 
   static Counter decode(ByteSpan b) {
     Counter c;
@@ -80,11 +80,11 @@ inline int runWorker(int index, const Plan& plan) {
   try {
     long brokenReported = 0;
     for (int n = 0; n < plan.increments; ++n) {
-      SharedFile f(door, kCounterFile, true);
+      SharedFile f(door, COUNTER_FILE, true);
       f.open(OpenMode::Existing, "cf");
-      std::array<uint8_t, Counter::kSize> bytes{};
-      f.readRecord(Counter::kSize, 0, bytes);
-      int marker = ::open(kInsideMarker, O_WRONLY | O_CREAT | O_EXCL, 0666);
+      std::array<uint8_t, Counter::SIZE> bytes{};
+      f.readRecord(Counter::SIZE, 0, bytes);
+      int marker = ::open(INSIDE_MARKER, O_WRONLY | O_CREAT | O_EXCL, 0666);
       if (marker < 0) overlapped = true;
       if (marker >= 0) ::close(marker);
       if (plan.hold.count() > 0) {
@@ -99,8 +99,8 @@ inline int runWorker(int index, const Plan& plan) {
           static_cast<uint32_t>(lockStatistics().staleLocksBroken - brokenReported);
       brokenReported = lockStatistics().staleLocksBroken;
       c.encode(bytes);
-      if (marker >= 0) ::unlink(kInsideMarker);
-      f.writeRecord(Counter::kSize, 0, bytes);
+      if (marker >= 0) ::unlink(INSIDE_MARKER);
+      f.writeRecord(Counter::SIZE, 0, bytes);
       if (plan.killAt[static_cast<std::size_t>(index)] == n) ::raise(SIGKILL);
       f.close();
     }
@@ -118,9 +118,9 @@ inline Outcome runStress(const Plan& plan) {
   Outcome out;
   {
     Counter zero;
-    std::array<uint8_t, Counter::kSize> bytes{};
+    std::array<uint8_t, Counter::SIZE> bytes{};
     zero.encode(bytes);
-    int fd = ::open(kCounterFile, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    int fd = ::open(COUNTER_FILE, O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
       out.failedWorkers = -1;
     if (fd >= 0) ::close(fd);
@@ -156,7 +156,7 @@ inline Outcome runStress(const Plan& plan) {
   door.clock = &clock;
   lockStatistics() = {};
   try {
-    out.counter = readSharedRecord<Counter>(door, kCounterFile, "cf", 0);
+    out.counter = readSharedRecord<Counter>(door, COUNTER_FILE, "cf", 0);
   } catch (const ProgramEnd&) {
     ++out.failedWorkers;
   }

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr cdy::TerminalSize kSize{80, 25};
+constexpr cdy::TerminalSize SIZE{80, 25};
 
 // A screen like the academy's: a double-line box, coloured text on every row, the status line.
 void drawBusyScreen(cdy::LocalScreen& screen) {
@@ -51,23 +51,23 @@ void drawBusyScreen(cdy::LocalScreen& screen) {
 int main() {
   cdy::LocalScreen screen;
   cdy::Renderer renderer;
-  std::size_t blank = renderer.render(screen, kSize).size();
+  std::size_t blank = renderer.render(screen, SIZE).size();
   drawBusyScreen(screen);
   renderer.invalidate();
   auto start = std::chrono::steady_clock::now();
-  std::size_t full = renderer.render(screen, kSize).size();
+  std::size_t full = renderer.render(screen, SIZE).size();
   auto took = std::chrono::steady_clock::now() - start;
 
   screen.moveCursor(40, 15);
   screen.setAttribute(cdy::makeAttribute(14, 0, false));
   screen.write("Q");
-  std::size_t oneCell = renderer.render(screen, kSize).size();
+  std::size_t oneCell = renderer.render(screen, SIZE).size();
 
   screen.moveCursor(10, 5);  // a cell away from the cursor, in a new colour
   screen.setAttribute(cdy::makeAttribute(12, 4, true));
   screen.write("\xDB");
   screen.moveCursor(41, 15);
-  std::size_t farCell = renderer.render(screen, kSize).size();
+  std::size_t farCell = renderer.render(screen, SIZE).size();
 
   screen.setWindowBottom(25);
   screen.setAttribute(cdy::makeAttribute(14, 1, false));
@@ -75,15 +75,15 @@ int main() {
   screen.write("29:06");
   screen.setWindowBottom(24);
   screen.moveCursor(41, 15);
-  std::size_t clockTick = renderer.render(screen, kSize).size();
+  std::size_t clockTick = renderer.render(screen, SIZE).size();
 
   screen.moveCursor(1, 23);
   screen.setAttribute(cdy::makeAttribute(11, 0, false));
   screen.write("          You gain 10 experience hours on the obstacle course.");
-  std::size_t line = renderer.render(screen, kSize).size();
+  std::size_t line = renderer.render(screen, SIZE).size();
 
   start = std::chrono::steady_clock::now();
-  std::size_t unchanged = renderer.render(screen, kSize).size();
+  std::size_t unchanged = renderer.render(screen, SIZE).size();
   auto idleTook = std::chrono::steady_clock::now() - start;
 
   auto us = [](auto d) { return std::chrono::duration<double, std::micro>(d).count(); };

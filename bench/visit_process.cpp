@@ -54,10 +54,10 @@ fs::path makeDirectory() {
   today.visitDate = std::to_string(tm.tm_mon + 1) + "/" + std::to_string(tm.tm_mday) + "/" +
                     (tm.tm_year % 100 < 10 ? "0" : "") + std::to_string(tm.tm_year % 100);
   today.inspectionDone = 1;
-  std::vector<uint8_t> bytes(150 * cdy::AcademyRecord::kSize);
+  std::vector<uint8_t> bytes(150 * cdy::AcademyRecord::SIZE);
   for (std::size_t i = 0; i < 150; ++i)
-    today.encode(cdy::MutableByteSpan(bytes).subspan(i * cdy::AcademyRecord::kSize,
-                                                     cdy::AcademyRecord::kSize));
+    today.encode(cdy::MutableByteSpan(bytes).subspan(i * cdy::AcademyRecord::SIZE,
+                                                     cdy::AcademyRecord::SIZE));
   std::ofstream(dir / "cdy.dat", std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));
@@ -137,7 +137,7 @@ struct Visit {
     readFor(30s, nullptr, "Command");
     return seen.find("Command") != std::string::npos;
   }
-  // Quits at the menu; the peak resident set in kB, or -1.
+  // Quits at the menu; the peak resident set in B, or -1.
   long quit() {
     type("Q");
     int status = 0;

@@ -26,7 +26,7 @@
 
 namespace {
 
-const std::string kBestTimes =
+const std::string BEST_TIMES =
     "`9Big `!Joe\r\n4722\r\n`9Big `!Joe\r\n7000\r\n`9Big `!Joe\r\n9999\r\n";
 
 double medianMicroseconds(int rewrites, const std::function<void()>& rewrite) {
@@ -57,14 +57,14 @@ int main(int argc, char** argv) {
   cdy::SystemClock clock;
   cdy::Door door;
   door.clock = &clock;
-  cdy::writeSharedText(door, "Highs.dat", "data", kBestTimes);
+  cdy::writeSharedText(door, "Highs.dat", "data", BEST_TIMES);
 
   double atomic = medianMicroseconds(
-      rewrites, [&] { cdy::writeSharedText(door, "Highs.dat", "data", kBestTimes); });
+      rewrites, [&] { cdy::writeSharedText(door, "Highs.dat", "data", BEST_TIMES); });
   double inPlace = medianMicroseconds(rewrites, [&] {
     cdy::FileLock lock = cdy::lockFile(door, "Highs.dat", true);
     int fd = ::open("Highs.dat", O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0 || ::write(fd, kBestTimes.data(), kBestTimes.size()) < 0) std::abort();
+    if (fd < 0 || ::write(fd, BEST_TIMES.data(), BEST_TIMES.size()) < 0) std::abort();
     ::close(fd);
     lock.unlock();
   });

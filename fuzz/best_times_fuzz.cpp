@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (times.entries[e].holderName.size() > 20) std::abort();
     }
   } catch (const cdy::ProgramEnd& end) {
-    if (!end.runtimeError || end.exitCode != cdy::kErrorBadNumber) std::abort();
+    if (!end.runtimeError || end.exitCode != cdy::ERROR_BAD_NUMBER) std::abort();
   }
   return 0;
 }

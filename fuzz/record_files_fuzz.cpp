@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 0:
         writeFile("DUZARUD.DAT", file, fileSize);
         cdy::readPlayerRecord(s);
-        if (v.playerCount != fileSize / cdy::PlayerRecord::kSize) std::abort();
+        if (v.playerCount != fileSize / cdy::PlayerRecord::SIZE) std::abort();
         break;
       case 1:
         writeFile("VOR.DAT", file, fileSize);
@@ -86,9 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     }
   } catch (const cdy::ProgramEnd& end) {
-    bool ioError = end.exitCode == cdy::kErrorReadPastEnd || end.exitCode == cdy::kErrorBadNumber;
+    bool ioError =
+        end.exitCode == cdy::ERROR_READ_PAST_END || end.exitCode == cdy::ERROR_BAD_NUMBER;
     // A player file of more than 255 records does not fit the player count.
-    if (end.exitCode == cdy::kErrorRangeCheck && fileSize / cdy::PlayerRecord::kSize > 255)
+    if (end.exitCode == cdy::ERROR_RANGE_CHECK && fileSize / cdy::PlayerRecord::SIZE > 255)
       ioError = true;
     if (!end.runtimeError || !ioError) std::abort();
   }

@@ -41,16 +41,16 @@ void scanAccounts(Session& s, AtmState& atm) {
   Visit& v = s.visit;
   SharedFile file(s, v.playerFileName, true);
   file.open(OpenMode::Existing, "pf");
-  v.playerCount = fitField<uint8_t>(file.recordCount(PlayerRecord::kSize));
-  std::array<uint8_t, PlayerRecord::kSize> bytes{};
+  v.playerCount = fitField<uint8_t>(file.recordCount(PlayerRecord::SIZE));
+  std::array<uint8_t, PlayerRecord::SIZE> bytes{};
   for (uint32_t i = 0; i < v.playerCount; ++i) {
-    file.readRecord(PlayerRecord::kSize, i, bytes);
+    file.readRecord(PlayerRecord::SIZE, i, bytes);
     PlayerRecord account = PlayerRecord::decode(bytes);
     atm.pinTable.push_back(account.atmPin);
     atm.numberTable.push_back(account.playerNumber);
     atm.balanceTable.push_back(account.bankedMoney);
   }
-  file.readRecord(PlayerRecord::kSize, static_cast<uint32_t>(v.playerIndex), bytes);
+  file.readRecord(PlayerRecord::SIZE, static_cast<uint32_t>(v.playerIndex), bytes);
   file.close();
   v.player = PlayerRecord::decode(bytes);
 }

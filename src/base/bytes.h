@@ -45,8 +45,8 @@ inline void putI32(MutableByteSpan b, std::size_t at, int32_t v) {
 template <std::size_t N>
 struct PString {
   static_assert(N >= 1 && N <= 255);
-  static constexpr std::size_t kCapacity = N;
-  static constexpr std::size_t kEncodedSize = N + 1;
+  static constexpr std::size_t CAPACITY = N;
+  static constexpr std::size_t ENCODED_SIZE = N + 1;
 
   std::array<uint8_t, N + 1> raw{};
 

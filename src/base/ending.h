@@ -13,12 +13,12 @@
 namespace cdy {
 
 // Run-time error codes (the run-time system's numbering, shown in the error log).
-inline constexpr int kErrorReadPastEnd = 100;  // disk read error, read past end of file
-inline constexpr int kErrorDiskWrite = 101;
-inline constexpr int kErrorFileNotOpen = 103;
-inline constexpr int kErrorBadNumber = 106;
-inline constexpr int kErrorDivisionByZero = 200;
-inline constexpr int kErrorRangeCheck = 201;
+inline constexpr int ERROR_READ_PAST_END = 100;  // disk read error, read past end of file
+inline constexpr int ERROR_DISK_WRITE = 101;
+inline constexpr int ERROR_FILE_NOT_OPEN = 103;
+inline constexpr int ERROR_BAD_NUMBER = 106;
+inline constexpr int ERROR_DIVISION_BY_ZERO = 200;
+inline constexpr int ERROR_RANGE_CHECK = 201;
 
 // Where a run-time error was raised. There are no segment:offset addresses on this platform;
 // the stand-in is a 16-bit hash of the source file's name and the 16-bit source line.
@@ -45,7 +45,7 @@ ErrorAddress errorAddressOf(const char* file, int line);
 // run-time error 201.
 template <std::integral To, std::integral From>
 To fitField(From value, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
-  if (!std::in_range<To>(value)) raiseRuntimeError(kErrorRangeCheck, file, line);
+  if (!std::in_range<To>(value)) raiseRuntimeError(ERROR_RANGE_CHECK, file, line);
   return static_cast<To>(value);
 }
 

@@ -7,7 +7,7 @@
 //       field("count", 0, &Thing::count),          // a number, little-endian
 //       field("name", 2, &Thing::name),            // a String[N]
 //       reserved(23, &Thing::reserved23)};         // bytes kept as read, never listed
-//   static_assert(fieldsTile(THING_FIELDS, Thing::kSize));
+//   static_assert(fieldsTile(THING_FIELDS, Thing::SIZE));
 
 #include <array>
 #include <cstddef>
@@ -26,28 +26,28 @@ struct FieldCodec;
 
 template <>
 struct FieldCodec<uint8_t> {
-  static constexpr std::size_t kSize = 1;
+  static constexpr std::size_t SIZE = 1;
   static void get(ByteSpan b, std::size_t at, uint8_t& v) { v = getU8(b, at); }
   static void put(MutableByteSpan b, std::size_t at, uint8_t v) { putU8(b, at, v); }
 };
 
 template <>
 struct FieldCodec<int16_t> {
-  static constexpr std::size_t kSize = 2;
+  static constexpr std::size_t SIZE = 2;
   static void get(ByteSpan b, std::size_t at, int16_t& v) { v = getI16(b, at); }
   static void put(MutableByteSpan b, std::size_t at, int16_t v) { putI16(b, at, v); }
 };
 
 template <>
 struct FieldCodec<int32_t> {
-  static constexpr std::size_t kSize = 4;
+  static constexpr std::size_t SIZE = 4;
   static void get(ByteSpan b, std::size_t at, int32_t& v) { v = getI32(b, at); }
   static void put(MutableByteSpan b, std::size_t at, int32_t v) { putI32(b, at, v); }
 };
 
 template <std::size_t N>
 struct FieldCodec<PString<N>> {
-  static constexpr std::size_t kSize = PString<N>::kEncodedSize;
+  static constexpr std::size_t SIZE = PString<N>::ENCODED_SIZE;
   static void get(ByteSpan b, std::size_t at, PString<N>& v) { v.decode(b, at); }
   static void put(MutableByteSpan b, std::size_t at, const PString<N>& v) { v.encode(b, at); }
 };
@@ -55,19 +55,19 @@ struct FieldCodec<PString<N>> {
 // An array: its elements one after another.
 template <typename T, std::size_t N>
 struct FieldCodec<std::array<T, N>> {
-  static constexpr std::size_t kSize = N * FieldCodec<T>::kSize;
+  static constexpr std::size_t SIZE = N * FieldCodec<T>::SIZE;
   static void get(ByteSpan b, std::size_t at, std::array<T, N>& v) {
-    for (std::size_t i = 0; i < N; ++i) FieldCodec<T>::get(b, at + i * FieldCodec<T>::kSize, v[i]);
+    for (std::size_t i = 0; i < N; ++i) FieldCodec<T>::get(b, at + i * FieldCodec<T>::SIZE, v[i]);
   }
   static void put(MutableByteSpan b, std::size_t at, const std::array<T, N>& v) {
-    for (std::size_t i = 0; i < N; ++i) FieldCodec<T>::put(b, at + i * FieldCodec<T>::kSize, v[i]);
+    for (std::size_t i = 0; i < N; ++i) FieldCodec<T>::put(b, at + i * FieldCodec<T>::SIZE, v[i]);
   }
 };
 
 template <typename Record, typename T>
 struct Field {
   using Type = T;
-  static constexpr std::size_t kSize = FieldCodec<T>::kSize;
+  static constexpr std::size_t SIZE = FieldCodec<T>::SIZE;
   const char* name;  // null for reserved bytes
   std::size_t offset;
   T Record::*member;
@@ -97,7 +97,7 @@ constexpr bool fieldsInOrder(const Fields& fields, std::size_t size, bool whole)
   std::size_t end = 0;
   forEachField(fields, [&](const auto& f) {
     if (f.offset < end || (whole && f.offset != end)) ok = false;
-    end = f.offset + f.kSize;
+    end = f.offset + f.SIZE;
   });
   return ok && (whole ? end == size : end <= size);
 }
@@ -110,11 +110,11 @@ constexpr bool fieldsFit(const Fields& fields, std::size_t size) {
   return fieldsInOrder(fields, size, false);
 }
 
-// A record from its bytes; fewer than Record::kSize bytes is the run-time error 100 (read past
+// A record from its bytes; fewer than Record::SIZE bytes is the run-time error 100 (read past
 // the end). Members the table does not name keep their defaults.
 template <typename Record, typename Fields>
 Record decodeFields(const Fields& fields, ByteSpan bytes) {
-  if (bytes.size() < Record::kSize) raiseRuntimeError(kErrorReadPastEnd);
+  if (bytes.size() < Record::SIZE) raiseRuntimeError(ERROR_READ_PAST_END);
   Record record;
   forEachField(fields, [&](const auto& f) {
     using Codec = FieldCodec<typename std::decay_t<decltype(f)>::Type>;

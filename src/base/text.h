@@ -12,13 +12,13 @@ namespace cdy {
 
 class Text {
  public:
-  static constexpr std::size_t kMaxLength = 255;
+  static constexpr std::size_t MAX_LENGTH = 255;
 
   Text() = default;
   Text(const char* s) : Text(std::string_view(s)) {}             // NOLINT: implicit by design
-  Text(std::string_view s) : bytes_(s.substr(0, kMaxLength)) {}  // NOLINT
+  Text(std::string_view s) : bytes_(s.substr(0, MAX_LENGTH)) {}  // NOLINT
   Text(const std::string& s) : Text(std::string_view(s)) {}      // NOLINT
-  Text(std::size_t count, char c) : bytes_(count < kMaxLength ? count : kMaxLength, c) {}
+  Text(std::size_t count, char c) : bytes_(count < MAX_LENGTH ? count : MAX_LENGTH, c) {}
 
   std::size_t size() const { return bytes_.size(); }
   std::size_t length() const { return bytes_.size(); }
@@ -47,11 +47,11 @@ class Text {
   }
 
   Text& operator+=(std::string_view s) {
-    bytes_.append(s.substr(0, kMaxLength - bytes_.size()));
+    bytes_.append(s.substr(0, MAX_LENGTH - bytes_.size()));
     return *this;
   }
   Text& operator+=(char c) {
-    if (bytes_.size() < kMaxLength) bytes_.push_back(c);
+    if (bytes_.size() < MAX_LENGTH) bytes_.push_back(c);
     return *this;
   }
 

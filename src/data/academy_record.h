@@ -17,7 +17,7 @@ namespace cdy {
 inline constexpr int16_t RESULT_NONE = 11;
 
 struct AcademyRecord {
-  static constexpr std::size_t kSize = 35;
+  static constexpr std::size_t SIZE = 35;
 
   PString<8> visitDate;
   uint8_t crimeSceneDone = 0;
@@ -71,7 +71,7 @@ inline constexpr auto ACADEMY_RECORD_FIELDS = std::tuple{
     field("ropeClimbBest", 31, &AcademyRecord::ropeClimbBest),
     field("paradeResult", 33, &AcademyRecord::paradeResult),
 };
-static_assert(fieldsTile(ACADEMY_RECORD_FIELDS, AcademyRecord::kSize));
+static_assert(fieldsTile(ACADEMY_RECORD_FIELDS, AcademyRecord::SIZE));
 
 struct BestTime {
   int16_t time = 0;

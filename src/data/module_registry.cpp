@@ -4,15 +4,15 @@ namespace cdy {
 namespace {
 
 // The value an unused byte of a new registry holds.
-constexpr uint8_t kNewUnusedByte = 20;
+constexpr uint8_t NEW_UNUSED_BYTE = 20;
 
 }  // namespace
 
 ModuleRegistry ModuleRegistry::newRegistry() {
   ModuleRegistry r;
-  for (std::size_t i = 0; i < kModuleSlots; ++i) {
+  for (std::size_t i = 0; i < MODULE_SLOTS; ++i) {
     r.slotNumber[i] = static_cast<uint8_t>(i);
-    r.unusedByte[i] = kNewUnusedByte;
+    r.unusedByte[i] = NEW_UNUSED_BYTE;
   }
   return r;
 }

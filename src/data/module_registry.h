@@ -11,19 +11,19 @@
 
 namespace cdy {
 
-inline constexpr int kModuleSlots = 15;
+inline constexpr int MODULE_SLOTS = 15;
 
 struct ModuleRegistry {
-  static constexpr std::size_t kSize = 1530;
+  static constexpr std::size_t SIZE = 1530;
 
-  std::array<uint8_t, kModuleSlots> slotNumber{};
-  std::array<PString<50>, kModuleSlots> unusedText{};
-  std::array<PString<21>, kModuleSlots> displayName{};
-  std::array<PString<20>, kModuleSlots> executable{};
-  std::array<uint8_t, kModuleSlots> unusedByte{};
-  std::array<uint8_t, kModuleSlots> active{};
-  std::array<uint8_t, kModuleSlots> unusedByte2{};
-  std::array<std::array<uint8_t, 4>, kModuleSlots> unusedLong{};
+  std::array<uint8_t, MODULE_SLOTS> slotNumber{};
+  std::array<PString<50>, MODULE_SLOTS> unusedText{};
+  std::array<PString<21>, MODULE_SLOTS> displayName{};
+  std::array<PString<20>, MODULE_SLOTS> executable{};
+  std::array<uint8_t, MODULE_SLOTS> unusedByte{};
+  std::array<uint8_t, MODULE_SLOTS> active{};
+  std::array<uint8_t, MODULE_SLOTS> unusedByte2{};
+  std::array<std::array<uint8_t, 4>, MODULE_SLOTS> unusedLong{};
 
   static ModuleRegistry newRegistry();  // the values of a newly created file
   static ModuleRegistry decode(ByteSpan bytes);
@@ -42,11 +42,11 @@ inline constexpr auto MODULE_REGISTRY_FIELDS = std::tuple{
     field("unusedByte2", 1455, &ModuleRegistry::unusedByte2),
     field("unusedLong", 1470, &ModuleRegistry::unusedLong),
 };
-static_assert(fieldsTile(MODULE_REGISTRY_FIELDS, ModuleRegistry::kSize));
+static_assert(fieldsTile(MODULE_REGISTRY_FIELDS, ModuleRegistry::SIZE));
 
 // The host's settings "PXMAINT.DAT" (one 622-byte record); the module reads three fields.
 struct HostSettings {
-  static constexpr std::size_t kSize = 622;
+  static constexpr std::size_t SIZE = 622;
   int32_t atmSkimPercent = 0;
   int32_t atmBreakInLimit = 0;
   int32_t workHoursCeiling = 0;
@@ -59,6 +59,6 @@ inline constexpr auto HOST_SETTINGS_FIELDS = std::tuple{
     field("atmBreakInLimit", 228, &HostSettings::atmBreakInLimit),
     field("workHoursCeiling", 300, &HostSettings::workHoursCeiling),
 };
-static_assert(fieldsFit(HOST_SETTINGS_FIELDS, HostSettings::kSize));
+static_assert(fieldsFit(HOST_SETTINGS_FIELDS, HostSettings::SIZE));
 
 }  // namespace cdy

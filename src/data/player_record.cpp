@@ -35,7 +35,7 @@ namespace {
 template <std::size_t N>
 Text lookUp(const std::array<const char*, N>& table, int index, const char* file, int line) {
   if (index < 0 || static_cast<std::size_t>(index) >= N)
-    raiseRuntimeError(kErrorRangeCheck, file, line);
+    raiseRuntimeError(ERROR_RANGE_CHECK, file, line);
   return Text(table[static_cast<std::size_t>(index)]);
 }
 

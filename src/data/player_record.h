@@ -17,7 +17,7 @@ inline constexpr uint8_t EMPTY_POCKET = 99;
 inline constexpr uint8_t NO_PARTNER = 255;
 
 struct PlayerRecord {
-  static constexpr std::size_t kSize = 453;
+  static constexpr std::size_t SIZE = 453;
 
   uint8_t playerNumber = 0;
   PString<50> userName;
@@ -75,9 +75,9 @@ struct PlayerRecord {
     return int32_t{hoursAllowed} + bonusHours - hoursUsed - hoursUsedOther;
   }
 
-  // decode: fewer than kSize bytes is the run-time error 100 (read past the end).
+  // decode: fewer than SIZE bytes is the run-time error 100 (read past the end).
   static PlayerRecord decode(ByteSpan bytes);
-  void encode(MutableByteSpan bytes) const;  // bytes.size() >= kSize
+  void encode(MutableByteSpan bytes) const;  // bytes.size() >= SIZE
   friend bool operator==(const PlayerRecord&, const PlayerRecord&) = default;
 };
 
@@ -134,7 +134,7 @@ inline constexpr auto PLAYER_RECORD_FIELDS = std::tuple{
     field("standing", 397, &PlayerRecord::standing),
     reserved(399, &PlayerRecord::reserved399),
 };
-static_assert(fieldsTile(PLAYER_RECORD_FIELDS, PlayerRecord::kSize));
+static_assert(fieldsTile(PLAYER_RECORD_FIELDS, PlayerRecord::SIZE));
 
 // Name tables indexed by record fields. Out-of-range indexes are the range-check error.
 inline constexpr std::array<const char*, 10> RANK_NAMES = {

@@ -8,29 +8,29 @@
 namespace cdy {
 namespace {
 
-constexpr std::string_view kRegistryFile = "VOR.DAT";
-constexpr std::string_view kRegistryTag = "zf";
-constexpr std::string_view kHostSettingsFile = "PXMAINT.DAT";
-constexpr std::string_view kHostSettingsTag = "tf";
+constexpr std::string_view REGISTRY_FILE = "VOR.DAT";
+constexpr std::string_view REGISTRY_TAG = "zf";
+constexpr std::string_view HOST_SETTINGS_FILE = "PXMAINT.DAT";
+constexpr std::string_view HOST_SETTINGS_TAG = "tf";
 
 }  // namespace
 
 ModuleRegistry readModuleRegistryFile(Console& console) {
-  if (fileExists(kRegistryFile))
-    return readSharedRecord<ModuleRegistry>(console, kRegistryFile, kRegistryTag, 0);
+  if (fileExists(REGISTRY_FILE))
+    return readSharedRecord<ModuleRegistry>(console, REGISTRY_FILE, REGISTRY_TAG, 0);
   ModuleRegistry registry = ModuleRegistry::newRegistry();
-  std::array<uint8_t, ModuleRegistry::kSize> bytes{};
+  std::array<uint8_t, ModuleRegistry::SIZE> bytes{};
   registry.encode(bytes);
-  SharedFile f(console, kRegistryFile, false);
-  f.open(OpenMode::Create, kRegistryTag);
-  f.writeRecord(ModuleRegistry::kSize, 0, bytes);
+  SharedFile f(console, REGISTRY_FILE, false);
+  f.open(OpenMode::Create, REGISTRY_TAG);
+  f.writeRecord(ModuleRegistry::SIZE, 0, bytes);
   f.close();
   return registry;
 }
 
 HostSettings readHostSettingsFile(Console& console) {
-  if (!fileExists(kHostSettingsFile)) return HostSettings{};
-  return readSharedRecord<HostSettings>(console, kHostSettingsFile, kHostSettingsTag, 0);
+  if (!fileExists(HOST_SETTINGS_FILE)) return HostSettings{};
+  return readSharedRecord<HostSettings>(console, HOST_SETTINGS_FILE, HOST_SETTINGS_TAG, 0);
 }
 
 }  // namespace cdy

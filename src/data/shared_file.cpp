@@ -21,16 +21,17 @@
 namespace cdy {
 namespace {
 
-constexpr std::chrono::milliseconds kLockWait{50};
-constexpr int kStaleAfterWaits = 9;
-constexpr mode_t kNewFileMode = 0666;
-constexpr mode_t kPermissionBits = 07777;
-constexpr std::chrono::seconds kOsLockPatience{2};
-constexpr useconds_t kOsLockPoll = 200;  // microseconds between tries of a busy OS lock
+constexpr std::chrono::milliseconds LOCK_WAIT{50};
+constexpr int STALE_AFTER_WAITS = 9;
+constexpr mode_t NEW_FILE_MODE = 0666;
+constexpr mode_t PERMISSION_BITS = 07777;
+constexpr std::chrono::seconds OS_LOCK_PATIENCE{2};
+constexpr useconds_t OS_LOCK_POLL = 200;  // microseconds between tries of a busy OS lock
 
-const char* const kNotExistEnding = " Does Not Exist!";
-const char* const kNotAFileEnding = " is not a regular file: left as it is, no error log written.";
-const char* const kTemporarySuffix = ".tmp";
+const char* const NOT_EXIST_ENDING = " Does Not Exist!";
+const char* const NOT_A_FILE_ENDING =
+    " is not a regular file: left as it is, no error log written.";
+const char* const TEMPORARY_SUFFIX = ".tmp";
 
 using Identity = FileLock::Identity;
 
@@ -78,25 +79,25 @@ std::multiset<off_t>& heldOsBytes() {
 // The caller is not kept from what was shown while this waits.
 FileHandle takeOsLock(Console& console, const std::string& lockPath, off_t offset) {
   FileHandle file = openFile(directoryOf(lockPath) + std::string(OS_LOCK_FILE_NAME),
-                             O_RDWR | O_CREAT | O_NOFOLLOW, kNewFileMode);
+                             O_RDWR | O_CREAT | O_NOFOLLOW, NEW_FILE_MODE);
   if (!file.valid()) return {};  // no OS lock where the directory cannot hold one
   struct flock region {};
   region.l_type = F_WRLCK;
   region.l_whence = SEEK_SET;
   region.l_start = offset;
   region.l_len = 1;
-  auto deadline = std::chrono::steady_clock::now() + kOsLockPatience;
+  auto deadline = std::chrono::steady_clock::now() + OS_LOCK_PATIENCE;
   for (bool first = true;; first = false) {
     if (::fcntl(file.fd(), F_OFD_SETLK, &region) == 0) return file;
     bool busy = errno == EAGAIN || errno == EACCES || errno == EINTR;
     if (!busy || std::chrono::steady_clock::now() >= deadline) return {};
     if (first) console.flush();
-    ::usleep(kOsLockPoll);
+    ::usleep(OS_LOCK_POLL);
   }
 }
 
 [[noreturn]] void endAsMissing(Console& console, std::string_view fileName) {
-  console.showNotice(std::string(fileName) + kNotExistEnding);
+  console.showNotice(std::string(fileName) + NOT_EXIST_ENDING);
   ErrorLog log = ErrorLog::open(console, ERROR_LOG_NAME, 1);
   log.empty();
   endProgram(0);
@@ -136,7 +137,7 @@ int takeDotLock(Console& console, const std::string& lockPath, Identity& created
   for (;;) {
     std::optional<std::string> existing = resolveFileName(lockPath);
     if (!existing) {
-      FileHandle lock = openFile(lockPath, O_WRONLY | O_CREAT | O_EXCL, kNewFileMode);
+      FileHandle lock = openFile(lockPath, O_WRONLY | O_CREAT | O_EXCL, NEW_FILE_MODE);
       if (lock.valid()) {
         struct stat info {};
         if (systemCalls().fstat(lock.fd(), &info) == 0) {
@@ -160,8 +161,8 @@ int takeDotLock(Console& console, const std::string& lockPath, Identity& created
       watched = *seen;
       waits = 0;
     }
-    console.wait(kLockWait);
-    if (++waits == kStaleAfterWaits) {
+    console.wait(LOCK_WAIT);
+    if (++waits == STALE_AFTER_WAITS) {
       breakStaleLock(*existing, watched);
       waits = 0;
     }
@@ -176,13 +177,13 @@ std::string baseNameOf(const std::string& path) { return path.substr(directoryOf
 
 // The temporary file of this process for a rewrite of `path`: "<name>.<pid>.tmp".
 std::string ownTemporaryName(const std::string& path) {
-  return path + "." + std::to_string(::getpid()) + kTemporarySuffix;
+  return path + "." + std::to_string(::getpid()) + TEMPORARY_SUFFIX;
 }
 
 // The process id in a temporary file's name made for `base` ("Highs.dat.417.tmp" gives 417);
 // none for any other name.
 std::optional<pid_t> temporaryOwner(std::string_view entry, std::string_view base) {
-  std::string_view suffix = kTemporarySuffix;
+  std::string_view suffix = TEMPORARY_SUFFIX;
   if (entry.size() <= base.size() + 1 + suffix.size()) return std::nullopt;
   if (upperCase(entry.substr(0, base.size())) != upperCase(base)) return std::nullopt;
   if (entry[base.size()] != '.' || !entry.ends_with(suffix)) return std::nullopt;
@@ -244,7 +245,7 @@ void takeOwnershipAndPermissions(const FileHandle& file, const std::string& oldP
   SystemCalls& calls = systemCalls();
   if (calls.fchown(file.fd(), old.st_uid, old.st_gid) != 0)
     calls.fchown(file.fd(), static_cast<uid_t>(-1), old.st_gid);
-  calls.fchmod(file.fd(), old.st_mode & kPermissionBits);
+  calls.fchmod(file.fd(), old.st_mode & PERMISSION_BITS);
 }
 
 bool isRegular(const FileHandle& file) {
@@ -361,7 +362,7 @@ void SharedFile::open(OpenMode mode, std::string_view tag) {
       break;
   }
   // The open is skipped when the lock file could not be made; checkOpen reports it.
-  if (lock_.error() == 0) file_ = openFile(path_, flags, kNewFileMode);
+  if (lock_.error() == 0) file_ = openFile(path_, flags, NEW_FILE_MODE);
   checkOpen(console_, lock_, file_.valid(), tag);
 }
 
@@ -381,7 +382,7 @@ void SharedFile::openReplacement(std::string_view tag, std::string_view temporar
       temporary = onDiskName(temporaryName);
       if (fileExists(temporary)) systemCalls().unlink(temporary.c_str());
     }
-    file_ = openFile(temporary, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, kNewFileMode);
+    file_ = openFile(temporary, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, NEW_FILE_MODE);
     if (file_.valid()) {
       temporaryPath_ = temporary;
       takeOwnershipAndPermissions(file_, replacedPath_);
@@ -394,17 +395,17 @@ void SharedFile::openReplacement(std::string_view tag, std::string_view temporar
 // fsync'd, closed and renamed over the file's name, each step checked: until the rename the old
 // file is what every reader finds.
 void SharedFile::putReplacementInPlace() {
-  if (systemCalls().fsync(file_.fd()) != 0) fail(kErrorDiskWrite, __FILE__, __LINE__);
-  if (file_.close() != 0) fail(kErrorDiskWrite, __FILE__, __LINE__);
+  if (systemCalls().fsync(file_.fd()) != 0) fail(ERROR_DISK_WRITE, __FILE__, __LINE__);
+  if (file_.close() != 0) fail(ERROR_DISK_WRITE, __FILE__, __LINE__);
   if (systemCalls().rename(temporaryPath_.c_str(), replacedPath_.c_str()) != 0)
-    fail(kErrorDiskWrite, __FILE__, __LINE__);
+    fail(ERROR_DISK_WRITE, __FILE__, __LINE__);
   temporaryPath_.clear();
   syncDirectoryOf(replacedPath_);
 }
 
 void SharedFile::replace(std::string_view bytes, std::string_view tag,
                          std::string_view temporaryName) {
-  if (file_.valid() && !temporaryPath_.empty()) fail(kErrorFileNotOpen, __FILE__, __LINE__);
+  if (file_.valid() && !temporaryPath_.empty()) fail(ERROR_FILE_NOT_OPEN, __FILE__, __LINE__);
   (void)file_.close();  // the file as read: nothing written that a failed close could lose
   openReplacement(tag, temporaryName);
   write(bytes);
@@ -420,32 +421,32 @@ void SharedFile::fail(int code, const char* file, int line) {
 }
 
 void SharedFile::seekTo(uint64_t offset, const char* file, int line) {
-  if (!file_.valid()) fail(kErrorFileNotOpen, file, line);
+  if (!file_.valid()) fail(ERROR_FILE_NOT_OPEN, file, line);
   if (systemCalls().lseek(file_.fd(), static_cast<off_t>(offset), SEEK_SET) < 0)
-    fail(kErrorReadPastEnd, file, line);
+    fail(ERROR_READ_PAST_END, file, line);
 }
 
 uint32_t SharedFile::recordCount(std::size_t recordSize) {
-  if (!file_.valid()) fail(kErrorFileNotOpen, __FILE__, __LINE__);
+  if (!file_.valid()) fail(ERROR_FILE_NOT_OPEN, __FILE__, __LINE__);
   struct stat info {};
-  if (systemCalls().fstat(file_.fd(), &info) != 0) fail(kErrorReadPastEnd, __FILE__, __LINE__);
+  if (systemCalls().fstat(file_.fd(), &info) != 0) fail(ERROR_READ_PAST_END, __FILE__, __LINE__);
   uint64_t count = static_cast<uint64_t>(info.st_size) / recordSize;
   return count > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(count);
 }
 
 void SharedFile::readRecord(std::size_t recordSize, uint32_t index, MutableByteSpan out) {
-  if (index >= recordCount(recordSize)) fail(kErrorReadPastEnd, __FILE__, __LINE__);
+  if (index >= recordCount(recordSize)) fail(ERROR_READ_PAST_END, __FILE__, __LINE__);
   seekTo(uint64_t{index} * recordSize, __FILE__, __LINE__);
   std::size_t done = 0;
   while (done < recordSize) {
     ssize_t got = readRetrying(file_.fd(), out.data() + done, recordSize - done);
-    if (got <= 0) fail(kErrorReadPastEnd, __FILE__, __LINE__);
+    if (got <= 0) fail(ERROR_READ_PAST_END, __FILE__, __LINE__);
     done += static_cast<std::size_t>(got);
   }
 }
 
 void SharedFile::writeRecord(std::size_t recordSize, uint32_t index, ByteSpan record) {
-  if (index > recordCount(recordSize)) fail(kErrorReadPastEnd, __FILE__, __LINE__);
+  if (index > recordCount(recordSize)) fail(ERROR_READ_PAST_END, __FILE__, __LINE__);
   seekTo(uint64_t{index} * recordSize, __FILE__, __LINE__);
   write(std::string_view(reinterpret_cast<const char*>(record.data()), recordSize));
 }
@@ -453,15 +454,15 @@ void SharedFile::writeRecord(std::size_t recordSize, uint32_t index, ByteSpan re
 std::string SharedFile::readAll() {
   seekTo(0, __FILE__, __LINE__);
   std::string bytes;
-  if (!readToEnd(file_.fd(), bytes)) fail(kErrorReadPastEnd, __FILE__, __LINE__);
+  if (!readToEnd(file_.fd(), bytes)) fail(ERROR_READ_PAST_END, __FILE__, __LINE__);
   return bytes;
 }
 
 void SharedFile::write(std::string_view bytes) {
-  if (!file_.valid()) fail(kErrorFileNotOpen, __FILE__, __LINE__);
+  if (!file_.valid()) fail(ERROR_FILE_NOT_OPEN, __FILE__, __LINE__);
   wrote_ = true;
   if (writeFully(file_.fd(), bytes.data(), bytes.size()) != bytes.size())
-    fail(kErrorDiskWrite, __FILE__, __LINE__);
+    fail(ERROR_DISK_WRITE, __FILE__, __LINE__);
 }
 
 void SharedFile::close() {
@@ -470,7 +471,7 @@ void SharedFile::close() {
   } else if (file_.valid()) {
     // A written file whose close fails may not hold what was written.
     int error = file_.close();
-    if (error != 0 && wrote_ && error != EINTR) fail(kErrorDiskWrite, __FILE__, __LINE__);
+    if (error != 0 && wrote_ && error != EINTR) fail(ERROR_DISK_WRITE, __FILE__, __LINE__);
   }
   lock_.unlock();
 }
@@ -505,12 +506,12 @@ ErrorLog ErrorLog::open(Console& console, std::string_view name, int attempts) {
   ErrorLog log;
   for (int attempt = 0; attempt < attempts && log.state_ == State::Unopened; ++attempt) {
     // O_NONBLOCK: a FIFO put in the log's place must not hold the ending up.
-    constexpr int kFlags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK;
+    constexpr int FLAGS = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK;
     std::optional<std::string> existing = resolveFileName(name);
     log.path_ = existing.value_or(std::string(name));
     log.created_ = !existing;
-    log.file_ = existing ? openFile(*existing, kFlags)
-                         : openFile(log.path_, kFlags | O_CREAT | O_EXCL, kNewFileMode);
+    log.file_ = existing ? openFile(*existing, FLAGS)
+                         : openFile(log.path_, FLAGS | O_CREAT | O_EXCL, NEW_FILE_MODE);
     if (log.file_.valid()) {
       log.state_ = isRegular(log.file_) ? State::Opened : State::NotAFile;
       continue;
@@ -524,7 +525,7 @@ ErrorLog ErrorLog::open(Console& console, std::string_view name, int attempts) {
   }
   if (log.state_ == State::NotAFile) {
     log.file_ = FileHandle();
-    console.showNotice(log.path_ + kNotAFileEnding);
+    console.showNotice(log.path_ + NOT_A_FILE_ENDING);
   }
   return log;
 }

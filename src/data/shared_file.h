@@ -7,7 +7,7 @@
 //
 //   SharedFile f(console, "cdy.dat", /*mustExist=*/true);  // lockFile
 //   f.open(OpenMode::Existing, "qf");                      // open + checkOpen
-//   f.readRecord(AcademyRecord::kSize, index, bytes);      // run-time error 100 past the end
+//   f.readRecord(AcademyRecord::SIZE, index, bytes);      // run-time error 100 past the end
 //   f.close();                                             // close + unlockFile
 //
 // or one of the one-shot helpers at the end (readSharedRecord, writeSharedRecord,
@@ -213,9 +213,9 @@ Record readSharedRecord(Console& console, std::string_view fileName, std::string
                         uint32_t index, uint32_t* recordCount = nullptr) {
   SharedFile f(console, fileName, true);
   f.open(OpenMode::Existing, tag);
-  if (recordCount != nullptr) *recordCount = f.recordCount(Record::kSize);
-  std::array<uint8_t, Record::kSize> bytes{};
-  f.readRecord(Record::kSize, index, bytes);
+  if (recordCount != nullptr) *recordCount = f.recordCount(Record::SIZE);
+  std::array<uint8_t, Record::SIZE> bytes{};
+  f.readRecord(Record::SIZE, index, bytes);
   f.close();
   return Record::decode(bytes);
 }
@@ -223,11 +223,11 @@ Record readSharedRecord(Console& console, std::string_view fileName, std::string
 template <typename Record>
 void writeSharedRecord(Console& console, std::string_view fileName, std::string_view tag,
                        uint32_t index, const Record& record) {
-  std::array<uint8_t, Record::kSize> bytes{};
+  std::array<uint8_t, Record::SIZE> bytes{};
   record.encode(bytes);
   SharedFile f(console, fileName, true);
   f.open(OpenMode::Existing, tag);
-  f.writeRecord(Record::kSize, index, bytes);
+  f.writeRecord(Record::SIZE, index, bytes);
   f.close();
 }
 

@@ -9,16 +9,16 @@ namespace cdy {
 namespace {
 
 // ANSI colour index (black, red, green, yellow, blue, magenta, cyan, white) to PC colour.
-constexpr std::array<int, 8> kNormalColor = {0, 4, 2, 6, 1, 5, 3, 7};
-constexpr std::array<int, 8> kBrightColor = {8, 12, 10, 14, 9, 13, 11, 15};
+constexpr std::array<int, 8> NORMAL_COLOR = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr std::array<int, 8> BRIGHT_COLOR = {8, 12, 10, 14, 9, 13, 11, 15};
 
-constexpr uint8_t kEscape = 27;
-constexpr uint8_t kFormFeed = 12;
-constexpr uint8_t kTab = 9;
-constexpr uint8_t kCarriageReturn = 13;
-constexpr uint8_t kShowCollected = 14;  // final byte that shows the collected text
+constexpr uint8_t ESCAPE = 27;
+constexpr uint8_t FORM_FEED = 12;
+constexpr uint8_t TAB = 9;
+constexpr uint8_t CARRIAGE_RETURN = 13;
+constexpr uint8_t SHOW_COLLECTED = 14;  // final byte that shows the collected text
 
-constexpr std::string_view kFinalBytes = "ABCDHfJmKksu\x0E";
+constexpr std::string_view FINAL_BYTES = "ABCDHfJmKksu\x0E";
 
 using Parameters = std::vector<std::optional<int>>;
 
@@ -47,8 +47,8 @@ int countOrOne(const Parameters& params, std::size_t i) {
 }
 
 void setAnsiForeground(Door& door, int index) {
-  int color = door.ansi.bold ? kBrightColor[static_cast<std::size_t>(index)]
-                             : kNormalColor[static_cast<std::size_t>(index)];
+  int color = door.ansi.bold ? BRIGHT_COLOR[static_cast<std::size_t>(index)]
+                             : NORMAL_COLOR[static_cast<std::size_t>(index)];
   door.screen.setForeground(color + (door.ansi.blink ? 16 : 0));
 }
 
@@ -76,7 +76,7 @@ void applyRenditions(Door& door, const Parameters& params) {
       st.lastColor = static_cast<uint16_t>(n - 30);
       foreground = true;
     } else if (n >= 40 && n <= 47) {
-      door.screen.setBackground(kNormalColor[static_cast<std::size_t>(n - 40)]);
+      door.screen.setBackground(NORMAL_COLOR[static_cast<std::size_t>(n - 40)]);
       background = true;
     }
   }
@@ -95,8 +95,8 @@ void applyRenditions(Door& door, const Parameters& params) {
 void moveBy(Door& door, int columns, int rows) {
   int column = door.screen.cursorColumn() + columns;
   int row = door.screen.cursorRow() + rows;
-  if (column < 1 || column > LocalScreen::kColumns) return;
-  if (row < 1 || row > LocalScreen::kRows) return;
+  if (column < 1 || column > LocalScreen::COLUMNS) return;
+  if (row < 1 || row > LocalScreen::ROWS) return;
   door.screen.moveCursor(column, row);
 }
 
@@ -137,7 +137,7 @@ void execute(Door& door, std::string_view sequence) {
     case 'u':  // RCP - restore cursor position
       screen.moveCursor(door.ansi.savedColumn, door.ansi.savedRow);
       break;
-    case kShowCollected:
+    case SHOW_COLLECTED:
       screen.write(sequence);
       screen.write("\r\n");
       break;
@@ -159,14 +159,14 @@ void collect(Door& door, uint8_t byte) {
     endSequence(st);
     st.bold = false;
     st.blink = false;
-    door.screen.putByte(kEscape);
+    door.screen.putByte(ESCAPE);
     return;
   }
   st.expectBracket = false;
   st.sequence += static_cast<char>(byte);
-  if (byte == kCarriageReturn) {
+  if (byte == CARRIAGE_RETURN) {
     endSequence(st);
-  } else if (kFinalBytes.find(static_cast<char>(byte)) != std::string_view::npos) {
+  } else if (FINAL_BYTES.find(static_cast<char>(byte)) != std::string_view::npos) {
     Text sequence = st.sequence;
     endSequence(st);
     execute(door, sequence.view());
@@ -186,11 +186,11 @@ void localAnsiWrite(Door& door, std::string_view text) {
     auto byte = static_cast<uint8_t>(c);
     if (door.ansi.inSequence) {
       collect(door, byte);
-    } else if (byte == kFormFeed) {
+    } else if (byte == FORM_FEED) {
       door.screen.clearWindow();
-    } else if (byte == kTab) {
+    } else if (byte == TAB) {
       writeTab(door.screen);
-    } else if (byte == kEscape) {
+    } else if (byte == ESCAPE) {
       door.ansi.inSequence = true;
       door.ansi.expectBracket = true;
       door.ansi.sequence = Text();

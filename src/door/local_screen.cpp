@@ -7,18 +7,18 @@ namespace cdy {
 LocalScreen::LocalScreen() { cells_.fill(Cell{}); }
 
 Cell& LocalScreen::cell(int column, int row) {
-  return cells_[static_cast<std::size_t>((row - 1) * kColumns + (column - 1))];
+  return cells_[static_cast<std::size_t>((row - 1) * COLUMNS + (column - 1))];
 }
 
 const Cell& LocalScreen::cellAt(int column, int row) const {
-  column = std::clamp(column, 1, kColumns);
-  row = std::clamp(row, 1, kRows);
-  return cells_[static_cast<std::size_t>((row - 1) * kColumns + (column - 1))];
+  column = std::clamp(column, 1, COLUMNS);
+  row = std::clamp(row, 1, ROWS);
+  return cells_[static_cast<std::size_t>((row - 1) * COLUMNS + (column - 1))];
 }
 
 std::string LocalScreen::rowText(int row) const {
   std::string text;
-  for (int column = 1; column <= kColumns; ++column)
+  for (int column = 1; column <= COLUMNS; ++column)
     text.push_back(static_cast<char>(cellAt(column, row).ch));
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
@@ -33,31 +33,31 @@ void LocalScreen::setBackground(int bg) {
 }
 
 void LocalScreen::moveCursor(int column, int row) {
-  column_ = std::clamp(column, 1, kColumns);
+  column_ = std::clamp(column, 1, COLUMNS);
   row_ = std::clamp(row, 1, windowBottom_);
 }
 
 void LocalScreen::setWindowBottom(int lastRow) {
-  windowBottom_ = std::clamp(lastRow, 1, kRows);
+  windowBottom_ = std::clamp(lastRow, 1, ROWS);
   row_ = std::min(row_, windowBottom_);
 }
 
 void LocalScreen::clearWindow() {
   for (int row = 1; row <= windowBottom_; ++row)
-    for (int column = 1; column <= kColumns; ++column) cell(column, row) = Cell{' ', attr_};
+    for (int column = 1; column <= COLUMNS; ++column) cell(column, row) = Cell{' ', attr_};
   column_ = 1;
   row_ = 1;
 }
 
 void LocalScreen::clearToLineEnd() {
-  for (int column = column_; column <= kColumns; ++column) cell(column, row_) = Cell{' ', attr_};
+  for (int column = column_; column <= COLUMNS; ++column) cell(column, row_) = Cell{' ', attr_};
 }
 
 void LocalScreen::scrollWindow() {
   // The rows are stored one after another: the window's rows 2.. move up as one block.
-  auto bottom = cells_.begin() + static_cast<std::ptrdiff_t>((windowBottom_ - 1) * kColumns);
-  std::copy(cells_.begin() + kColumns, bottom + kColumns, cells_.begin());
-  std::fill(bottom, bottom + kColumns, Cell{' ', attr_});
+  auto bottom = cells_.begin() + static_cast<std::ptrdiff_t>((windowBottom_ - 1) * COLUMNS);
+  std::copy(cells_.begin() + COLUMNS, bottom + COLUMNS, cells_.begin());
+  std::fill(bottom, bottom + COLUMNS, Cell{' ', attr_});
 }
 
 void LocalScreen::newLine() {
@@ -86,7 +86,7 @@ void LocalScreen::putByte(uint8_t byte) {
       break;
   }
   cell(column_, row_) = Cell{byte, attr_};
-  if (column_ < kColumns) {
+  if (column_ < COLUMNS) {
     ++column_;
   } else {
     column_ = 1;

@@ -25,8 +25,8 @@ struct Cell {
 
 class LocalScreen {
  public:
-  static constexpr int kColumns = 80;
-  static constexpr int kRows = 25;
+  static constexpr int COLUMNS = 80;
+  static constexpr int ROWS = 25;
 
   LocalScreen();
 
@@ -56,7 +56,7 @@ class LocalScreen {
 
   const Cell& cellAt(int column, int row) const;
   // All cells, row by row from the top left (a renderer compares whole frames).
-  const std::array<Cell, kColumns * kRows>& cells() const { return cells_; }
+  const std::array<Cell, COLUMNS * ROWS>& cells() const { return cells_; }
   std::string rowText(int row) const;  // the row's 80 characters, trailing blanks removed
   int bellCount() const { return bells_; }
 
@@ -65,7 +65,7 @@ class LocalScreen {
   void scrollWindow();
   Cell& cell(int column, int row);
 
-  std::array<Cell, kColumns * kRows> cells_{};
+  std::array<Cell, COLUMNS * ROWS> cells_{};
   Attribute attr_ = 0x07;
   int column_ = 1;
   int row_ = 1;

@@ -18,13 +18,13 @@ namespace {
 // backgrounds are 40..47; the PC's blink bit is SGR 5. This keeps a one-cell change to a few
 // bytes and works on every terminal that speaks colour, the Linux console included, at the price
 // of showing the terminal's own shades of the sixteen colours rather than the exact VGA ones.
-constexpr int kAnsiIndex[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // PC colour to ANSI colour index
+constexpr int ANSI_INDEX[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // PC colour to ANSI colour index
 
 int foregroundCode(Attribute attr) {
   int fg = attr & 0x0F;
-  return fg < 8 ? 30 + kAnsiIndex[fg] : 90 + kAnsiIndex[fg - 8];
+  return fg < 8 ? 30 + ANSI_INDEX[fg] : 90 + ANSI_INDEX[fg - 8];
 }
-int backgroundCode(Attribute attr) { return 40 + kAnsiIndex[(attr >> 4) & 0x07]; }
+int backgroundCode(Attribute attr) { return 40 + ANSI_INDEX[(attr >> 4) & 0x07]; }
 bool blinks(Attribute attr) { return (attr & 0x80) != 0; }
 
 void appendNumber(std::string& out, int n) { out += std::to_string(n); }
@@ -46,8 +46,8 @@ void changeRendition(std::string& out, std::optional<Attribute> from, Attribute 
   out += 'm';
 }
 
-constexpr std::string_view kHideCursor = "\x1B[?25l";
-constexpr std::string_view kShowCursor = "\x1B[?25h";
+constexpr std::string_view HIDE_CURSOR = "\x1B[?25l";
+constexpr std::string_view SHOW_CURSOR = "\x1B[?25h";
 
 volatile std::sig_atomic_t resizeCount = 0;
 extern "C" void onWindowChange(int) { resizeCount = resizeCount + 1; }
@@ -96,7 +96,7 @@ void Renderer::paintCell(std::string& out, int column, int row, const Cell& cell
   attr_ = cell.attr;
   appendUtf8(out, CP437_GLYPHS[cell.ch]);
   // After the last column the terminal waits to wrap: its cursor place is not known.
-  column_ = column < LocalScreen::kColumns ? column + 1 : 0;
+  column_ = column < LocalScreen::COLUMNS ? column + 1 : 0;
 }
 
 // Before a changed cell a few cells to the right of the terminal cursor: when the unchanged cells
@@ -118,31 +118,31 @@ void Renderer::bridgeGap(const LocalScreen& screen, std::string& out, int column
 
 void Renderer::fullPaint(const LocalScreen& screen, std::string& out) {
   out += "\x1B[0m";
-  out += kHideCursor;
+  out += HIDE_CURSOR;
   out += "\x1B[H\x1B[2J";
   attr_.reset();
   column_ = row_ = 1;
   cursorVisible_ = false;
   last_.emplace();
-  for (int row = 1; row <= LocalScreen::kRows; ++row)
-    for (int column = 1; column <= LocalScreen::kColumns; ++column) {
+  for (int row = 1; row <= LocalScreen::ROWS; ++row)
+    for (int column = 1; column <= LocalScreen::COLUMNS; ++column) {
       const Cell& cell = screen.cellAt(column, row);
       paintCell(out, column, row, cell);
-      (*last_)[static_cast<std::size_t>((row - 1) * LocalScreen::kColumns + column - 1)] = cell;
+      (*last_)[static_cast<std::size_t>((row - 1) * LocalScreen::COLUMNS + column - 1)] = cell;
     }
 }
 
 void Renderer::placeCursor(const LocalScreen& screen, std::string& out) {
   if (screen.cursorVisible()) moveTo(out, screen.cursorColumn(), screen.cursorRow());
   if (screen.cursorVisible() != cursorVisible_) {
-    out += screen.cursorVisible() ? kShowCursor : kHideCursor;
+    out += screen.cursorVisible() ? SHOW_CURSOR : HIDE_CURSOR;
     cursorVisible_ = screen.cursorVisible();
   }
 }
 
 std::string Renderer::render(const LocalScreen& screen, TerminalSize size) {
   std::string out;
-  if (size.columns < LocalScreen::kColumns || size.rows < LocalScreen::kRows) {
+  if (size.columns < LocalScreen::COLUMNS || size.rows < LocalScreen::ROWS) {
     if (notice_ != size) {
       invalidate();
       // Two short rows, so that a terminal narrower than the sentence never breaks a word.
@@ -157,11 +157,11 @@ std::string Renderer::render(const LocalScreen& screen, TerminalSize size) {
   if (!last_) {
     fullPaint(screen, out);
   } else if (*last_ != screen.cells()) {
-    for (int row = 1; row <= LocalScreen::kRows; ++row)
-      for (int column = 1; column <= LocalScreen::kColumns; ++column) {
+    for (int row = 1; row <= LocalScreen::ROWS; ++row)
+      for (int column = 1; column <= LocalScreen::COLUMNS; ++column) {
         const Cell& cell = screen.cellAt(column, row);
         Cell& painted =
-            (*last_)[static_cast<std::size_t>((row - 1) * LocalScreen::kColumns + column - 1)];
+            (*last_)[static_cast<std::size_t>((row - 1) * LocalScreen::COLUMNS + column - 1)];
         if (cell == painted) continue;
         bridgeGap(screen, out, column, row);
         paintCell(out, column, row, cell);
@@ -197,7 +197,7 @@ TerminalPainter::TerminalPainter(int fd) : fd_(fd), active_(fd >= 0 && ::isatty(
 TerminalSize TerminalPainter::querySize() const {
   winsize ws{};
   if (::ioctl(fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0)
-    return {LocalScreen::kColumns, LocalScreen::kRows};  // size unknown: assume the PC's
+    return {LocalScreen::COLUMNS, LocalScreen::ROWS};  // size unknown: assume the PC's
   return {ws.ws_col, ws.ws_row};
 }
 

@@ -30,7 +30,7 @@ class Renderer {
   void invalidate();
 
  private:
-  using Frame = std::array<Cell, LocalScreen::kColumns * LocalScreen::kRows>;
+  using Frame = std::array<Cell, LocalScreen::COLUMNS * LocalScreen::ROWS>;
   static_assert(std::is_same_v<Frame, std::remove_cvref_t<decltype(LocalScreen().cells())>>);
 
   void fullPaint(const LocalScreen& screen, std::string& out);

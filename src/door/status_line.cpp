@@ -32,7 +32,7 @@ constexpr char DOWN_LETTER = 'P';
 void writeStatusText(Door& door, int column, std::string_view text) {
   LocalScreen& screen = door.screen;
   screen.moveCursor(column, door.out.statusRow);
-  int room = LocalScreen::kColumns - screen.cursorColumn();
+  int room = LocalScreen::COLUMNS - screen.cursorColumn();
   if (room <= 0) return;
   screen.write(text.substr(0, static_cast<std::size_t>(room)));
 }
@@ -76,7 +76,7 @@ StatusFrame beginStatusFrame(Door& door) {
   StatusFrame frame{screen.cursorColumn(), screen.cursorRow(), screen.attribute(), door.out.localFg,
                     door.out.localBg};
   hideCursor(door);
-  screen.setWindowBottom(LocalScreen::kRows);
+  screen.setWindowBottom(LocalScreen::ROWS);
   screen.setForeground(door.status.statusFg);
   screen.setBackground(door.status.statusBg);
   return frame;

@@ -14,13 +14,13 @@ namespace {
 
 // What the end of the visit leaves on the sysop's screen: normal colours, a visible cursor, and
 // the shell's prompt on the line below the 25 rows of the local screen.
-constexpr char kLeaveScreen[] = "\x1B[0m\x1B[?25h\x1B[25;1H\r\n";
+constexpr char LEAVE_SCREEN[] = "\x1B[0m\x1B[?25h\x1B[25;1H\r\n";
 
-constexpr std::array<int, 4> kFatalSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+constexpr std::array<int, 4> FATAL_SIGNALS = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
 // Signals sent from outside whose ordinary action ends the program (Ctrl-C never sends SIGINT in
 // raw mode, but kill, a time or resource limit can). Only those still at their ordinary action
 // are taken: one the program was started ignoring stays ignored.
-constexpr std::array<int, 7> kStopSignals = {SIGINT,  SIGQUIT, SIGALRM, SIGUSR1,
+constexpr std::array<int, 7> STOP_SIGNALS = {SIGINT,  SIGQUIT, SIGALRM, SIGUSR1,
                                              SIGUSR2, SIGXCPU, SIGXFSZ};
 
 termios savedMode{};
@@ -28,23 +28,23 @@ int terminalFd = -1;
 int screenFd = -1;
 volatile std::sig_atomic_t active = 0;        // the input terminal is in raw mode
 volatile std::sig_atomic_t screenActive = 0;  // the output terminal is to be left tidy
-std::array<struct sigaction, kFatalSignals.size()> formerActions{};
-std::array<struct sigaction, kStopSignals.size()> formerStopActions{};
+std::array<struct sigaction, FATAL_SIGNALS.size()> formerActions{};
+std::array<struct sigaction, STOP_SIGNALS.size()> formerStopActions{};
 bool handlersInstalled = false;
 bool exitHookInstalled = false;
 
 extern "C" void onFatalSignal(int sig, siginfo_t* info, void*) {
   restoreTerminal();
-  for (std::size_t i = 0; i < kFatalSignals.size(); ++i)
-    if (kFatalSignals[i] == sig) sigaction(sig, &formerActions[i], nullptr);
+  for (std::size_t i = 0; i < FATAL_SIGNALS.size(); ++i)
+    if (FATAL_SIGNALS[i] == sig) sigaction(sig, &formerActions[i], nullptr);
   // A fault comes back when the instruction runs again; a sent signal is sent once more.
   if (info == nullptr || info->si_code <= 0) raise(sig);
 }
 
 extern "C" void onStopSignal(int sig) {
   restoreTerminal();
-  for (std::size_t i = 0; i < kStopSignals.size(); ++i)
-    if (kStopSignals[i] == sig) sigaction(sig, &formerStopActions[i], nullptr);
+  for (std::size_t i = 0; i < STOP_SIGNALS.size(); ++i)
+    if (STOP_SIGNALS[i] == sig) sigaction(sig, &formerStopActions[i], nullptr);
   raise(sig);
 }
 
@@ -60,16 +60,16 @@ void installHandlers() {
   action.sa_sigaction = onFatalSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_SIGINFO;
-  for (std::size_t i = 0; i < kFatalSignals.size(); ++i)
-    sigaction(kFatalSignals[i], &action, &formerActions[i]);
+  for (std::size_t i = 0; i < FATAL_SIGNALS.size(); ++i)
+    sigaction(FATAL_SIGNALS[i], &action, &formerActions[i]);
   struct sigaction stop {};
   stop.sa_handler = onStopSignal;
   sigemptyset(&stop.sa_mask);
-  for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
-    sigaction(kStopSignals[i], nullptr, &formerStopActions[i]);
+  for (std::size_t i = 0; i < STOP_SIGNALS.size(); ++i) {
+    sigaction(STOP_SIGNALS[i], nullptr, &formerStopActions[i]);
     bool byDefault = (formerStopActions[i].sa_flags & SA_SIGINFO) == 0 &&
                      formerStopActions[i].sa_handler == SIG_DFL;
-    if (byDefault) sigaction(kStopSignals[i], &stop, nullptr);
+    if (byDefault) sigaction(STOP_SIGNALS[i], &stop, nullptr);
   }
   handlersInstalled = true;
 }
@@ -111,7 +111,7 @@ void restoreTerminal() {
   if (screenActive) {
     screenActive = 0;
     if (terminalHungUp(screenFd)) return;
-    ssize_t ignored = write(screenFd, kLeaveScreen, sizeof kLeaveScreen - 1);
+    ssize_t ignored = write(screenFd, LEAVE_SCREEN, sizeof LEAVE_SCREEN - 1);
     (void)ignored;
   }
 }

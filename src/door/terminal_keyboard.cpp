@@ -11,10 +11,10 @@
 namespace cdy {
 namespace {
 
-constexpr uint8_t kEscape = 27;
-constexpr uint8_t kDelete = 127;
-constexpr uint8_t kBackspace = 8;
-constexpr std::size_t kLongestSequence = 16;
+constexpr uint8_t ESCAPE = 27;
+constexpr uint8_t DELETE = 127;
+constexpr uint8_t BACKSPACE = 8;
+constexpr std::size_t LONGEST_SEQUENCE = 16;
 
 struct SequenceKey {
   std::string_view sequence;
@@ -22,7 +22,7 @@ struct SequenceKey {
 };
 
 // xterm, VT220/rxvt and Linux console forms of the keys the PC has scan codes for.
-constexpr SequenceKey kSequenceKeys[] = {
+constexpr SequenceKey SEQUENCE_KEYS[] = {
     {"\x1B[A", SCAN_UP},       {"\x1BOA", SCAN_UP},         {"\x1B[B", SCAN_DOWN},
     {"\x1BOB", SCAN_DOWN},     {"\x1B[C", SCAN_RIGHT},      {"\x1BOC", SCAN_RIGHT},
     {"\x1B[D", SCAN_LEFT},     {"\x1BOD", SCAN_LEFT},       {"\x1B[H", SCAN_HOME},
@@ -80,7 +80,7 @@ void KeyDecoder::feed(uint8_t byte, Time now) {
   }
   if (held_.empty()) {
     start(byte);
-  } else if (static_cast<uint8_t>(held_[0]) == kEscape) {
+  } else if (static_cast<uint8_t>(held_[0]) == ESCAPE) {
     continueEscape(byte);
   } else {
     continueUtf8(byte);
@@ -88,10 +88,10 @@ void KeyDecoder::feed(uint8_t byte, Time now) {
 }
 
 void KeyDecoder::start(uint8_t byte) {
-  if (byte == kEscape) {
+  if (byte == ESCAPE) {
     held_.assign(1, static_cast<char>(byte));
-  } else if (byte == kDelete) {
-    keys_.push_back(kBackspace);  // the terminal's backspace key
+  } else if (byte == DELETE) {
+    keys_.push_back(BACKSPACE);  // the terminal's backspace key
   } else if (byte == 0) {
     extended(SCAN_CTRL_2);  // a bare NUL would read as the start of an extended key
   } else if (byte < 0x80 || source_ == KeySource::Caller) {
@@ -110,7 +110,7 @@ void KeyDecoder::continueEscape(uint8_t byte) {
       held_.clear();  // Alt and a key: the PC's Alt keys have no meaning here
     } else {
       held_.clear();
-      keys_.push_back(kEscape);
+      keys_.push_back(ESCAPE);
       start(byte);
     }
     return;
@@ -123,7 +123,7 @@ void KeyDecoder::continueEscape(uint8_t byte) {
     finishSequence();
   } else if (isParameterOrIntermediate(byte)) {
     held_ += static_cast<char>(byte);
-    if (held_.size() > kLongestSequence) {
+    if (held_.size() > LONGEST_SEQUENCE) {
       held_.clear();
       skipping_ = true;
     }
@@ -147,14 +147,14 @@ void KeyDecoder::continueUtf8(uint8_t byte) {
 }
 
 void KeyDecoder::finishSequence() {
-  for (const auto& key : kSequenceKeys)
+  for (const auto& key : SEQUENCE_KEYS)
     if (key.sequence == held_) extended(key.scanCode);
   held_.clear();  // an unknown sequence is dropped whole
 }
 
 void KeyDecoder::expire(Time now) {
   if (held_.empty() || now < deadline()) return;
-  if (held_ == "\x1B") keys_.push_back(kEscape);
+  if (held_ == "\x1B") keys_.push_back(ESCAPE);
   held_.clear();
 }
 
@@ -190,7 +190,7 @@ bool TerminalKeyboard::readAvailable(int timeoutMs) {
 
 void TerminalKeyboard::fill() {
   auto now = std::chrono::steady_clock::now();
-  if (now - lastLook_ < kLookInterval) return;
+  if (now - lastLook_ < LOOK_INTERVAL) return;
   lastLook_ = now;
   readAvailable(0);
   // Part of a sequence is waiting for the rest: wait for it, briefly, so the ESC key is decided.

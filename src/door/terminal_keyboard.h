@@ -38,16 +38,16 @@ enum class KeySource : uint8_t { Terminal, Caller };
 class KeyDecoder {
  public:
   using Time = std::chrono::steady_clock::time_point;
-  static constexpr std::chrono::milliseconds kEscapeWait{30};
+  static constexpr std::chrono::milliseconds ESCAPE_WAIT{30};
 
   explicit KeyDecoder(KeySource source = KeySource::Terminal) : source_(source) {}
 
   void feed(uint8_t byte, Time now);
-  // Settles what is held once nothing more has come for kEscapeWait: a lone ESC is the ESC key,
+  // Settles what is held once nothing more has come for ESCAPE_WAIT: a lone ESC is the ESC key,
   // a part of a sequence is dropped.
   void expire(Time now);
   bool holding() const { return !held_.empty(); }
-  Time deadline() const { return lastByte_ + kEscapeWait; }
+  Time deadline() const { return lastByte_ + ESCAPE_WAIT; }
 
   bool hasKey() const { return !keys_.empty(); }
   uint8_t nextKey();  // 0 when there is none
@@ -70,10 +70,10 @@ class KeyDecoder {
 // The local keyboard over a terminal descriptor (raw mode is the terminal's business). Reads
 // never block, except to wait out the short ESC decision. The polling loop asks for a key many
 // times in a row between idle waits; the descriptor is looked at no more often than once per
-// kLookInterval, so a burst of passes costs one system call instead of a hundred.
+// LOOK_INTERVAL, so a burst of passes costs one system call instead of a hundred.
 class TerminalKeyboard final : public LocalKeyboard {
  public:
-  static constexpr std::chrono::microseconds kLookInterval{200};
+  static constexpr std::chrono::microseconds LOOK_INTERVAL{200};
 
   explicit TerminalKeyboard(int fd);
   bool keyPressed() override;

@@ -65,7 +65,7 @@ constexpr int FAILING_PAPER = 13;
 constexpr std::string_view PAUSE_LEAD = "                                ";  // 32 blanks
 
 int needed(const std::array<int, 11>& table, int rank) {
-  if (rank < 1 || rank > static_cast<int>(table.size())) raiseRuntimeError(kErrorRangeCheck);
+  if (rank < 1 || rank > static_cast<int>(table.size())) raiseRuntimeError(ERROR_RANGE_CHECK);
   return table[static_cast<std::size_t>(rank - 1)];
 }
 

@@ -39,7 +39,7 @@ std::vector<std::string> commandSwitches(const Visit& visit) {
 
 int slotParameter(std::string_view parameter) {
   int32_t value = textToNumber(parameter);
-  return value >= 0 && value < kModuleSlots ? static_cast<int>(value) : -1;
+  return value >= 0 && value < MODULE_SLOTS ? static_cast<int>(value) : -1;
 }
 
 void readCommandLine(Session& s) {

@@ -37,7 +37,7 @@ class EarlyNotices {
   void showCompleteLines(const LocalScreen& screen) { show(screen, screen.cursorRow() - 1); }
   void showRest(const LocalScreen& screen) {
     int last = 0;
-    for (int row = 1; row <= LocalScreen::kRows; ++row) {
+    for (int row = 1; row <= LocalScreen::ROWS; ++row) {
       if (!screen.rowText(row).empty()) last = row;
     }
     show(screen, last);

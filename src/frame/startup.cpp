@@ -46,7 +46,7 @@ void consoleNotice(Session& s, const std::string& line) { s.door.screen.write(li
 [[noreturn]] void endForSlotOutsideRegistry(Session& s, const char* which, int position) {
   consoleNotice(s, std::string(which) + " " + std::string(commandParameter(s.visit, position)) +
                        " on the command line is not a module registry slot (0 to " +
-                       std::to_string(kModuleSlots - 1) + ").");
+                       std::to_string(MODULE_SLOTS - 1) + ").");
   endProgram(0);
 }
 
@@ -67,7 +67,7 @@ void checkPlayerIndex(Session& s) {
   if (!onDisk) return;
   struct stat info {};
   if (stat(onDisk->c_str(), &info) != 0) return;
-  auto count = static_cast<long long>(info.st_size) / static_cast<long long>(PlayerRecord::kSize);
+  auto count = static_cast<long long>(info.st_size) / static_cast<long long>(PlayerRecord::SIZE);
   if (count > MAX_PLAYERS) {
     consoleNotice(s, *onDisk + " holds " + std::to_string(count) + " players; at most " +
                          std::to_string(MAX_PLAYERS) + " are allowed.");
@@ -114,7 +114,7 @@ void startNewDay(AcademyRecord& record, std::string_view today) {
 
 bool slotNamesThisModule(const Session& s) {
   const Visit& v = s.visit;
-  if (v.moduleSlot < 0 || v.moduleSlot >= kModuleSlots) return false;
+  if (v.moduleSlot < 0 || v.moduleSlot >= MODULE_SLOTS) return false;
   return v.registry.executable[static_cast<std::size_t>(v.moduleSlot)].text() == MODULE_EXECUTABLE;
 }
 

@@ -104,12 +104,12 @@ void clearPartner(PlayerRecord& p) {
 void updatePartnerTable(Session& s, const std::function<void(PartnerTable&)>& change) {
   SharedFile f(s, PARTNER_TABLE_NAME, true);
   f.open(OpenMode::Existing, "nf");
-  std::array<uint8_t, PartnerTable::kSize> bytes{};
-  f.readRecord(PartnerTable::kSize, 0, bytes);
+  std::array<uint8_t, PartnerTable::SIZE> bytes{};
+  f.readRecord(PartnerTable::SIZE, 0, bytes);
   PartnerTable table = PartnerTable::decode(bytes);
   change(table);
   table.encode(bytes);
-  f.writeRecord(PartnerTable::kSize, 0, bytes);
+  f.writeRecord(PartnerTable::SIZE, 0, bytes);
   f.close();
 }
 

@@ -3,7 +3,7 @@
 namespace cdy {
 namespace {
 
-constexpr std::size_t NAME_SIZE = PString<20>::kEncodedSize;
+constexpr std::size_t NAME_SIZE = PString<20>::ENCODED_SIZE;
 constexpr std::size_t ENTRY_NAMES_SIZE = 2 * NAME_SIZE;
 
 }  // namespace
@@ -16,21 +16,21 @@ PartnerTable PartnerTable::empty() {
 
 PartnerTable PartnerTable::decode(ByteSpan bytes) {
   PartnerTable table;
-  for (std::size_t i = 0; i < kEntries; ++i) {
+  for (std::size_t i = 0; i < ENTRIES; ++i) {
     PartnerEntry& e = table.entries[i];
     e.requesterName.decode(bytes, i * ENTRY_NAMES_SIZE);
     e.partnerName.decode(bytes, i * ENTRY_NAMES_SIZE + NAME_SIZE);
-    getBytes(bytes, kNamesSize + i * 4, e.marks);
+    getBytes(bytes, NAMES_SIZE + i * 4, e.marks);
   }
   return table;
 }
 
 void PartnerTable::encode(MutableByteSpan bytes) const {
-  for (std::size_t i = 0; i < kEntries; ++i) {
+  for (std::size_t i = 0; i < ENTRIES; ++i) {
     const PartnerEntry& e = entries[i];
     e.requesterName.encode(bytes, i * ENTRY_NAMES_SIZE);
     e.partnerName.encode(bytes, i * ENTRY_NAMES_SIZE + NAME_SIZE);
-    putBytes(bytes, kNamesSize + i * 4, e.marks);
+    putBytes(bytes, NAMES_SIZE + i * 4, e.marks);
   }
 }
 

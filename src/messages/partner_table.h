@@ -21,19 +21,19 @@ struct PartnerEntry {
 };
 
 struct PartnerTable {
-  static constexpr std::size_t kEntries = 75;
-  static constexpr std::size_t kNamesSize = kEntries * 2 * PString<20>::kEncodedSize;
-  static constexpr std::size_t kSize = kNamesSize + kEntries * 4;
+  static constexpr std::size_t ENTRIES = 75;
+  static constexpr std::size_t NAMES_SIZE = ENTRIES * 2 * PString<20>::ENCODED_SIZE;
+  static constexpr std::size_t SIZE = NAMES_SIZE + ENTRIES * 4;
   static constexpr uint8_t CLEARED = 255;
 
-  std::array<PartnerEntry, kEntries> entries{};
+  std::array<PartnerEntry, ENTRIES> entries{};
 
   // A table with every entry cleared.
   static PartnerTable empty();
-  static PartnerTable decode(ByteSpan bytes);  // bytes.size() >= kSize
-  void encode(MutableByteSpan bytes) const;    // bytes.size() >= kSize
+  static PartnerTable decode(ByteSpan bytes);  // bytes.size() >= SIZE
+  void encode(MutableByteSpan bytes) const;    // bytes.size() >= SIZE
 };
-static_assert(PartnerTable::kSize == 3450);
-static_assert(PartnerTable::kNamesSize == 3150);
+static_assert(PartnerTable::SIZE == 3450);
+static_assert(PartnerTable::NAMES_SIZE == 3150);
 
 }  // namespace cdy

@@ -21,7 +21,7 @@ void showAcademyMenu(Session& s, PromptStyle style, PromptKeys keys) {
   Door& door = s.door;
   printLine(door, "");
   for (const char* line : MENU_LINES) printColorLine(door, line);
-  Text returnName = s.visit.registry.displayName[s.visit.returnSlot % kModuleSlots].text();
+  Text returnName = s.visit.registry.displayName[s.visit.returnSlot % MODULE_SLOTS].text();
   printColorLine(door, Text(MENU_QUIT_LINE) + properCase(returnName));
   commandPrompt(door, style, keys);
 }

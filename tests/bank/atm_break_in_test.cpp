@@ -132,7 +132,7 @@ TEST_F(BreakInTest, TheCallerGetsEachRowWithItsColours) {
     std::vector<int> draws;
     const char* keys;
     std::string bytes;
-  } kCases[] = {
+  } CASES[] = {
       {"the PIN prompt",
        {},
        "0\r",
@@ -154,7 +154,7 @@ TEST_F(BreakInTest, TheCallerGetsEachRowWithItsColours) {
        "\x1B[17;25f  \x1B[1;31mACCESS DENIED       \x1B[19;31f\x1B[34m<\x1B[36m10-4\x1B[34m>"},
   };
   FreshDataDirectory::touch("SATM.1");
-  for (const auto& c : kCases) {
+  for (const auto& c : CASES) {
     SCOPED_TRACE(c.name);
     fakes.random.draws.assign(c.draws.begin(), c.draws.end());
     fakes.port.take();
@@ -170,13 +170,13 @@ TEST_F(BreakInTest, TheShareIsWorkedOutWithoutOverflow) {
     int32_t percent;
     int r;
     const char* shown;
-  } kCases[] = {
+  } CASES[] = {
       {1000, 10, 5, "150"},
       {999, 10, 0, "99"},                        // the whole part
       {500'000'000, 10, 8, "90,000,000"},        // 18 x 500,000,000 passes 32 bits
       {2'000'000'000, 100, 8, "2,147,483,647"},  // a share beyond the range stays at its top
   };
-  for (const auto& c : kCases) {
+  for (const auto& c : CASES) {
     SCOPED_TRACE(c.shown);
     accounts.resize(1);
     addAccount("Joe", 1234, c.balance);

@@ -48,10 +48,10 @@ class AtmTest : public EventTest {
   // The player file written, then the ATM used with the visitor's in-memory record.
   void useAtmWith(std::string_view keys) {
     accounts[0] = s.visit.player;
-    std::vector<uint8_t> bytes(accounts.size() * PlayerRecord::kSize);
+    std::vector<uint8_t> bytes(accounts.size() * PlayerRecord::SIZE);
     for (std::size_t i = 0; i < accounts.size(); ++i)
       accounts[i].encode(
-          MutableByteSpan(bytes).subspan(i * PlayerRecord::kSize, PlayerRecord::kSize));
+          MutableByteSpan(bytes).subspan(i * PlayerRecord::SIZE, PlayerRecord::SIZE));
     FreshDataDirectory::write("Patrox.dat", bytes);
     useAgain(keys);
   }
@@ -64,14 +64,14 @@ class AtmTest : public EventTest {
 
   static PlayerRecord fileRecord(int index) {
     std::string bytes = FreshDataDirectory::read("Patrox.dat");
-    auto at = static_cast<std::size_t>(index) * PlayerRecord::kSize;
-    if (bytes.size() < at + PlayerRecord::kSize) {
+    auto at = static_cast<std::size_t>(index) * PlayerRecord::SIZE;
+    if (bytes.size() < at + PlayerRecord::SIZE) {
       ADD_FAILURE() << "no record " << index;
       return {};
     }
     std::vector<uint8_t> record(
         bytes.begin() + static_cast<std::ptrdiff_t>(at),
-        bytes.begin() + static_cast<std::ptrdiff_t>(at + PlayerRecord::kSize));
+        bytes.begin() + static_cast<std::ptrdiff_t>(at + PlayerRecord::SIZE));
     return PlayerRecord::decode(record);
   }
 

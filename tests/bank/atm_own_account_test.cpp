@@ -102,7 +102,7 @@ TEST_F(AtmTest, AmountsThatCancelOrAreAskedForAgain) {
     const char* keys;  // after the PIN
     int32_t pocketAfter;
     int32_t balanceAfter;
-  } kCases[] = {
+  } CASES[] = {
       {"an empty amount cancels", 500, 2000, "W\r", 500, 2000},
       {"letters with digits are 0", 500, 2000, "W1A\r", 500, 2000},
       {"more than 32 bits hold is 0", 500, 2000, "W9999999999\r", 500, 2000},
@@ -112,7 +112,7 @@ TEST_F(AtmTest, AmountsThatCancelOrAreAskedForAgain) {
       {"a pocket carried past the range", MONEY_MAX - 10, 2000, "W11\r10\r ", MONEY_MAX, 1990},
       {"a negative pocket: 0 still cancels", -5, 2000, "D1\r\r", -5, 2000},
   };
-  for (const auto& c : kCases) {
+  for (const auto& c : CASES) {
     SCOPED_TRACE(c.name);
     s.visit.player.pocketMoney = c.pocket;
     s.visit.player.bankedMoney = c.balance;

@@ -21,8 +21,8 @@ TEST(ExitChain, AnEndingInsideAProcedureReplacesTheCodeAndTheChainGoesOn) {
   ExitChain chain;
   bool doorRan = false;
   chain.install([&](ProgramEnd&) { doorRan = true; });
-  chain.install([&](ProgramEnd&) { raiseRuntimeError(kErrorDiskWrite); });
-  EXPECT_EQ(chain.run(ProgramEnd{0, false, {}}), kErrorDiskWrite);
+  chain.install([&](ProgramEnd&) { raiseRuntimeError(ERROR_DISK_WRITE); });
+  EXPECT_EQ(chain.run(ProgramEnd{0, false, {}}), ERROR_DISK_WRITE);
   EXPECT_TRUE(doorRan);
 }
 
@@ -33,7 +33,7 @@ TEST(FitField, AValueThatDoesNotFitIsTheRangeCheckError) {
     FAIL();
   } catch (const ProgramEnd& e) {
     EXPECT_TRUE(e.runtimeError);
-    EXPECT_EQ(e.exitCode, kErrorRangeCheck);
+    EXPECT_EQ(e.exitCode, ERROR_RANGE_CHECK);
     EXPECT_NE(e.address.offset, 0);
   }
   EXPECT_THROW((void)fitField<uint8_t>(-1), ProgramEnd);

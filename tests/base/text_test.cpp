@@ -22,13 +22,13 @@ TEST(Text, NumbersThatAreNotNumbersAreZero) {
   struct {
     const char* text;
     int32_t value;
-  } const kCases[] = {{"12", 12},        {"-7", -7},
-                      {"  42", 42},      {"abc", 0},
-                      {"12x", 0},        {"", 0},
-                      {"-", 0},          {"2147483647", 2147483647},
-                      {"2147483648", 0}, {"-2147483648", INT32_MIN},
-                      {"+5", 5}};
-  for (const auto& c : kCases) EXPECT_EQ(textToNumber(c.text), c.value) << c.text;
+  } const CASES[] = {{"12", 12},        {"-7", -7},
+                     {"  42", 42},      {"abc", 0},
+                     {"12x", 0},        {"", 0},
+                     {"-", 0},          {"2147483647", 2147483647},
+                     {"2147483648", 0}, {"-2147483648", INT32_MIN},
+                     {"+5", 5}};
+  for (const auto& c : CASES) EXPECT_EQ(textToNumber(c.text), c.value) << c.text;
 }
 
 }  // namespace

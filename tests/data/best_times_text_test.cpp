@@ -36,7 +36,7 @@ TEST(BestTimesText, ReadsTimesAsNumbersAndRefusesTheRest) {
     }
     ProgramEnd end = endingOf([&] { parseBestTimes(c.text); });
     EXPECT_TRUE(end.runtimeError) << c.text;
-    EXPECT_EQ(end.exitCode, kErrorBadNumber) << c.text;
+    EXPECT_EQ(end.exitCode, ERROR_BAD_NUMBER) << c.text;
   }
 }
 

@@ -37,7 +37,7 @@ TEST(LockStress, KilledHoldersCostOneBreakEachAndNoIncrementIsLost) {
   EXPECT_EQ(out.overlaps, 0);
   EXPECT_EQ(out.staleLocksBroken, 4);
   EXPECT_EQ(out.locksPutBack, 0);
-  EXPECT_EQ(dir.names(), std::vector<std::string>{stress::kCounterFile});
+  EXPECT_EQ(dir.names(), std::vector<std::string>{stress::COUNTER_FILE});
 }
 
 }  // namespace

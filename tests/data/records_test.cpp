@@ -15,14 +15,14 @@ using testing::readFixture;
 
 template <typename Record>
 std::vector<uint8_t> encoded(const Record& r) {
-  std::vector<uint8_t> bytes(Record::kSize);
+  std::vector<uint8_t> bytes(Record::SIZE);
   r.encode(bytes);
   return bytes;
 }
 
 TEST(PlayerRecord, DecodesTheFieldsAtTheirOffsetsAndWritesBackEveryByte) {
   std::vector<uint8_t> bytes = readFixture("player_record.bin");
-  ASSERT_EQ(bytes.size(), PlayerRecord::kSize);
+  ASSERT_EQ(bytes.size(), PlayerRecord::SIZE);
   PlayerRecord r = PlayerRecord::decode(bytes);
   EXPECT_EQ(r.playerNumber, 3);
   EXPECT_EQ(r.userName.text(), "Dana Fox");
@@ -106,7 +106,7 @@ TEST(ModuleRegistry, RoundTripsTheFixtureAndANewRegistryIsEmpty) {
   EXPECT_EQ(encoded(r), bytes);
 
   std::vector<uint8_t> fresh = encoded(ModuleRegistry::newRegistry());
-  for (int i = 0; i < kModuleSlots; ++i) {
+  for (int i = 0; i < MODULE_SLOTS; ++i) {
     EXPECT_EQ(fresh[i], i);
     EXPECT_EQ(fresh[15 + 51 * i], 0);
     EXPECT_EQ(fresh[780 + 22 * i], 0);
@@ -130,7 +130,7 @@ TEST(Records, TooFewBytesAreTheReadPastEndError) {
     FAIL();
   } catch (const ProgramEnd& e) {
     EXPECT_TRUE(e.runtimeError);
-    EXPECT_EQ(e.exitCode, kErrorReadPastEnd);
+    EXPECT_EQ(e.exitCode, ERROR_READ_PAST_END);
   }
   EXPECT_THROW((void)PlayerRecord::decode(shortBytes), ProgramEnd);
   EXPECT_THROW((void)ModuleRegistry::decode(shortBytes), ProgramEnd);
@@ -157,7 +157,7 @@ TEST(NameTables, LookUpsAndTheRangeCheck) {
       (void)c.lookUp(c.index, "caller.cpp", 42);
       ADD_FAILURE() << c.index;
     } catch (const ProgramEnd& e) {
-      EXPECT_EQ(e.exitCode, kErrorRangeCheck);
+      EXPECT_EQ(e.exitCode, ERROR_RANGE_CHECK);
       EXPECT_TRUE(e.runtimeError);
       EXPECT_EQ(e.address.offset, 42);
     }

@@ -372,20 +372,20 @@ TEST_F(SharedFileTest, ErrorsAfterTheOpenAreRunTimeErrorsAndUnlock) {
          std::vector<uint8_t> r(4);
          f.readRecord(4, 1, r);
        },
-       [] {}, kErrorReadPastEnd},
+       [] {}, ERROR_READ_PAST_END},
       {"seek beyond the end",
        [](SharedFile& f) {
          const std::vector<uint8_t> r(4);
          f.writeRecord(4, 2, r);
        },
-       [] {}, kErrorReadPastEnd},
+       [] {}, ERROR_READ_PAST_END},
       {"short read",
        [](SharedFile& f) {
          std::vector<uint8_t> r(4);
          f.readRecord(4, 0, r);
        },
        [] { systemCalls().read = [](int, void*, std::size_t) -> ssize_t { return 0; }; },
-       kErrorReadPastEnd},
+       ERROR_READ_PAST_END},
       {"failed write", [](SharedFile& f) { f.write("zz"); },
        [] {
          systemCalls().write = [](int, const void*, std::size_t) -> ssize_t {
@@ -393,7 +393,7 @@ TEST_F(SharedFileTest, ErrorsAfterTheOpenAreRunTimeErrorsAndUnlock) {
            return -1;
          };
        },
-       kErrorDiskWrite},
+       ERROR_DISK_WRITE},
   };
   for (const auto& c : cases) {
     ScopedSystemCalls scoped;

@@ -47,7 +47,7 @@ TEST(CallerKeys, SequencesSplitAtEveryPoint) {
     std::string bytes;
     std::string inMenu;
     std::string inEditor;
-  } const kCases[] = {
+  } const CASES[] = {
       {"\x1B[A\x1B[B", "HP", ""},  // Up and Down type what the sysop's arrows type
       {"\x1BOA\x1BOB", "HP", ""},
       {"\x1B[C\x1B[D\x1BOC\x1BOD", "", ""},  // Left and Right do nothing
@@ -62,7 +62,7 @@ TEST(CallerKeys, SequencesSplitAtEveryPoint) {
       {"\x82\xDB\xFE", "\x82\xDB\xFE", "\x82\xDB\xFE"},  // CP437 bytes pass as they are
       {"\r", "\r", "\r"},
   };
-  for (const auto& c : kCases) {
+  for (const auto& c : CASES) {
     for (std::size_t split = 0; split <= c.bytes.size(); ++split) {
       std::string_view bytes(c.bytes);
       SCOPED_TRACE(::testing::PrintToString(c.bytes) + " split at " + std::to_string(split));

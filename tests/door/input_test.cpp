@@ -35,12 +35,12 @@ TEST_F(InputTest, ControlAAndControlNAreNeverReturned) {
     const char* remote;
     const char* local;
     char key;
-  } const kCases[] = {
+  } const CASES[] = {
       {"\x01\x0Ex", "", 'x'},
       {"", "\x0E\x01y", 'y'},
       {"\x0E", "z", 'z'},
   };
-  for (const auto& c : kCases) {
+  for (const auto& c : CASES) {
     fx.port.type(c.remote);
     fx.keyboard.type(c.local);
     EXPECT_EQ(readKey(door), c.key) << c.key;
@@ -68,13 +68,13 @@ TEST_F(InputTest, RedrawKeyPutsTheCursorBackAndWaitsOn) {
   struct {
     uint8_t context;
     std::string sent;
-  } const kCases[] = {
+  } const CASES[] = {
       {ACADEMY_MENU_CONTEXT, "\x1B[7;10f"},
       {STATUS_SCREEN_CONTEXT,
        "\r\n\x1B[35m                   \x1B[36mYour Command \x1B[1;36mRookie\x1B[0;36m : "
        "\x1B[7;10f"},
   };
-  for (const auto& c : kCases) {
+  for (const auto& c : CASES) {
     door.out.remoteFg = 7;
     door.screen.moveCursor(10, 7);
     door.in.redrawContext = c.context;
@@ -90,11 +90,11 @@ TEST_F(InputTest, PrintableKeyMapping) {
   struct {
     uint8_t key;
     char result;
-  } const kCases[] = {{27, '.'},  {200, '.'}, {127, 8},   {7, '.'},  {0x0E, '.'}, {8, 8},
-                      {9, 9},     {13, 13},   {22, 22},   {23, 23},  {24, 24},    {25, 25},
-                      {' ', ' '}, {'~', '~'}, {'a', 'a'}, {26, '.'}, {255, '.'}};
+  } const CASES[] = {{27, '.'},  {200, '.'}, {127, 8},   {7, '.'},  {0x0E, '.'}, {8, 8},
+                     {9, 9},     {13, 13},   {22, 22},   {23, 23},  {24, 24},    {25, 25},
+                     {' ', ' '}, {'~', '~'}, {'a', 'a'}, {26, '.'}, {255, '.'}};
   // A caller's DEL is the Backspace key.
-  for (const auto& c : kCases) {
+  for (const auto& c : CASES) {
     fx.port.incoming.push_back(c.key);
     if (c.key == 0x0E) fx.port.type("x");  // Ctrl-N is swallowed before the mapping
     char expected = c.key == 0x0E ? 'x' : c.result;
@@ -174,13 +174,13 @@ TEST_F(InputTest, ElapsedTimeAndTimeLeft) {
     TimeOfDay start, now;
     ElapsedTime elapsed;
     int16_t left;  // with 60 minutes at the start
-  } const kCases[] = {
+  } const CASES[] = {
       {{10, 0, 0, 0}, {10, 9, 59, 0}, {0, 9, 59}, 51},
       {{10, 0, 30, 0}, {11, 2, 15, 0}, {1, 1, 45}, -1},
       {{23, 50, 0, 0}, {0, 5, 0, 0}, {0, 15, 0}, 45},
       {{23, 59, 59, 0}, {0, 0, 0, 0}, {0, 0, 1}, 60},
   };
-  for (const auto& c : kCases) {
+  for (const auto& c : CASES) {
     ElapsedTime e = elapsedTime(c.now, c.start);
     EXPECT_EQ(e.hours, c.elapsed.hours);
     EXPECT_EQ(e.minutes, c.elapsed.minutes);
@@ -255,14 +255,14 @@ class HangupTest : public DoorTest {
  protected:
   void SetUp() override {
     DoorTest::SetUp();
-    for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], nullptr, &saved_[i]);
+    for (std::size_t i = 0; i < SIGNALS.size(); ++i) sigaction(SIGNALS[i], nullptr, &saved_[i]);
     installHangupHandlers();
   }
   void TearDown() override {
     clearHangupSignal();
-    for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &saved_[i], nullptr);
+    for (std::size_t i = 0; i < SIGNALS.size(); ++i) sigaction(SIGNALS[i], &saved_[i], nullptr);
   }
-  static constexpr std::array<int, 3> kSignals = {SIGHUP, SIGTERM, SIGPIPE};
+  static constexpr std::array<int, 3> SIGNALS = {SIGHUP, SIGTERM, SIGPIPE};
   std::array<struct sigaction, 3> saved_{};
 };
 
@@ -271,12 +271,12 @@ TEST_F(HangupTest, HangupSignalsEndTheVisitAsALostCarrier) {
     int signal;
     bool remote;
     bool duringOutput;
-  } const kCases[] = {
+  } const CASES[] = {
       {SIGHUP, true, false},
       {SIGHUP, false, false},  // local mode: the sysop's terminal went away
       {SIGTERM, true, true},
   };
-  for (const auto& c : kCases) {
+  for (const auto& c : CASES) {
     Door fresh;
     DoorFixture f;
     f.wire(fresh, c.remote);

@@ -15,7 +15,7 @@ TEST(LocalAnsi, Renditions) {
     std::string before;  // written first, from light grey on black
     std::string sequence;
     Attribute expected;
-  } const kCases[] = {
+  } const CASES[] = {
       {"bold yellow", "", "\x1B[1;33m", makeAttribute(14, 0, false)},
       {"blinking light red", "", "\x1B[0;1;5;31m", makeAttribute(12, 0, true)},
       {"normal colours", "", "\x1B[32;44m", makeAttribute(2, 1, false)},
@@ -34,7 +34,7 @@ TEST(LocalAnsi, Renditions) {
       {"unknown numbers are ignored", "\x1B[36m", "\x1B[7;38m", makeAttribute(3, 0, false)},
       {"an empty sequence resets", "\x1B[1;33;44m", "\x1B[m", makeAttribute(7, 0, false)},
   };
-  for (const auto& c : kCases) {
+  for (const auto& c : CASES) {
     Door door;
     localAnsiWrite(door, c.before);
     localAnsiWrite(door, c.sequence + "X");
@@ -51,7 +51,7 @@ TEST(LocalAnsi, CursorMovement) {
     std::string sequence;
     int expectedColumn;
     int expectedRow;
-  } const kCases[] = {
+  } const CASES[] = {
       {"up past row 1 stays", 10, 5, "\x1B[10A", 10, 5},
       {"up", 10, 5, "\x1B[4A", 10, 1},
       {"up by one when missing", 10, 5, "\x1B[A", 10, 4},
@@ -68,7 +68,7 @@ TEST(LocalAnsi, CursorMovement) {
       {"position with only a column", 30, 9, "\x1B[;7H", 7, 1},
       {"save and return", 1, 1, "\x1B[5;6H\x1B[s\x1B[20;30H\x1B[u", 6, 5},
   };
-  for (const auto& c : kCases) {
+  for (const auto& c : CASES) {
     Door door;
     door.screen.moveCursor(c.column, c.row);
     localAnsiWrite(door, c.sequence);
@@ -106,8 +106,8 @@ TEST(LocalAnsi, Tabs) {
   struct {
     int column;
     int expectedColumn;
-  } const kCases[] = {{8, 16}, {15, 16}, {1, 8}, {16, 24}};
-  for (const auto& c : kCases) {
+  } const CASES[] = {{8, 16}, {15, 16}, {1, 8}, {16, 24}};
+  for (const auto& c : CASES) {
     Door door;
     door.screen.setBackground(1);
     door.screen.moveCursor(c.column, 3);
@@ -124,7 +124,7 @@ TEST(LocalAnsi, DroppedAndBrokenSequences) {
     const char* name;
     std::string bytes;
     std::string row1;
-  } const kCases[] = {
+  } const CASES[] = {
       {"ESC and a letter: the ESC glyph, the letter swallowed", "a\x1BXb",
        "a\x1B"
        "b"},
@@ -132,7 +132,7 @@ TEST(LocalAnsi, DroppedAndBrokenSequences) {
       {"after a carriage return the next sequence is whole", "\x1B[5\r\x1B[3Cx", "   x"},
       {"final byte 14 writes the collected text and a line end", "\x1B[ab\x0E", "[ab\x0E"},
   };
-  for (const auto& c : kCases) {
+  for (const auto& c : CASES) {
     Door door;
     localAnsiWrite(door, c.bytes);
     EXPECT_EQ(door.screen.rowText(1), c.row1) << c.name;

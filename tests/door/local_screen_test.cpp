@@ -58,7 +58,7 @@ TEST(LocalScreen, ConsoleControlBytes) {
     int column;
     int row;
     int bells;
-  } const kCases[] = {
+  } const CASES[] = {
       {"backspace moves left without erasing", 10, "ab\x08\x08", "         ab", 10, 5, 0},
       {"backspace stops at column 1", 1, "\x08\x08x", "x", 2, 5, 0},
       {"carriage return goes to column 1", 10, "ab\rc", "c        ab", 2, 5, 0},
@@ -69,7 +69,7 @@ TEST(LocalScreen, ConsoleControlBytes) {
        "  ab", 5, 5, 1},
       {"other control bytes are glyphs", 1, "\x01\x1B", "\x01\x1B", 3, 5, 0},
   };
-  for (const auto& c : kCases) {
+  for (const auto& c : CASES) {
     LocalScreen screen;
     screen.moveCursor(c.startColumn, 5);
     screen.write(c.bytes);

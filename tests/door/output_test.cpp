@@ -17,7 +17,7 @@ TEST_F(OutputTest, ForegroundSendsTheShortestSequenceForEveryClassPair) {
   struct {
     int from, bg, to;
     const char* sent;
-  } const kCases[] = {
+  } const CASES[] = {
       // The design's examples.
       {3, 0, 11, "\x1B[1;36m"},
       {11, 0, 3, "\x1B[0;36m"},
@@ -61,7 +61,7 @@ TEST_F(OutputTest, ForegroundSendsTheShortestSequenceForEveryClassPair) {
       {3, 0, 40, ""},
       {3, 0, -1, ""},
   };
-  for (const auto& c : kCases) {
+  for (const auto& c : CASES) {
     door.out.remoteFg = static_cast<uint8_t>(c.from);
     door.out.remoteBg = static_cast<uint8_t>(c.bg);
     setForeground(door, c.to);
@@ -75,7 +75,7 @@ TEST_F(OutputTest, BackgroundAndBothColours) {
   struct {
     int fg, bg, newFg, newBg;  // newFg < 0: setBackground only
     const char* sent;
-  } const kCases[] = {
+  } const CASES[] = {
       {7, 0, -1, 1, "\x1B[44m"},
       {7, 1, -1, 0, "\x1B[0m"},
       {14, 1, -1, 0, "\x1B[40m"},
@@ -93,7 +93,7 @@ TEST_F(OutputTest, BackgroundAndBothColours) {
       {7, 0, 32, 1, ""},         // out of range: nothing, not even the background
       {7, 0, 3, 8, ""},
   };
-  for (const auto& c : kCases) {
+  for (const auto& c : CASES) {
     door.out.remoteFg = static_cast<uint8_t>(c.fg);
     door.out.remoteBg = static_cast<uint8_t>(c.bg);
     if (c.newFg < 0) {
@@ -128,7 +128,7 @@ TEST_F(OutputTest, ColourCodesAndBackticksThatAreNone) {
     const char* sent;
     const char* shown;
     int fg;
-  } const kCases[] = {
+  } const CASES[] = {
       {"a``b", "ab", "ab", 7},
       {"ab`", "ab", "ab", 7},
       {"`", "", "", 7},
@@ -141,7 +141,7 @@ TEST_F(OutputTest, ColourCodesAndBackticksThatAreNone) {
       {"`Pz", "\x1B[1;5;37mz", "z", 31},
       {"`$`@`#", "\x1B[1;33m\x1B[31m\x1B[35m", "", 13},
   };
-  for (const auto& c : kCases) {
+  for (const auto& c : CASES) {
     Door fresh;
     DoorFixture f;
     f.wire(fresh);
@@ -282,7 +282,7 @@ TEST(TextUtilities, FormatNumber) {
   struct {
     int32_t value;
     const char* text;
-  } const kCases[] = {
+  } const CASES[] = {
       {0, "0"},
       {999, "999"},
       {1000, "1,000"},
@@ -295,7 +295,7 @@ TEST(TextUtilities, FormatNumber) {
       {2147483647, "2,147,483,647"},
       {INT32_MIN, "-2,147,483,648"},
   };
-  for (const auto& c : kCases) EXPECT_EQ(formatNumber(c.value), c.text) << c.value;
+  for (const auto& c : CASES) EXPECT_EQ(formatNumber(c.value), c.text) << c.value;
   EXPECT_EQ(numberToText(-1234567), "-1234567");
   EXPECT_EQ(numberToText(42), "42");
 }
@@ -304,7 +304,7 @@ TEST(TextUtilities, CaseChanges) {
   struct {
     const char* text;
     const char* proper;
-  } const kCases[] = {
+  } const CASES[] = {
       {"POLICE ACADEMY", "Police Academy"},
       {"O'NEIL'S BAR", "O'neil's Bar"},
       {"MAIN  STREET", "Main  Street"},
@@ -312,7 +312,7 @@ TEST(TextUtilities, CaseChanges) {
       {"A", "A"},
       {"", ""},
   };
-  for (const auto& c : kCases) EXPECT_EQ(properCase(c.text), c.proper) << c.text;
+  for (const auto& c : CASES) EXPECT_EQ(properCase(c.text), c.proper) << c.text;
   EXPECT_EQ(upperCase("abc Xyz 1!\x82"), "ABC XYZ 1!\x82");
 }
 
@@ -327,7 +327,7 @@ TEST_F(OutputTest, CommandPromptStyles) {
   struct {
     PromptStyle style;
     const char* shown;
-  } const kCases[] = {
+  } const CASES[] = {
       {PromptStyle::Plain, "                   Your Command Rookie :"},
       {PromptStyle::Quit, "                   Your Command Rookie [Q] :"},
       {PromptStyle::ShortQuit, "  Your Command Rookie [Q] :"},
@@ -335,7 +335,7 @@ TEST_F(OutputTest, CommandPromptStyles) {
       {PromptStyle::Money, "                   Your Command Rookie V [$12,345] :"},
       {PromptStyle::None, ""},
   };
-  for (const auto& c : kCases) {
+  for (const auto& c : CASES) {
     door.screen.clearWindow();
     commandPrompt(door, c.style, PromptKeys::Bare);
     EXPECT_EQ(row(1), c.shown) << static_cast<int>(c.style);
@@ -355,10 +355,10 @@ TEST_F(OutputTest, CommandPromptKeyModes) {
     PromptKeys keyMode;
     const char* lead;  // what is sent before the prompt
     bool readsKey;
-  } const kCases[] = {{PromptKeys::BlankLine, "\r\n", false},
-                      {PromptKeys::ReadKey, "", true},
-                      {PromptKeys::Bare, "", false}};
-  for (const auto& c : kCases) {
+  } const CASES[] = {{PromptKeys::BlankLine, "\r\n", false},
+                     {PromptKeys::ReadKey, "", true},
+                     {PromptKeys::Bare, "", false}};
+  for (const auto& c : CASES) {
     fx.port.incoming.clear();
     fx.port.type("k");
     door.in.lastKey = 0;
@@ -377,12 +377,12 @@ TEST_F(OutputTest, PauseForKeyModes) {
   struct {
     PauseMode mode;
     std::string sent;
-  } const kCases[] = {
+  } const CASES[] = {
       {PauseMode::BlankAfter, prompt + "\r\n"},
       {PauseMode::BlankAround, "\r\n" + prompt + "\r\n"},
       {PauseMode::BlankBefore, "\r\n" + prompt},
   };
-  for (const auto& c : kCases) {
+  for (const auto& c : CASES) {
     door.out.remoteFg = 7;
     fx.port.type("k");
     door.in.redrawContext = STATUS_SCREEN_CONTEXT;

@@ -15,7 +15,7 @@
 namespace cdy {
 namespace {
 
-constexpr TerminalSize kPcSize{80, 25};
+constexpr TerminalSize PC_SIZE{80, 25};
 
 // A terminal of 80x25 that understands the sequences the renderer writes, and fails on anything
 // else, so the tests check that the painted bytes rebuild the model.
@@ -124,7 +124,7 @@ TEST(Renderer, FullPaintShowsTheCp437Glyphs) {
       "\xC9\xCD\xBB \xDB\xB2\xB1\xB0 \xAE"
       "tag\xAF \x01\x02\x03 \x18\x19\x1A\x1B \x9C\xE1");
   Renderer renderer;
-  std::string bytes = renderer.render(screen, kPcSize);
+  std::string bytes = renderer.render(screen, PC_SIZE);
   EXPECT_EQ(bytes.rfind("\x1B[0m", 0), 0u);
   EXPECT_NE(bytes.find("\x1B[2J"), std::string::npos);
   EXPECT_NE(bytes.find("╔═╗ █▓▒░ «tag» ☺☻♥ ↑↓→← £ß"), std::string::npos);
@@ -137,12 +137,12 @@ TEST(Renderer, GlyphTableCoversEveryByte) {
   struct {
     uint8_t byte;
     char32_t glyph;
-  } const kCases[] = {{0x00, U' '},      {0x01, U'\u263A'}, {0x0F, U'\u263C'}, {0x1F, U'\u25BC'},
-                      {'A', U'A'},       {0x7E, U'~'},      {0x7F, U'\u2302'}, {0x80, U'\u00C7'},
-                      {0xAE, U'\u00AB'}, {0xAF, U'\u00BB'}, {0xB3, U'\u2502'}, {0xC5, U'\u253C'},
-                      {0xDB, U'\u2588'}, {0xDF, U'\u2580'}, {0xE0, U'\u03B1'}, {0xFE, U'\u25A0'},
-                      {0xFF, U'\u00A0'}};
-  for (const auto& c : kCases) EXPECT_EQ(CP437_GLYPHS[c.byte], c.glyph) << int{c.byte};
+  } const CASES[] = {{0x00, U' '},      {0x01, U'\u263A'}, {0x0F, U'\u263C'}, {0x1F, U'\u25BC'},
+                     {'A', U'A'},       {0x7E, U'~'},      {0x7F, U'\u2302'}, {0x80, U'\u00C7'},
+                     {0xAE, U'\u00AB'}, {0xAF, U'\u00BB'}, {0xB3, U'\u2502'}, {0xC5, U'\u253C'},
+                     {0xDB, U'\u2588'}, {0xDF, U'\u2580'}, {0xE0, U'\u03B1'}, {0xFE, U'\u25A0'},
+                     {0xFF, U'\u00A0'}};
+  for (const auto& c : CASES) EXPECT_EQ(CP437_GLYPHS[c.byte], c.glyph) << int{c.byte};
   // Every byte from 01 up has a visible glyph of its own.
   for (int b = 1; b < 256; ++b)
     for (int other = b + 1; other < 256; ++other)
@@ -154,31 +154,31 @@ TEST(Renderer, GlyphTableCoversEveryByte) {
 TEST(Renderer, OneCellChangeCostsAFewBytes) {
   LocalScreen screen;
   Renderer renderer;
-  renderer.render(screen, kPcSize);
-  EXPECT_EQ(renderer.render(screen, kPcSize), "");  // nothing changed, nothing written
+  renderer.render(screen, PC_SIZE);
+  EXPECT_EQ(renderer.render(screen, PC_SIZE), "");  // nothing changed, nothing written
 
   screen.moveCursor(40, 12);
   screen.setAttribute(makeAttribute(14, 1, false));
   screen.write("X");
-  std::string bytes = renderer.render(screen, kPcSize);
+  std::string bytes = renderer.render(screen, PC_SIZE);
   EXPECT_EQ(bytes, "\x1B[12;40H\x1B[93;44mX");
   EXPECT_LE(bytes.size(), 36u);
 
   screen.write("\xDB");  // the next cell: no cursor move, no colour change
-  EXPECT_EQ(renderer.render(screen, kPcSize), "█");
+  EXPECT_EQ(renderer.render(screen, PC_SIZE), "█");
 
   screen.write(" Y");  // a blank unchanged between: written again, cheaper than a move
-  EXPECT_EQ(renderer.render(screen, kPcSize), " Y");
+  EXPECT_EQ(renderer.render(screen, PC_SIZE), " Y");
   screen.moveCursor(60, 12);
   screen.write("Z");  // further on: a move
-  EXPECT_EQ(renderer.render(screen, kPcSize), "\x1B[16CZ");
+  EXPECT_EQ(renderer.render(screen, PC_SIZE), "\x1B[16CZ");
 }
 
 TEST(Renderer, Colours) {
   struct {
     Attribute attr;
     const char* sgr;  // what the cell costs after a light grey on black cell
-  } const kCases[] = {
+  } const CASES[] = {
       {makeAttribute(7, 0, false), ""},
       {makeAttribute(15, 0, false), "\x1B[97m"},
       {makeAttribute(6, 0, false), "\x1B[33m"},
@@ -191,17 +191,17 @@ TEST(Renderer, Colours) {
       {makeAttribute(7, 0, true), "\x1B[5m"},
       {makeAttribute(0, 7, true), "\x1B[30;47;5m"},
   };
-  for (const auto& c : kCases) {
+  for (const auto& c : CASES) {
     LocalScreen screen;
     Renderer renderer;
     TerminalMirror mirror;
     screen.hideCursor();
-    mirror.feed(renderer.render(screen, kPcSize));
+    mirror.feed(renderer.render(screen, PC_SIZE));
     screen.moveCursor(10, 3);
     screen.write("a");
     screen.setAttribute(c.attr);
     screen.write("b");
-    std::string bytes = renderer.render(screen, kPcSize);
+    std::string bytes = renderer.render(screen, PC_SIZE);
     EXPECT_EQ(bytes, std::string("\x1B[3;10Ha") + c.sgr + "b") << int{c.attr};
     mirror.feed(bytes);
     expectMirrorShows(mirror, screen);
@@ -212,7 +212,7 @@ TEST(Renderer, IncrementalPaintsRebuildTheModel) {
   LocalScreen screen;
   Renderer renderer;
   TerminalMirror mirror;
-  mirror.feed(renderer.render(screen, kPcSize));
+  mirror.feed(renderer.render(screen, PC_SIZE));
   unsigned seed = 7;
   auto next = [&](unsigned n) { return (seed = seed * 1103515245u + 12345u) / 65536u % n; };
   for (int round = 0; round < 40; ++round) {
@@ -224,7 +224,7 @@ TEST(Renderer, IncrementalPaintsRebuildTheModel) {
     if (round % 7 == 3) screen.write("\r\nscrolled\r\n");
     if (round % 5 == 1) screen.hideCursor();
     if (round % 5 == 2) screen.showCursor();
-    mirror.feed(renderer.render(screen, kPcSize));
+    mirror.feed(renderer.render(screen, PC_SIZE));
     expectMirrorShows(mirror, screen);
   }
 }
@@ -256,9 +256,9 @@ TEST(Renderer, SmallTerminalGetsANoticeUntilItGrows) {
 TEST(Renderer, InvalidateRepaintsEverything) {
   LocalScreen screen;
   Renderer renderer;
-  std::string first = renderer.render(screen, kPcSize);
+  std::string first = renderer.render(screen, PC_SIZE);
   renderer.invalidate();
-  EXPECT_EQ(renderer.render(screen, kPcSize), first);
+  EXPECT_EQ(renderer.render(screen, PC_SIZE), first);
 }
 
 TEST(TerminalPainter, FollowsTheTerminalsSize) {

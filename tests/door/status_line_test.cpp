@@ -44,8 +44,8 @@ TEST_F(StatusLineTest, ShowsTheCallerTitleAndCountdownOnTheLocalScreenOnly) {
   struct {
     int minute, second;
     const char* clock;
-  } const kTicks[] = {{0, 1, "59:59"}, {0, 53, "59:07"}, {1, 0, "58:60"}, {31, 30, "28:30"}};
-  for (const auto& t : kTicks) {
+  } const TICKS[] = {{0, 1, "59:59"}, {0, 53, "59:07"}, {1, 0, "58:60"}, {31, 30, "28:30"}};
+  for (const auto& t : TICKS) {
     fx.clock.set(10, t.minute, t.second);
     door.time.lastActivityMinute = static_cast<uint16_t>(fx.clock.now.minuteOfDay());
     checkTime(door);
@@ -99,12 +99,12 @@ TEST_F(StatusLineTest, ExtendedKeysWorkOnlyInTheirContexts) {
     uint8_t scanCode;
     char key;
     int16_t adjust;
-  } const kCases[] = {
+  } const CASES[] = {
       {0, F7, 0, 0},  {0, UP, 'H', 0}, {0, DOWN, 'P', 0}, {6, UP, 'H', 0},   {10, UP, 0, 0},
       {10, F7, 0, 5}, {5, F7, 0, 5},   {19, F7, 0, 5},    {20, F7, 0, 0},    {4, F7, 0, 0},
       {6, F3, 0, 0},  {6, HOME, 0, 0}, {12, DOWN, 0, 0},  {9, DOWN, 'P', 0},
   };
-  for (const auto& c : kCases) {
+  for (const auto& c : CASES) {
     door.time.timeAdjust = 0;
     door.in.redrawContext = c.context;
     fx.keyboard.extended(c.scanCode);

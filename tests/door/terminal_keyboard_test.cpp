@@ -31,7 +31,7 @@ TEST(KeyDecoder, TerminalSequencesBecomePcKeys) {
   struct {
     std::string input;
     std::string expected;
-  } const kCases[] = {
+  } const CASES[] = {
       {"abc\r", "abc\r"},
       {"\x7F", "\x08"},  // the terminal's backspace
       {"\x08", "\x08"},
@@ -62,7 +62,7 @@ TEST(KeyDecoder, TerminalSequencesBecomePcKeys) {
        "a"},  // a broken character
       {"\xFF\x80o", "o"},
   };
-  for (const auto& c : kCases) {
+  for (const auto& c : CASES) {
     KeyDecoder decoder;
     auto t0 = std::chrono::steady_clock::time_point{};
     for (char ch : c.input) decoder.feed(static_cast<uint8_t>(ch), t0);
@@ -77,13 +77,13 @@ TEST(KeyDecoder, LoneEscapeIsDecidedByTheWait) {
     const char* name;
     std::vector<std::pair<int, std::string>> steps;  // (milliseconds, bytes)
     std::string expected;
-  } const kCases[] = {
+  } const CASES[] = {
       {"ESC alone", {{0, "\x1B"}}, "\x1B"},
       {"a sequence arriving in parts", {{0, "\x1B"}, {10, "["}, {25, "A"}}, ext(0x48)},
       {"ESC then a late bracket", {{0, "\x1B"}, {40, "[A"}}, "\x1B[A"},
       {"half a sequence is dropped", {{0, "\x1B[1"}, {40, "5"}}, "5"},
   };
-  for (const auto& c : kCases) {
+  for (const auto& c : CASES) {
     KeyDecoder decoder;
     auto t0 = std::chrono::steady_clock::time_point{};
     std::string keys;
@@ -120,7 +120,7 @@ TEST(TerminalKeyboard, ReadsKeysFromTheTerminal) {
   // later than its length), one call decides it.
   pollfd typed{pty.slave, POLLIN, 0};
   ASSERT_EQ(poll(&typed, 1, static_cast<int>(GENEROUS_WAIT.count() * 1000)), 1);
-  std::this_thread::sleep_for(TerminalKeyboard::kLookInterval);
+  std::this_thread::sleep_for(TerminalKeyboard::LOOK_INTERVAL);
   ASSERT_TRUE(keyboard.keyPressed());
   EXPECT_EQ(keyboard.readKey(), 27);
 }

@@ -67,11 +67,11 @@ TEST(Terminal, NotATerminalIsLeftAlone) {
 // Under the address sanitizer its own handler takes the faults after ours and ends the child
 // with an error exit instead of the signal.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitizerTakesFaults = true;
+constexpr bool SANITIZER_TAKES_FAULTS = true;
 #elif defined(__has_feature)
-constexpr bool kSanitizerTakesFaults = __has_feature(address_sanitizer);
+constexpr bool SANITIZER_TAKES_FAULTS = __has_feature(address_sanitizer);
 #else
-constexpr bool kSanitizerTakesFaults = false;
+constexpr bool SANITIZER_TAKES_FAULTS = false;
 #endif
 
 // A real fault: a store to a page that allows no access.
@@ -89,7 +89,7 @@ TEST(Terminal, RestoredOnEveryEnding) {
     const char* name;
     void (*end)();
     int signal;  // the child dies of this signal; 0 when it exits, -1 when either will do
-  } const kCases[] = {
+  } const CASES[] = {
       {"segmentation fault", storeToForbiddenPage, -1},
       {"exit", [] { std::exit(3); }, 0},
       {"uncaught exception", [] { throw std::runtime_error("boom"); }, SIGABRT},
@@ -100,7 +100,7 @@ TEST(Terminal, RestoredOnEveryEnding) {
       {"quit signal", [] { raise(SIGQUIT); }, SIGQUIT},
       {"CPU time limit", [] { raise(SIGXCPU); }, SIGXCPU},
   };
-  for (const auto& c : kCases) {
+  for (const auto& c : CASES) {
     Pty pty;
     ASSERT_TRUE(pty.ok());
     termios before = modeOf(pty.slave);
@@ -113,7 +113,7 @@ TEST(Terminal, RestoredOnEveryEnding) {
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    if (c.signal < 0 || (kSanitizerTakesFaults && c.signal != SIGABRT)) {
+    if (c.signal < 0 || (SANITIZER_TAKES_FAULTS && c.signal != SIGABRT)) {
       EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 98) << c.name;
     } else if (c.signal) {
       EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : 0, c.signal) << c.name;

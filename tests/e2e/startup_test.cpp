@@ -41,7 +41,7 @@ struct WrongSlotCase {
 };
 
 TEST(StartUp, AWrongSlotEndsAtOnceChangingNothing) {
-  const WrongSlotCase kCases[] = {
+  const WrongSlotCase CASES[] = {
       {"the slot names the module in lower case",
        [](ModuleRegistry& r) { r.executable[4] = "cdy.exe"; }, launch()},
       {"the slot names another module", nullptr, launch("0", "1")},
@@ -53,7 +53,7 @@ TEST(StartUp, AWrongSlotEndsAtOnceChangingNothing) {
       {"a return slot past the registry", nullptr, launch("0", "4", "15"),
        "Return slot 15 on the command line is not a module registry slot (0 to 14).\n"},
   };
-  for (const WrongSlotCase& c : kCases) {
+  for (const WrongSlotCase& c : CASES) {
     SCOPED_TRACE(c.what);
     VisitDirectory d;
     if (c.edit) editRegistry(d, c.edit);
@@ -85,7 +85,7 @@ TEST(StartUp, AMissingRegistryIsCreatedEmptyAndTheVisitEnds) {
   EXPECT_EQ(runToEnd(launch(), d.path, &output), 0);
   EXPECT_EQ(output, "");
   std::vector<uint8_t> created = d.bytes("VOR.DAT");
-  ASSERT_EQ(created.size(), ModuleRegistry::kSize);
+  ASSERT_EQ(created.size(), ModuleRegistry::SIZE);
   EXPECT_EQ(ModuleRegistry::decode(created), ModuleRegistry::newRegistry());
   auto after = d.snapshot();
   after.erase(std::remove_if(after.begin(), after.end(),
@@ -99,20 +99,20 @@ TEST(StartUp, APlayerOutsideThePlayerFileIsRefusedBeforeTheDoorComesUp) {
     const char* what;
     std::string player;
     int extraRecords;  // records added to the demo file of 6 players
-  } kCases[] = {
+  } CASES[] = {
       {"the record after the last", "6", 0},
       {"far beyond", "200", 0},
       {"negative", "-1", 0},
       {"wider than its field", "70000", 0},
       {"a file of more than 255 players", "0", 250},
   };
-  for (const auto& c : kCases) {
+  for (const auto& c : CASES) {
     SCOPED_TRACE(c.what);
     VisitDirectory d;
     if (c.extraRecords > 0) {
       std::vector<uint8_t> players = d.bytes("Patrox.dat");
       players.resize(players.size() +
-                     static_cast<std::size_t>(c.extraRecords) * PlayerRecord::kSize);
+                     static_cast<std::size_t>(c.extraRecords) * PlayerRecord::SIZE);
       std::ofstream(d.path / "Patrox.dat", std::ios::binary)
           .write(reinterpret_cast<const char*>(players.data()),
                  static_cast<std::streamsize>(players.size()));
@@ -164,14 +164,14 @@ TEST(StartUp, RunModeOneStartsANewDayAtEveryStartOtherTestModesKeepTheDay) {
   const struct {
     const char* mode;
     uint8_t crimeSceneDoneAfter;
-  } kCases[] = {{"1", 0}, {"2", 1}};
-  for (const auto& c : kCases) {
+  } CASES[] = {{"1", 0}, {"2", 1}};
+  for (const auto& c : CASES) {
     SCOPED_TRACE(std::string("run mode ") + c.mode);
     VisitDirectory d("--test");
     AcademyRecord today = AcademyRecord::newRecord();
     today.visitDate = todayText();
     today.crimeSceneDone = 1;
-    std::vector<uint8_t> bytes(AcademyRecord::kSize);
+    std::vector<uint8_t> bytes(AcademyRecord::SIZE);
     today.encode(bytes);
     std::ofstream(d.path / "acdy.dat", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),

@@ -154,12 +154,12 @@ TEST(TelnetBbs, ServesLoopbackAddressesOnly) {
   const struct {
     const char* listen;
     const char* said;
-  } kCases[] = {
+  } CASES[] = {
       {"0.0.0.0:2323", "only loopback addresses"}, {"192.168.1.5:2323", "only loopback addresses"},
       {"[::]:2323", "only loopback addresses"},    {"127.0.0.1", "give an address and a port"},
       {"127.0.0.1:http", "is not a port number"},
   };
-  for (const auto& c : kCases) {
+  for (const auto& c : CASES) {
     SCOPED_TRACE(c.listen);
     std::string said;
     EXPECT_EQ(runToEnd({CADETRY_PXHOST_PATH, "serve", dir.path.string(), "--listen", c.listen},

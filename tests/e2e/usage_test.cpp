@@ -34,13 +34,13 @@ TEST(Usage, WithoutTheHostsCommandLineTheUsageAndNoFileTouched) {
   const struct {
     const char* what;
     std::string parameters;
-  } kCases[] = {
+  } CASES[] = {
       {"no parameters", ""},
       {"--help", " --help"},
       {"--version", " --version"},
       {"-h after a node number", " 1 -h"},
   };
-  for (const auto& c : kCases) {
+  for (const auto& c : CASES) {
     SCOPED_TRACE(c.what);
     for (bool empty : {true, false}) {
       VisitDirectory d;

@@ -43,22 +43,22 @@ std::vector<uint8_t> VisitDirectory::bytes(const std::string& name) const {
 
 PlayerRecord VisitDirectory::player(const std::string& file, int index) const {
   std::vector<uint8_t> b = bytes(file);
-  auto at = static_cast<std::size_t>(index) * PlayerRecord::kSize;
-  if (at + PlayerRecord::kSize > b.size()) {
+  auto at = static_cast<std::size_t>(index) * PlayerRecord::SIZE;
+  if (at + PlayerRecord::SIZE > b.size()) {
     ADD_FAILURE() << file << " has no record " << index;
     return {};
   }
-  return PlayerRecord::decode(ByteSpan(b).subspan(at, PlayerRecord::kSize));
+  return PlayerRecord::decode(ByteSpan(b).subspan(at, PlayerRecord::SIZE));
 }
 
 AcademyRecord VisitDirectory::academy(const std::string& file, int index) const {
   std::vector<uint8_t> b = bytes(file);
-  auto at = static_cast<std::size_t>(index) * AcademyRecord::kSize;
-  if (at + AcademyRecord::kSize > b.size()) {
+  auto at = static_cast<std::size_t>(index) * AcademyRecord::SIZE;
+  if (at + AcademyRecord::SIZE > b.size()) {
     ADD_FAILURE() << file << " has no record " << index;
     return {};
   }
-  return AcademyRecord::decode(ByteSpan(b).subspan(at, AcademyRecord::kSize));
+  return AcademyRecord::decode(ByteSpan(b).subspan(at, AcademyRecord::SIZE));
 }
 
 std::vector<std::string> VisitDirectory::lines(const std::string& name) const {
@@ -98,10 +98,10 @@ void VisitDirectory::academyOfTodayWithoutInspection(const std::string& file, in
   AcademyRecord today = AcademyRecord::newRecord();
   today.visitDate = todayText();
   today.inspectionDone = 1;
-  std::vector<uint8_t> bytes(static_cast<std::size_t>(records) * AcademyRecord::kSize);
+  std::vector<uint8_t> bytes(static_cast<std::size_t>(records) * AcademyRecord::SIZE);
   for (int i = 0; i < records; ++i) {
-    today.encode(MutableByteSpan(bytes).subspan(static_cast<std::size_t>(i) * AcademyRecord::kSize,
-                                                AcademyRecord::kSize));
+    today.encode(MutableByteSpan(bytes).subspan(static_cast<std::size_t>(i) * AcademyRecord::SIZE,
+                                                AcademyRecord::SIZE));
   }
   std::ofstream(path / file, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()),

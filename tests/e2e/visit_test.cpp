@@ -37,7 +37,7 @@ TEST(Visit, TitleMenuAndQuit) {
   EXPECT_EQ(visit.waitForExit(), 0);
 
   EXPECT_EQ(d.player("Patrox.dat", 0).nextModule, NEXT_MODULE_ACADEMY);
-  EXPECT_EQ(d.bytes("cdy.dat").size(), 150 * AcademyRecord::kSize);
+  EXPECT_EQ(d.bytes("cdy.dat").size(), 150 * AcademyRecord::SIZE);
   AcademyRecord academy = d.academy("cdy.dat", 0);
   EXPECT_EQ(academy.visitDate.text().str(), todayText());
   EXPECT_EQ(d.lines("Highs.dat"),
@@ -49,12 +49,12 @@ TEST(Visit, TheHiddenKeyHandsThePlayerOnByRank) {
   const struct {
     const char* player;
     int nextModule;  // the registry slot pxhost's directory gives that rank's module
-  } kCases[] = {
+  } CASES[] = {
       {"0", 1},  // rank 1: KELP.EXE
       {"3", 9},  // rank 2: VANTO.EXE, closed in slot 2 and open in slot 9
       {"4", 8},  // rank 10: PYX.EXE
   };
-  for (const auto& c : kCases) {
+  for (const auto& c : CASES) {
     SCOPED_TRACE(std::string("player ") + c.player);
     VisitDirectory d;
     PtySession visit({CADETRY_PXHOST_PATH, "play", d.path.string(), c.player}, d.path);

@@ -29,9 +29,9 @@ TEST_F(GameFilesTest, ANewAcademyFileHoldsNewRecordsByRunMode) {
     s.visit.bestTimes.entries[0].time = 1;
     recomputeBestTimes(s, "cdy.dat");
     std::string file = FreshDataDirectory::read("cdy.dat");
-    ASSERT_EQ(file.size(), c.records * AcademyRecord::kSize) << c.runMode << c.playerIndex;
+    ASSERT_EQ(file.size(), c.records * AcademyRecord::SIZE) << c.runMode << c.playerIndex;
     for (std::size_t n = 0; n < c.records; ++n)
-      EXPECT_EQ(file.substr(n * AcademyRecord::kSize, AcademyRecord::kSize),
+      EXPECT_EQ(file.substr(n * AcademyRecord::SIZE, AcademyRecord::SIZE),
                 encoded(AcademyRecord::newRecord()));
     EXPECT_EQ(s.visit.academy, AcademyRecord::newRecord());
     EXPECT_EQ(s.visit.bestTimes.entries[0].time, 1);
@@ -41,7 +41,7 @@ TEST_F(GameFilesTest, ANewAcademyFileHoldsNewRecordsByRunMode) {
   s.visit.runMode = "2";
   s.visit.playerIndex = 0;
   loadAcademyRecord(s, "acdy.dat");  // made here, it holds 150 in any run mode
-  EXPECT_EQ(FreshDataDirectory::read("acdy.dat").size(), 150 * AcademyRecord::kSize);
+  EXPECT_EQ(FreshDataDirectory::read("acdy.dat").size(), 150 * AcademyRecord::SIZE);
 }
 
 TEST_F(GameFilesTest, RecomputationFindsStrictlyBetterTimesWithTiesToTheLowerRecord) {
@@ -91,9 +91,9 @@ TEST_F(GameFilesTest, AShortAcademyFileIsExtendedInsteadOfReadPastItsEnd) {
   loadBestTimes(s, "Highs.dat");
   recomputeBestTimes(s, "cdy.dat");
   std::string after = FreshDataDirectory::read("cdy.dat");
-  ASSERT_EQ(after.size(), 5 * AcademyRecord::kSize);
+  ASSERT_EQ(after.size(), 5 * AcademyRecord::SIZE);
   EXPECT_EQ(after.substr(0, before.size()), before);
-  EXPECT_EQ(after.substr(4 * AcademyRecord::kSize), encoded(AcademyRecord::newRecord()));
+  EXPECT_EQ(after.substr(4 * AcademyRecord::SIZE), encoded(AcademyRecord::newRecord()));
   EXPECT_EQ(s.visit.academy, AcademyRecord::newRecord());
 }
 

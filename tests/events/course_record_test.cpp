@@ -26,11 +26,11 @@ class CourseRecordTest : public CourseTest {
     s.visit.playerFileName = "Patrox.dat";
     s.visit.academyFileName = academyFile;
     s.visit.bestTimesFileName = bestTimesFile;
-    std::array<uint8_t, PlayerRecord::kSize> player{};
+    std::array<uint8_t, PlayerRecord::SIZE> player{};
     s.visit.player.encode(player);
     std::ofstream(s.visit.playerFileName.str(), std::ios::binary)
         .write(reinterpret_cast<const char*>(player.data()), player.size());
-    std::array<uint8_t, AcademyRecord::kSize> academy{};
+    std::array<uint8_t, AcademyRecord::SIZE> academy{};
     AcademyRecord::newRecord().encode(academy);
     std::ofstream(academyFile, std::ios::binary)
         .write(reinterpret_cast<const char*>(academy.data()), academy.size());
@@ -42,8 +42,8 @@ class CourseRecordTest : public CourseTest {
 
   AcademyRecord storedAcademyRecord(const std::string& academyFile) {
     std::string bytes = readFile(academyFile);
-    EXPECT_GE(bytes.size(), AcademyRecord::kSize);
-    bytes.resize(AcademyRecord::kSize);
+    EXPECT_GE(bytes.size(), AcademyRecord::SIZE);
+    bytes.resize(AcademyRecord::SIZE);
     return AcademyRecord::decode(
         ByteSpan(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
   }

@@ -75,7 +75,7 @@ TEST(Director, IsTooBusyBeforeTheDaysWorkIsDoneAndAfterTheEvaluation) {
     EXPECT_EQ(e.s.visit.academy, before);
     EXPECT_EQ(e.s.visit.player, playerBefore);
     for (int row = 16; row <= 24; ++row) EXPECT_EQ(e.s.door.screen.rowText(row), "") << row;
-    EXPECT_EQ(e.s.door.screen.cursorColumn(), EventSession::kPromptColumn);
+    EXPECT_EQ(e.s.door.screen.cursorColumn(), EventSession::PROMPT_COLUMN);
     EXPECT_EQ(e.s.door.screen.cursorRow(), 15);
   }
 }
@@ -110,7 +110,7 @@ TEST(Director, APerfectReportIsPraisedAndMakesTheNewspaper) {
             std::string::npos)
       << news;
   for (int row = 16; row <= 24; ++row) EXPECT_EQ(e.s.door.screen.rowText(row), "") << row;
-  EXPECT_EQ(e.s.door.screen.cursorColumn(), EventSession::kPromptColumn);
+  EXPECT_EQ(e.s.door.screen.cursorColumn(), EventSession::PROMPT_COLUMN);
   EXPECT_EQ(e.s.door.screen.cursorRow(), 15);
 }
 

@@ -38,8 +38,8 @@ class SnapshotKeyboard final : public LocalKeyboard {
 };
 
 struct EventSession {
-  static constexpr int kAliasWidth = 5;
-  static constexpr int kPromptColumn = kAliasWidth + 42;
+  static constexpr int ALIAS_WIDTH = 5;
+  static constexpr int PROMPT_COLUMN = ALIAS_WIDTH + 42;
 
   Session s;
   DoorFixture fakes;
@@ -49,9 +49,9 @@ struct EventSession {
     fakes.wire(s.door);
     s.door.keyboard = &keys;
     s.door.time.timeChecks = false;
-    s.visit.aliasWidth = kAliasWidth;
+    s.visit.aliasWidth = ALIAS_WIDTH;
     s.visit.player.alias = "Smith";
-    s.door.screen.moveCursor(kPromptColumn, 15);
+    s.door.screen.moveCursor(PROMPT_COLUMN, 15);
     keys.type("x");
   }
 

@@ -82,7 +82,7 @@ TEST(Parade, EachOutcomeShowsItsLinesAndChangesTheRecord) {
     EXPECT_EQ(e.s.visit.academy.paradeDone, 1);
 
     for (int row = 16; row <= 21; ++row) EXPECT_EQ(e.s.door.screen.rowText(row), "") << row;
-    EXPECT_EQ(e.s.door.screen.cursorColumn(), EventSession::kPromptColumn);
+    EXPECT_EQ(e.s.door.screen.cursorColumn(), EventSession::PROMPT_COLUMN);
     EXPECT_EQ(e.s.door.screen.cursorRow(), 15);
   }
 }

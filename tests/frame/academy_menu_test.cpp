@@ -70,9 +70,9 @@ TEST(AcademyMenu, MeasuresTheAliasWithoutItsColourCodes) {
   const struct {
     const char* alias;
     int width;
-  } kAliases[] = {{"Keller", 6}, {"`9Big `!Joe", 7}, {"Ab`1cd", 4}, {"Lone`", 3},
-                  {"", 0},       {"``", 0}};
-  for (const auto& c : kAliases) {
+  } ALIASES[] = {{"Keller", 6}, {"`9Big `!Joe", 7}, {"Ab`1cd", 4}, {"Lone`", 3},
+                 {"", 0},       {"``", 0}};
+  for (const auto& c : ALIASES) {
     Session s;
     s.visit.player.alias = c.alias;
     measureAlias(s);
@@ -90,7 +90,7 @@ struct PassCase {
 };
 
 // Passes that show nothing: the screen must stay exactly as it was.
-const PassCase kSilentPasses[] = {
+const PassCase SILENT_PASSES[] = {
     {"Q ends the loop", "2", 100, false, "Q", 0},
     {"q quits like Q", "2", 100, false, "qQ", 1},
     {"keys off the menu are ignored", "2", 100, false, "xB1 Q", 0},
@@ -101,7 +101,7 @@ const PassCase kSilentPasses[] = {
 };
 
 TEST(AcademyMenu, SilentPasses) {
-  for (const PassCase& c : kSilentPasses) {
+  for (const PassCase& c : SILENT_PASSES) {
     SCOPED_TRACE(c.what);
     MenuSession m;
     m.s.visit.runMode = c.runMode;
@@ -135,7 +135,7 @@ TEST(AcademyMenu, AfterTheAtmOnlyThePromptRowIsWrittenAnew) {
   FreshDataDirectory dir;
   MenuSession m;
   m.s.visit.playerFileName = "DUZARUD.DAT";
-  std::vector<uint8_t> file(PlayerRecord::kSize);
+  std::vector<uint8_t> file(PlayerRecord::SIZE);
   m.s.visit.player.encode(file);
   FreshDataDirectory::write("DUZARUD.DAT", file);
   m.markRows();

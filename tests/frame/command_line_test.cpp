@@ -31,7 +31,7 @@ struct CommandLineCase {
   Parsed expected;
 };
 
-const CommandLineCase kCommandLines[] = {
+const CommandLineCase COMMAND_LINES[] = {
     {"a live launch from the host",
      {"3", "2", "0", "4", "3", "45", "0", "0", "0", "0", "1"},
      {"3", 3, 2, "0", 4, 3, 45, 0, 1, "Patrox.dat", "cdy.dat", "Highs.dat", "PX.3"}},
@@ -59,7 +59,7 @@ const CommandLineCase kCommandLines[] = {
 };
 
 TEST(CommandLine, PositionalParametersWithTheirWidthsAndTheFileSet) {
-  for (const CommandLineCase& c : kCommandLines) {
+  for (const CommandLineCase& c : COMMAND_LINES) {
     SCOPED_TRACE(c.what);
     Session s;
     s.visit.args = c.args;
@@ -96,21 +96,20 @@ TEST(CommandLine, SlotParameters) {
   const struct {
     const char* text;
     int slot;
-  } kSlots[] = {{"0", 0}, {"14", 14}, {"15", -1},        {"-1", -1},
-                {"x", 0}, {"", 0},    {"99999999999", 0}};
-  for (const auto& c : kSlots) EXPECT_EQ(slotParameter(c.text), c.slot) << c.text;
+  } SLOTS[] = {{"0", 0}, {"14", 14}, {"15", -1}, {"-1", -1}, {"x", 0}, {"", 0}, {"99999999999", 0}};
+  for (const auto& c : SLOTS) EXPECT_EQ(slotParameter(c.text), c.slot) << c.text;
 }
 
 TEST(TodayDate, MonthDayAndTwoDigitYearWithoutLeadingZeros) {
   const struct {
     CalendarDate date;
     const char* text;
-  } kDates[] = {{{1997, 3, 5}, "3/5/97"},
-                {{1997, 12, 25}, "12/25/97"},
-                {{2000, 1, 1}, "1/1/00"},
-                {{2026, 12, 22}, "12/22/26"},
-                {{2009, 10, 1}, "10/1/09"}};
-  for (const auto& c : kDates) EXPECT_EQ(buildTodayDate(c.date), c.text);
+  } DATES[] = {{{1997, 3, 5}, "3/5/97"},
+               {{1997, 12, 25}, "12/25/97"},
+               {{2000, 1, 1}, "1/1/00"},
+               {{2026, 12, 22}, "12/22/26"},
+               {{2009, 10, 1}, "10/1/09"}};
+  for (const auto& c : DATES) EXPECT_EQ(buildTodayDate(c.date), c.text);
 }
 
 }  // namespace

@@ -40,9 +40,9 @@ using Files = std::map<std::string, std::string>;
 
 // The record files and their record sizes (0: the file is one record); the best-times file is
 // checked whole.
-const std::map<std::string, std::size_t> kRecordFiles = {
-    {"Patrox.dat", PlayerRecord::kSize}, {"cdy.dat", AcademyRecord::kSize}, {"VOR.DAT", 0}};
-const char* const kBestTimes = "Highs.dat";
+const std::map<std::string, std::size_t> RECORD_FILES = {
+    {"Patrox.dat", PlayerRecord::SIZE}, {"cdy.dat", AcademyRecord::SIZE}, {"VOR.DAT", 0}};
+const char* const BEST_TIMES = "Highs.dat";
 
 Files filesIn(const FreshDataDirectory& dir) {
   Files files;
@@ -89,7 +89,7 @@ Ending playVisit(const std::string& keys) {
 
 // Obstacle course, barricade hurdle and its two pauses, Enter back to the menu; the status
 // screen and a key; quit.
-const std::string kVisitKeys = "O1 \r\rV\rQ";
+const std::string VISIT_KEYS = "O1 \r\rV\rQ";
 
 bool holds(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -101,7 +101,7 @@ struct Versions {
   std::set<std::string> bestTimes;
 
   void add() {
-    for (const auto& [name, size] : kRecordFiles) {
+    for (const auto& [name, size] : RECORD_FILES) {
       std::string bytes = FreshDataDirectory::read(name);
       std::size_t recordSize = size == 0 ? bytes.size() : size;
       auto& byIndex = records[name];
@@ -110,12 +110,12 @@ struct Versions {
         byIndex[i].insert(bytes.substr(i * recordSize, recordSize));
       }
     }
-    bestTimes.insert(FreshDataDirectory::read(kBestTimes));
+    bestTimes.insert(FreshDataDirectory::read(BEST_TIMES));
   }
 
   // Every record whole and one the file has held; the best-times file one of those written.
   void expectHeld(const Files& before) const {
-    for (const auto& [name, size] : kRecordFiles) {
+    for (const auto& [name, size] : RECORD_FILES) {
       std::string bytes = FreshDataDirectory::read(name);
       ASSERT_EQ(bytes.size(), before.at(name).size()) << name;
       std::size_t recordSize = size == 0 ? bytes.size() : size;
@@ -123,8 +123,8 @@ struct Versions {
         EXPECT_EQ(records.at(name)[i].count(bytes.substr(i * recordSize, recordSize)), 1u)
             << name << " record " << i;
     }
-    EXPECT_EQ(bestTimes.count(FreshDataDirectory::read(kBestTimes)), 1u)
-        << FreshDataDirectory::read(kBestTimes);
+    EXPECT_EQ(bestTimes.count(FreshDataDirectory::read(BEST_TIMES)), 1u)
+        << FreshDataDirectory::read(BEST_TIMES);
   }
 };
 
@@ -151,18 +151,18 @@ class FaultInjection : public ::testing::Test {
     {
       SystemCallFaults counting;
       counting.afterEach = [this] { versions.add(); };
-      Ending reference = playVisit(kVisitKeys);
+      Ending reference = playVisit(VISIT_KEYS);
       ASSERT_EQ(reference.exitCode, 0);
       ASSERT_EQ(reference.keysLeft, 0u);
-      for (int kind = 0; kind < testing::kCallKinds; ++kind)
+      for (int kind = 0; kind < testing::CALL_KINDS; ++kind)
         counts[kind] = counting.calls(static_cast<Call>(kind));
       total = counting.calls();
     }
     after = filesIn(dir);
-    ASSERT_NE(after.at(kBestTimes), before.at(kBestTimes));  // the visit set a record
+    ASSERT_NE(after.at(BEST_TIMES), before.at(BEST_TIMES));  // the visit set a record
     // Readers only ever find the old best times or the new ones, never a file being written.
     ASSERT_EQ(versions.bestTimes,
-              (std::set<std::string>{before.at(kBestTimes), after.at(kBestTimes)}));
+              (std::set<std::string>{before.at(BEST_TIMES), after.at(BEST_TIMES)}));
     ASSERT_NE(after.at("cdy.dat"), before.at("cdy.dat"));
   }
 
@@ -229,7 +229,7 @@ class FaultInjection : public ::testing::Test {
     {
       SystemCallFaults faults;
       faults.fault = fault;
-      e = playVisit(kVisitKeys);
+      e = playVisit(VISIT_KEYS);
       ASSERT_TRUE(faults.fired());
       SCOPED_TRACE(std::string("failed: ") + faults.firedAt());
       expectDocumentedEnding(e);
@@ -245,12 +245,12 @@ class FaultInjection : public ::testing::Test {
     if (child == 0) {
       SystemCallFaults faults;
       faults.fault = Fault{n, std::nullopt, 0, true, ""};
-      playVisit(kVisitKeys);
+      playVisit(VISIT_KEYS);
       ::_exit(0);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == testing::kKilledStatus) << status;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == testing::KILLED_STATUS) << status;
     versions.expectHeld(before);
     expectNextVisitPlays();
   }
@@ -259,7 +259,7 @@ class FaultInjection : public ::testing::Test {
   Files before;
   Files after;
   Versions versions;
-  long counts[testing::kCallKinds] = {};
+  long counts[testing::CALL_KINDS] = {};
   long total = 0;
 };
 

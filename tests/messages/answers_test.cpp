@@ -118,13 +118,13 @@ class PartnerTest : public ReaderTest {
     FreshDataDirectory::touch("PARTREQ." + std::to_string(VISITOR));
   }
   static void writeTable(const PartnerTable& table) {
-    std::vector<uint8_t> bytes(PartnerTable::kSize);
+    std::vector<uint8_t> bytes(PartnerTable::SIZE);
     table.encode(bytes);
     FreshDataDirectory::write("PARTNER.DAT", bytes);
   }
   static PartnerTable table() {
     std::string bytes = FreshDataDirectory::read("PARTNER.DAT");
-    EXPECT_EQ(bytes.size(), PartnerTable::kSize);
+    EXPECT_EQ(bytes.size(), PartnerTable::SIZE);
     return PartnerTable::decode(
         ByteSpan(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
   }

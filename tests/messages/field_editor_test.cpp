@@ -78,11 +78,11 @@ TEST(FieldEditor, LettersOtherThanAAndOtherKeysAreIgnored) {
     bool digitsOnly;
     const char* keys;
     const char* value;
-  } kCases[] = {
+  } CASES[] = {
       {true, "A1a\xC8x #2\r", "12"},  // 200 comes back from the key input as "."
       {false, "A1a\xC8x #2\r", "A1a2"},
   };
-  for (const auto& c : kCases) {
+  for (const auto& c : CASES) {
     SCOPED_TRACE(c.digitsOnly);
     FieldFixture a(false, c.digitsOnly);
     a.maxLength = 10;

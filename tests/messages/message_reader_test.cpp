@@ -204,7 +204,7 @@ TEST_F(TagTableTest, EachTagAppliesItsEffectAndShowsItsLines) {
     // The window is gone and the menu's prompt is back on row 15.
     EXPECT_EQ(row(24), "");
     EXPECT_EQ(s.door.screen.cursorRow(), 15);
-    p = PlayerRecord::decode(std::vector<uint8_t>(PlayerRecord::kSize));
+    p = PlayerRecord::decode(std::vector<uint8_t>(PlayerRecord::SIZE));
     p.alias = "Rookie";
     p.playerNumber = VISITOR;
     p.selfEsteem = 20;

@@ -29,7 +29,7 @@ class ReaderTest : public EventTest {
     v.playerFileName = "Patrox.dat";
     std::string players;
     for (int i = 0; i < 20; ++i) {
-      std::array<uint8_t, PlayerRecord::kSize> bytes{};
+      std::array<uint8_t, PlayerRecord::SIZE> bytes{};
       PlayerRecord().encode(bytes);
       players.append(bytes.begin(), bytes.end());
     }
@@ -66,8 +66,8 @@ class ReaderTest : public EventTest {
   PlayerRecord savedVisitor() {
     std::string all = FreshDataDirectory::read("Patrox.dat");
     return PlayerRecord::decode(
-        ByteSpan(reinterpret_cast<const uint8_t*>(all.data()) + VISITOR * PlayerRecord::kSize,
-                 PlayerRecord::kSize));
+        ByteSpan(reinterpret_cast<const uint8_t*>(all.data()) + VISITOR * PlayerRecord::SIZE,
+                 PlayerRecord::SIZE));
   }
 };
 

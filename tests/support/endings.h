@@ -28,7 +28,7 @@ void expectRangeError(Event&& event) {
     ADD_FAILURE() << "no run-time error";
   } catch (const ProgramEnd& ending) {
     EXPECT_TRUE(ending.runtimeError);
-    EXPECT_EQ(ending.exitCode, kErrorRangeCheck);
+    EXPECT_EQ(ending.exitCode, ERROR_RANGE_CHECK);
   }
 }
 

@@ -16,7 +16,7 @@ namespace cdy::testing {
 
 template <typename Record>
 std::string encoded(const Record& r) {
-  std::vector<uint8_t> bytes(Record::kSize);
+  std::vector<uint8_t> bytes(Record::SIZE);
   r.encode(bytes);
   return std::string(bytes.begin(), bytes.end());
 }

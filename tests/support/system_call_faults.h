@@ -34,17 +34,17 @@ enum class Call {
   Link,
   Unlink
 };
-inline constexpr int kCallKinds = 13;
+inline constexpr int CALL_KINDS = 13;
 
 inline const char* callName(Call call) {
-  static constexpr const char* kNames[kCallKinds] = {
+  static constexpr const char* NAMES[CALL_KINDS] = {
       "open",      "close",  "read",   "write",  "lseek", "fstat", "fsync",
       "ftruncate", "fchmod", "fchown", "rename", "link",  "unlink"};
-  return kNames[static_cast<int>(call)];
+  return NAMES[static_cast<int>(call)];
 }
 
 // The exit status of a process ended at its fault.
-inline constexpr int kKilledStatus = 77;
+inline constexpr int KILLED_STATUS = 77;
 
 // The system calls in force now, put back when this goes, so a test that replaces some of them
 // leaves the real ones to the next test even when it stops half-way.
@@ -95,7 +95,7 @@ class SystemCallFaults {
     if (!counts || fault.at == 0) return false;
     ++matching_;
     if (matching_ != fault.at && !(fault.onward && matching_ > fault.at)) return false;
-    if (fault.kill) ::_exit(kKilledStatus);
+    if (fault.kill) ::_exit(KILLED_STATUS);
     fired_.emplace(kind, path);
     errno = fault.error;
     return true;
@@ -181,7 +181,7 @@ class SystemCallFaults {
   ScopedSystemCalls scoped_;
   long total_ = 0;
   long matching_ = 0;  // calls the fault counts
-  std::array<long, kCallKinds> byKind_{};
+  std::array<long, CALL_KINDS> byKind_{};
   std::map<int, std::string> paths_;
   std::optional<std::pair<Call, std::string>> fired_;
 };

@@ -46,13 +46,13 @@ TEST(PxhostInit, MakesAReadyLiveDataDirectory) {
   fs::path d = dir.path() / "d";
 
   std::vector<uint8_t> players = fileBytes(d / "Patrox.dat");
-  ASSERT_GE(players.size(), 4 * PlayerRecord::kSize);
-  ASSERT_EQ(players.size() % PlayerRecord::kSize, 0u);
+  ASSERT_GE(players.size(), 4 * PlayerRecord::SIZE);
+  ASSERT_EQ(players.size() % PlayerRecord::SIZE, 0u);
   std::set<int> ranks, sexes, weights, pins;
   bool partnered = false;
-  for (std::size_t i = 0; i < players.size() / PlayerRecord::kSize; ++i) {
-    PlayerRecord p = PlayerRecord::decode(
-        ByteSpan(players).subspan(i * PlayerRecord::kSize, PlayerRecord::kSize));
+  for (std::size_t i = 0; i < players.size() / PlayerRecord::SIZE; ++i) {
+    PlayerRecord p =
+        PlayerRecord::decode(ByteSpan(players).subspan(i * PlayerRecord::SIZE, PlayerRecord::SIZE));
     EXPECT_EQ(p.playerNumber, i);
     EXPECT_GE(p.rank, 1);
     EXPECT_LE(p.rank, 10);
@@ -62,7 +62,7 @@ TEST(PxhostInit, MakesAReadyLiveDataDirectory) {
     pins.insert(p.atmPin);
     if (p.partnerNumber != NO_PARTNER) {
       partnered = true;
-      EXPECT_LT(p.partnerNumber, players.size() / PlayerRecord::kSize);
+      EXPECT_LT(p.partnerNumber, players.size() / PlayerRecord::SIZE);
       EXPECT_FALSE(p.partnerName.text().empty());
     }
   }
@@ -73,10 +73,10 @@ TEST(PxhostInit, MakesAReadyLiveDataDirectory) {
   EXPECT_TRUE(partnered);
 
   std::vector<uint8_t> vor = fileBytes(d / "VOR.DAT");
-  ASSERT_EQ(vor.size(), ModuleRegistry::kSize);
+  ASSERT_EQ(vor.size(), ModuleRegistry::SIZE);
   ModuleRegistry registry = ModuleRegistry::decode(vor);
   int academySlots = 0, active = 0, inactive = 0;
-  for (int slot = 0; slot < kModuleSlots; ++slot) {
+  for (int slot = 0; slot < MODULE_SLOTS; ++slot) {
     Text exe = registry.executable[static_cast<std::size_t>(slot)].text();
     Text name = registry.displayName[static_cast<std::size_t>(slot)].text();
     if (exe.empty()) continue;
@@ -90,13 +90,13 @@ TEST(PxhostInit, MakesAReadyLiveDataDirectory) {
   EXPECT_GT(inactive, 0);
 
   std::vector<uint8_t> settings = fileBytes(d / "PXMAINT.DAT");
-  ASSERT_EQ(settings.size(), HostSettings::kSize);
+  ASSERT_EQ(settings.size(), HostSettings::SIZE);
   HostSettings host = HostSettings::decode(settings);
   EXPECT_GT(host.atmSkimPercent, 0);
   EXPECT_GT(host.atmBreakInLimit, 0);
   EXPECT_GT(host.workHoursCeiling, 0);
   EXPECT_TRUE(fs::exists(d / "PARTNER.DAT"));
-  EXPECT_EQ(fs::file_size(d / "PARTNER.DAT"), PartnerTable::kSize);
+  EXPECT_EQ(fs::file_size(d / "PARTNER.DAT"), PartnerTable::SIZE);
   EXPECT_TRUE(fs::exists(d / "PX.3"));
 
   // A directory that already holds players is not overwritten: another node's control file is
@@ -118,8 +118,8 @@ TEST(PxhostInit, TheControlFileExplainsItselfAndFitsThePort) {
   const struct {
     const char* options;
     bool handedOver;
-  } kCases[] = {{"", false}, {" --port 1", true}};
-  for (const auto& c : kCases) {
+  } CASES[] = {{"", false}, {" --port 1", true}};
+  for (const auto& c : CASES) {
     SCOPED_TRACE(c.options);
     FreshDataDirectory dir;
     ASSERT_EQ(pxhost("init " + dir.path().string() + "/d" + c.options), 0);
@@ -193,7 +193,7 @@ TEST(PxhostSend, PostsEveryTagWithItsBodyAsTheHostWritesIt) {
   const struct {
     const char* arguments;
     std::vector<Text> body;
-  } kCases[] = {
+  } CASES[] = {
       {"--tag FLIRT --action 19", {"19"}},
       {"--tag 'FLIRT ANSWER' --action 3 --result 1", {"3", "1"}},
       {"--tag MESSAGE --line 'Hello there' --line '' --line 'bye'", {"Hello there", "", "bye"}},
@@ -206,7 +206,7 @@ TEST(PxhostSend, PostsEveryTagWithItsBodyAsTheHostWritesIt) {
       {"--tag VREAL --line 'Well done' --line 'caf\xC3\xA9'", {"Well done", "caf\x82"}},
   };
   std::string expected;
-  for (const auto& c : kCases) {
+  for (const auto& c : CASES) {
     SCOPED_TRACE(c.arguments);
     std::string said;
     EXPECT_EQ(pxhost("send " + d + " --to 4 --from 1 --date 3/5/97 " + c.arguments, &said), 0)

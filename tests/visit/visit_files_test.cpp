@@ -37,9 +37,9 @@ TEST_F(GameFilesTest, ThePlayerRecordIsReadCountedAndWrittenBackWhole) {
   EXPECT_EQ(s.visit.player, visitor);
   writePlayerRecord(s);
   std::string file = FreshDataDirectory::read("Patrox.dat");
-  ASSERT_EQ(file.size(), 3 * PlayerRecord::kSize);
-  EXPECT_EQ(file.substr(2 * PlayerRecord::kSize), encoded(visitor));
-  EXPECT_EQ(file.substr(0, PlayerRecord::kSize), encoded(player(0, "Ann")));
+  ASSERT_EQ(file.size(), 3 * PlayerRecord::SIZE);
+  EXPECT_EQ(file.substr(2 * PlayerRecord::SIZE), encoded(visitor));
+  EXPECT_EQ(file.substr(0, PlayerRecord::SIZE), encoded(player(0, "Ann")));
   EXPECT_EQ(dir.names(), std::vector<std::string>{"Patrox.dat"});
 }
 
@@ -49,7 +49,7 @@ TEST_F(GameFilesTest, APlayerBeyondTheFileIsAReadPastTheEnd) {
     s.visit.playerIndex = index;
     ProgramEnd end = endingOf([&] { readPlayerRecord(s); });
     EXPECT_TRUE(end.runtimeError);
-    EXPECT_EQ(end.exitCode, kErrorReadPastEnd);
+    EXPECT_EQ(end.exitCode, ERROR_READ_PAST_END);
   }
 }
 
@@ -87,7 +87,7 @@ TEST_F(GameFilesTest, SavingBestTimesToAMissingFileIsTheDoesNotExistEnding) {
   EXPECT_EQ(FreshDataDirectory::read("CDY.ERR"), "");
 }
 
-const std::string kOldBestTimes = "Ann\r\n7000\r\nAnn\r\n6000\r\nAnn\r\n9000\r\n";
+const std::string OLD_BEST_TIMES = "Ann\r\n7000\r\nAnn\r\n6000\r\nAnn\r\n9000\r\n";
 
 // A best-times save that fails at any step of its rewrite leaves the old file whole for every
 // node that reads it next, and nothing of the new one beside it.
@@ -98,15 +98,15 @@ TEST_F(GameFilesTest, ABestTimesSaveThatFailsLeavesTheOldFile) {
     int exitCode;
   } const cases[] = {
       {"the new file cannot be made", {1, Call::Open, EACCES, false, ".tmp"}, 11},
-      {"the disk is full", {1, Call::Write, ENOSPC, false, ".tmp"}, kErrorDiskWrite},
-      {"the flush fails", {1, Call::Sync, EIO, false, ".tmp"}, kErrorDiskWrite},
-      {"the close fails", {1, Call::Close, EIO, false, ".tmp"}, kErrorDiskWrite},
-      {"the rename fails", {1, Call::Rename, EIO, false, ".tmp"}, kErrorDiskWrite},
+      {"the disk is full", {1, Call::Write, ENOSPC, false, ".tmp"}, ERROR_DISK_WRITE},
+      {"the flush fails", {1, Call::Sync, EIO, false, ".tmp"}, ERROR_DISK_WRITE},
+      {"the close fails", {1, Call::Close, EIO, false, ".tmp"}, ERROR_DISK_WRITE},
+      {"the rename fails", {1, Call::Rename, EIO, false, ".tmp"}, ERROR_DISK_WRITE},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     FreshDataDirectory fresh;
-    FreshDataDirectory::write("Highs.dat", kOldBestTimes);
+    FreshDataDirectory::write("Highs.dat", OLD_BEST_TIMES);
     loadBestTimes(s, "Highs.dat");
     s.visit.bestTimes.entries[1].time = 5000;
     ProgramEnd end;
@@ -117,7 +117,7 @@ TEST_F(GameFilesTest, ABestTimesSaveThatFailsLeavesTheOldFile) {
       EXPECT_TRUE(faults.fired());
     }
     EXPECT_EQ(end.exitCode, c.exitCode);
-    EXPECT_EQ(FreshDataDirectory::read("Highs.dat"), kOldBestTimes);
+    EXPECT_EQ(FreshDataDirectory::read("Highs.dat"), OLD_BEST_TIMES);
     // Only the failed open leaves its lock, for the protocol to break.
     std::vector<std::string> left = {"Highs.dat"};
     if (c.exitCode == 11) left = {"Highs.daX", "Highs.dat"};
@@ -130,7 +130,7 @@ TEST_F(GameFilesTest, ABestTimesSaveThatFailsLeavesTheOldFile) {
 // A node killed while it writes the best times: the others keep reading the old file; the next
 // save breaks the lock left behind and clears away the dead node's new file.
 TEST_F(GameFilesTest, ABestTimesWriterKilledMidWriteLeavesTheOldFile) {
-  FreshDataDirectory::write("Highs.dat", kOldBestTimes);
+  FreshDataDirectory::write("Highs.dat", OLD_BEST_TIMES);
   loadBestTimes(s, "Highs.dat");
   s.visit.bestTimes.entries[1].time = 5000;
   for (Call at : {Call::Write, Call::Sync, Call::Rename}) {
@@ -144,8 +144,8 @@ TEST_F(GameFilesTest, ABestTimesWriterKilledMidWriteLeavesTheOldFile) {
     }
     int status = 0;
     ASSERT_EQ(::waitpid(writer, &status, 0), writer);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == testing::kKilledStatus);
-    EXPECT_EQ(FreshDataDirectory::read("Highs.dat"), kOldBestTimes);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == testing::KILLED_STATUS);
+    EXPECT_EQ(FreshDataDirectory::read("Highs.dat"), OLD_BEST_TIMES);
     std::string leftover = "Highs.dat." + std::to_string(writer) + ".tmp";
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"Highs.daX", "Highs.dat", leftover}));
 
@@ -166,7 +166,7 @@ TEST_F(GameFilesTest, TheAcademyRecordIsSavedOnlyIntoAnExistingFile) {
   EXPECT_FALSE(FreshDataDirectory::exists("cdy.dat"));
   writeAcademy("CDY.DAT", {withBests(7000, 7000, 9000), withBests(6000, 6500, 9000)});
   saveAcademyRecord(s, "cdy.dat");
-  EXPECT_EQ(FreshDataDirectory::read("CDY.DAT").substr(AcademyRecord::kSize),
+  EXPECT_EQ(FreshDataDirectory::read("CDY.DAT").substr(AcademyRecord::SIZE),
             encoded(withBests(1, 2, 3)));
   loadAcademyRecord(s, "cdy.dat");
   EXPECT_EQ(s.visit.academy, withBests(1, 2, 3));

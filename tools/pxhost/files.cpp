@@ -35,9 +35,9 @@ template <typename Record>
 std::optional<Record> loadRecord(const std::optional<fs::path>& file, int index) {
   if (!file || index < 0) return std::nullopt;
   std::vector<uint8_t> bytes = readBytes(*file);
-  auto at = static_cast<std::size_t>(index) * Record::kSize;
-  if (at + Record::kSize > bytes.size()) return std::nullopt;
-  return Record::decode(cdy::ByteSpan(bytes).subspan(at, Record::kSize));
+  auto at = static_cast<std::size_t>(index) * Record::SIZE;
+  if (at + Record::SIZE > bytes.size()) return std::nullopt;
+  return Record::decode(cdy::ByteSpan(bytes).subspan(at, Record::SIZE));
 }
 }  // namespace
 
@@ -52,7 +52,7 @@ std::optional<cdy::AcademyRecord> loadAcademy(const fs::path& dir, bool test, in
 int playerCountIn(const fs::path& dir, bool test) {
   std::optional<fs::path> file = findFile(dir, fileSet(test).playerFile);
   if (!file) return 0;
-  return static_cast<int>(fs::file_size(*file) / cdy::PlayerRecord::kSize);
+  return static_cast<int>(fs::file_size(*file) / cdy::PlayerRecord::SIZE);
 }
 
 void reportNoSuchPlayer(const fs::path& dir, bool test, int player) {

@@ -116,11 +116,11 @@ cdy::PlayerRecord demoRecord(int index, const DemoPlayer& d) {
 }
 
 std::vector<uint8_t> playerFile() {
-  std::vector<uint8_t> bytes(DEMO_PLAYERS.size() * cdy::PlayerRecord::kSize);
+  std::vector<uint8_t> bytes(DEMO_PLAYERS.size() * cdy::PlayerRecord::SIZE);
   for (std::size_t i = 0; i < DEMO_PLAYERS.size(); ++i) {
     demoRecord(static_cast<int>(i), DEMO_PLAYERS[i])
-        .encode(cdy::MutableByteSpan(bytes).subspan(i * cdy::PlayerRecord::kSize,
-                                                    cdy::PlayerRecord::kSize));
+        .encode(cdy::MutableByteSpan(bytes).subspan(i * cdy::PlayerRecord::SIZE,
+                                                    cdy::PlayerRecord::SIZE));
   }
   return bytes;
 }
@@ -133,13 +133,13 @@ std::vector<uint8_t> registryFile() {
     registry.executable[slot] = m.executable;
     registry.active[slot] = m.active;
   }
-  std::vector<uint8_t> bytes(cdy::ModuleRegistry::kSize);
+  std::vector<uint8_t> bytes(cdy::ModuleRegistry::SIZE);
   registry.encode(bytes);
   return bytes;
 }
 
 std::vector<uint8_t> hostSettingsFile() {
-  std::vector<uint8_t> bytes(cdy::HostSettings::kSize);
+  std::vector<uint8_t> bytes(cdy::HostSettings::SIZE);
   cdy::putI32(bytes, 224, SKIM_PERCENT);
   cdy::putI32(bytes, 228, BREAK_IN_LIMIT);
   cdy::putI32(bytes, 300, WORK_HOURS_CEILING);
@@ -159,7 +159,7 @@ std::vector<uint8_t> partnerTableFile() {
     e.marks = {cdy::PartnerTable::CLEARED, cdy::PartnerTable::CLEARED, DEMO_PLAYERS[partner].rank,
                partner};
   }
-  std::vector<uint8_t> bytes(cdy::PartnerTable::kSize);
+  std::vector<uint8_t> bytes(cdy::PartnerTable::SIZE);
   table.encode(bytes);
   return bytes;
 }

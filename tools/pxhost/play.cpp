@@ -20,10 +20,10 @@ int academySlot(const fs::path& dir) {
   std::optional<fs::path> file = findFile(dir, "VOR.DAT");
   if (!file) return ACADEMY_SLOT;
   std::vector<uint8_t> bytes = readBytes(*file);
-  if (bytes.size() < cdy::ModuleRegistry::kSize) return ACADEMY_SLOT;
+  if (bytes.size() < cdy::ModuleRegistry::SIZE) return ACADEMY_SLOT;
   cdy::ModuleRegistry registry =
-      cdy::ModuleRegistry::decode(cdy::ByteSpan(bytes).first(cdy::ModuleRegistry::kSize));
-  for (int slot = 0; slot < cdy::kModuleSlots; ++slot) {
+      cdy::ModuleRegistry::decode(cdy::ByteSpan(bytes).first(cdy::ModuleRegistry::SIZE));
+  for (int slot = 0; slot < cdy::MODULE_SLOTS; ++slot) {
     if (registry.executable[static_cast<std::size_t>(slot)].text() == "CDY.EXE") return slot;
   }
   return ACADEMY_SLOT;
