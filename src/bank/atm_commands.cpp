@@ -9,6 +9,7 @@
 
 #include "bank/atm_steps.h"
 #include "bank/robbed_accounts.h"
+#include "base/ascii.h"
 #include "base/ending.h"
 #include "door/input.h"
 #include "door/output.h"

@@ -4,8 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
-
+#include "base/ascii.h"
 #include "base/system_calls.h"
 
 namespace cdy {
@@ -14,16 +13,6 @@ namespace {
 bool isRegularFile(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -43,7 +32,7 @@ std::optional<std::string> resolveFileName(std::string_view name) {
   if (dir == nullptr) return std::nullopt;
   std::optional<std::string> found;
   while (const dirent* entry = ::readdir(dir)) {
-    if (!sameNameIgnoringCase(entry->d_name, base)) continue;
+    if (!sameIgnoringCase(entry->d_name, base)) continue;
     std::string candidate = prefix + entry->d_name;
     if (isRegularFile(candidate)) {
       found = candidate;

@@ -1,6 +1,7 @@
 #include "base/text.h"
 
 #include <cstdint>
+#include <string>
 
 namespace cdy {
 
@@ -19,6 +20,18 @@ int32_t textToNumber(std::string_view s) {
   if (negative) value = -value;
   if (value > INT32_MAX || value < INT32_MIN) return 0;
   return static_cast<int32_t>(value);
+}
+
+Text numberToText(int32_t value) { return Text(std::to_string(value)); }
+
+Text formatNumber(int32_t value) {
+  std::string digits = std::to_string(value < 0 ? -int64_t{value} : int64_t{value});
+  std::string grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped.push_back(',');
+    grouped.push_back(digits[i]);
+  }
+  return Text(value < 0 ? "-" + grouped : grouped);
 }
 
 }  // namespace cdy

@@ -76,4 +76,9 @@ class Text {
 // leading blanks allowed. Anything else (or a value out of range) gives 0.
 int32_t textToNumber(std::string_view s);
 
+// Decimal, a leading "-" for negatives, no thousands separators (the files' numbers).
+Text numberToText(int32_t value);
+// Decimal with a comma between every group of three digits from the right (1,234; -1,000).
+Text formatNumber(int32_t value);
+
 }  // namespace cdy

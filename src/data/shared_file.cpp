@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ascii.h"
 #include "base/ending.h"
 #include "base/file_names.h"
 
@@ -46,12 +46,6 @@ std::optional<Identity> identityOfPath(const std::string& path) {
   return identityOf(info);
 }
 
-std::string upperCase(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
 std::string directoryOf(const std::string& path) {
   std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -60,7 +54,7 @@ std::string directoryOf(const std::string& path) {
 // The OS lock: one byte of the directory's lock file, chosen by the lock name, held through an
 // open file description so that closing any other descriptor never drops it.
 off_t osLockOffset(const std::string& lockPath) {
-  std::string key = upperCase(lockPath.substr(directoryOf(lockPath).size()));
+  std::string key = upperCaseString(lockPath.substr(directoryOf(lockPath).size()));
   uint64_t hash = 14695981039346656037ull;
   for (char c : key) hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211ull;
   return static_cast<off_t>(hash & 0x3FFFFFFFFFFFFFFFull);
@@ -185,7 +179,7 @@ std::string ownTemporaryName(const std::string& path) {
 std::optional<pid_t> temporaryOwner(std::string_view entry, std::string_view base) {
   std::string_view suffix = TEMPORARY_SUFFIX;
   if (entry.size() <= base.size() + 1 + suffix.size()) return std::nullopt;
-  if (upperCase(entry.substr(0, base.size())) != upperCase(base)) return std::nullopt;
+  if (upperCaseString(entry.substr(0, base.size())) != upperCaseString(base)) return std::nullopt;
   if (entry[base.size()] != '.' || !entry.ends_with(suffix)) return std::nullopt;
   std::string_view digits = entry.substr(base.size() + 1);
   digits.remove_suffix(suffix.size());

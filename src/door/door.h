@@ -9,6 +9,7 @@
 
 #include "base/clock.h"
 #include "base/console.h"
+#include "base/keys.h"
 #include "base/random.h"
 #include "base/text.h"
 #include "door/door_config.h"
@@ -19,7 +20,6 @@
 
 namespace cdy {
 
-inline constexpr char REDRAW_KEY = 3;
 inline constexpr const char* PROGRAM_TITLE = "Cadetry v2.56";
 
 struct CallerTexts {

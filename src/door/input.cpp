@@ -1,7 +1,9 @@
 #include "door/input.h"
 
+#include "base/ascii.h"
 #include "base/ending.h"
 #include "base/hangup.h"
+#include "base/keys.h"
 #include "door/caller_keys.h"
 #include "door/output.h"
 #include "door/status_line.h"
@@ -9,13 +11,9 @@
 namespace cdy {
 namespace {
 
-constexpr char CTRL_A = 1;
-constexpr char CTRL_N = 14;
 constexpr int16_t RELEASE_PASS = 99;
 constexpr int16_t CHECK_PASS = 1;
 constexpr int16_t LAST_PASS = 100;
-
-char toUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 bool isPrintableKey(uint8_t key) {
   switch (key) {
@@ -92,8 +90,8 @@ char readKey(Door& door) {
   char key = 0;
   do {
     key = waitKey(door);
-    if (key == CTRL_N) key = CTRL_A;
-  } while (key == 0 || key == CTRL_A);
+    if (key == KEY_CTRL_N) key = KEY_CTRL_A;
+  } while (key == 0 || key == KEY_CTRL_A);
   return key;
 }
 
@@ -111,7 +109,7 @@ char readHotkey(Door& door, std::string_view allowed) {
     } else {
       in.redrawContext = NO_REDRAW_CONTEXT;
     }
-    in.lastKey = toUpper(in.lastKey);
+    in.lastKey = toUpperAscii(in.lastKey);
   } while (allowed.find(in.lastKey) == std::string_view::npos);
   return in.lastKey;
 }

@@ -1,5 +1,7 @@
 #include "door/local_ansi.h"
 
+#include "base/keys.h"
+
 #include <array>
 #include <optional>
 #include <string_view>
@@ -12,10 +14,6 @@ namespace {
 constexpr std::array<int, 8> NORMAL_COLOR = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr std::array<int, 8> BRIGHT_COLOR = {8, 12, 10, 14, 9, 13, 11, 15};
 
-constexpr uint8_t ESCAPE = 27;
-constexpr uint8_t FORM_FEED = 12;
-constexpr uint8_t TAB = 9;
-constexpr uint8_t CARRIAGE_RETURN = 13;
 constexpr uint8_t SHOW_COLLECTED = 14;  // final byte that shows the collected text
 
 constexpr std::string_view FINAL_BYTES = "ABCDHfJmKksu\x0E";
@@ -159,12 +157,12 @@ void collect(Door& door, uint8_t byte) {
     endSequence(st);
     st.bold = false;
     st.blink = false;
-    door.screen.putByte(ESCAPE);
+    door.screen.putByte(KEY_ESCAPE);
     return;
   }
   st.expectBracket = false;
   st.sequence += static_cast<char>(byte);
-  if (byte == CARRIAGE_RETURN) {
+  if (byte == KEY_ENTER) {
     endSequence(st);
   } else if (FINAL_BYTES.find(static_cast<char>(byte)) != std::string_view::npos) {
     Text sequence = st.sequence;
@@ -186,11 +184,11 @@ void localAnsiWrite(Door& door, std::string_view text) {
     auto byte = static_cast<uint8_t>(c);
     if (door.ansi.inSequence) {
       collect(door, byte);
-    } else if (byte == FORM_FEED) {
+    } else if (byte == KEY_FORM_FEED) {
       door.screen.clearWindow();
-    } else if (byte == TAB) {
+    } else if (byte == KEY_TAB) {
       writeTab(door.screen);
-    } else if (byte == ESCAPE) {
+    } else if (byte == KEY_ESCAPE) {
       door.ansi.inSequence = true;
       door.ansi.expectBracket = true;
       door.ansi.sequence = Text();

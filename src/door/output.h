@@ -32,14 +32,6 @@ void sendRemote(Door& door, std::string_view bytes);
 // and pause, so the caller always sees what the game has shown before it waits.
 void flushCaller(Door& door);
 
-// Text utilities.
-Text centerText(std::string_view text, int width);
-Text stripColorCodes(std::string_view text);
-Text formatNumber(int32_t value);
-Text numberToText(int32_t value);
-Text properCase(std::string_view text);
-Text upperCase(std::string_view text);
-
 // Prompts. The press-a-key prompt "<10-4>" after `text`, with blank lines around it by `mode`.
 enum class PauseMode : uint8_t {
   BlankAfter = 0,   // a blank line after the prompt

@@ -8,7 +8,7 @@
 #include <csignal>
 #include <string_view>
 
-#include "door/cp437.h"
+#include "base/cp437.h"
 
 namespace cdy {
 namespace {

@@ -1,5 +1,6 @@
 // The sysop's chat on rows 19..24 of both screens: the caller types in yellow, the sysop in
 // white, and the five rows below the banner are used as two halves that are cleared in turn.
+#include "base/keys.h"
 #include "door/input.h"
 #include "door/output.h"
 #include "door/status_line.h"
@@ -14,9 +15,6 @@ constexpr int FIRST_ROW = 20;
 constexpr int LAST_ROW = 24;
 constexpr int LOWER_HALF_ROW = 22;
 constexpr int WRAP_COLUMN = 75;
-constexpr char ESC = 27;
-constexpr char BACKSPACE = 8;
-constexpr char ENTER = 13;
 
 struct ChatState {
   Text word;            // the word being typed
@@ -95,11 +93,11 @@ void typeKey(Door& door, ChatState& chat, char key) {
     chat.remote = door.in.keyFromRemote;
     setForeground(door, chat.remote ? 14 : 15);
   }
-  if (key != BACKSPACE || column(door) >= 3) printText(door, std::string_view(&key, 1));
-  if (key == BACKSPACE) {
+  if (key != KEY_BACKSPACE || column(door) >= 3) printText(door, std::string_view(&key, 1));
+  if (key == KEY_BACKSPACE) {
     printText(door, " \x08");
     chat.word.popBack();
-  } else if (key == ENTER) {
+  } else if (key == KEY_ENTER) {
     enter(door, chat);
   } else if (key == ' ') {
     chat.wordStart = column(door);
@@ -116,7 +114,7 @@ void sysopChat(Door& door) {
   openChat(door);
   ChatState chat;
   char key = 0;
-  while (key != ESC) {
+  while (key != KEY_ESCAPE) {
     key = readKey(door);
     typeKey(door, chat, key);
   }

@@ -6,14 +6,12 @@
 #include <cerrno>
 #include <string_view>
 
-#include "door/cp437.h"
+#include "base/cp437.h"
+#include "base/keys.h"
 
 namespace cdy {
 namespace {
 
-constexpr uint8_t ESCAPE = 27;
-constexpr uint8_t DELETE = 127;
-constexpr uint8_t BACKSPACE = 8;
 constexpr std::size_t LONGEST_SEQUENCE = 16;
 
 struct SequenceKey {
@@ -80,7 +78,7 @@ void KeyDecoder::feed(uint8_t byte, Time now) {
   }
   if (held_.empty()) {
     start(byte);
-  } else if (static_cast<uint8_t>(held_[0]) == ESCAPE) {
+  } else if (static_cast<uint8_t>(held_[0]) == KEY_ESCAPE) {
     continueEscape(byte);
   } else {
     continueUtf8(byte);
@@ -88,10 +86,10 @@ void KeyDecoder::feed(uint8_t byte, Time now) {
 }
 
 void KeyDecoder::start(uint8_t byte) {
-  if (byte == ESCAPE) {
+  if (byte == KEY_ESCAPE) {
     held_.assign(1, static_cast<char>(byte));
-  } else if (byte == DELETE) {
-    keys_.push_back(BACKSPACE);  // the terminal's backspace key
+  } else if (byte == KEY_DELETE) {
+    keys_.push_back(KEY_BACKSPACE);  // the terminal's backspace key
   } else if (byte == 0) {
     extended(SCAN_CTRL_2);  // a bare NUL would read as the start of an extended key
   } else if (byte < 0x80 || source_ == KeySource::Caller) {
@@ -110,7 +108,7 @@ void KeyDecoder::continueEscape(uint8_t byte) {
       held_.clear();  // Alt and a key: the PC's Alt keys have no meaning here
     } else {
       held_.clear();
-      keys_.push_back(ESCAPE);
+      keys_.push_back(KEY_ESCAPE);
       start(byte);
     }
     return;
@@ -154,7 +152,7 @@ void KeyDecoder::finishSequence() {
 
 void KeyDecoder::expire(Time now) {
   if (held_.empty() || now < deadline()) return;
-  if (held_ == "\x1B") keys_.push_back(ESCAPE);
+  if (held_ == "\x1B") keys_.push_back(KEY_ESCAPE);
   held_.clear();
 }
 

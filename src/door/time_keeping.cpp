@@ -1,5 +1,6 @@
 // The time keeping of the key wait: the status-line clock, the inactivity exit and the time-limit
 // exit, all measured on the local clock's hours, minutes and seconds of the day.
+#include "base/color_text.h"
 #include "base/ending.h"
 #include "door/input.h"
 #include "door/local_ansi.h"

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/color_text.h"
 #include "base/ending.h"
 #include "door/input.h"
 #include "door/output.h"

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/color_text.h"
 #include "base/ending.h"
 #include "door/door.h"
 #include "door/output.h"

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "base/color_text.h"
 #include "base/ending.h"
 #include "door/input.h"
 #include "door/output.h"

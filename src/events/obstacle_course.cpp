@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/keys.h"
 #include "door/input.h"
 #include "door/output.h"
 #include "events/best_time_holders.h"
@@ -33,7 +34,6 @@ constexpr std::string_view DONE_COLOR = "`@";
 constexpr std::string_view OPEN_COLOR = "`!";
 constexpr std::string_view CHOICE_PROMPT = "`3Your Choice `9[`!Q`9] `3: ";
 constexpr std::string_view COURSE_KEYS = "\r123Q";
-constexpr char ENTER = '\r';
 constexpr std::string_view BEAT_LEAD = "`!Great job!  `3You beat your best time and gain `!";
 constexpr std::string_view BEAT_END = " `3esteem!";
 
@@ -93,9 +93,9 @@ void runObstacleCourse(Session& s) {
       choice->run(s);
       pauseForKey(s.door, COURSE_PAUSE_BLANKS, PauseMode::BlankBefore);
     }
-    if (key != ENTER) clearCourseRows(s);
-  } while (key != 'Q' && key != ENTER && !allRunsDone(s.visit.academy));
-  if (allRunsDone(s.visit.academy) || key == ENTER) clearCourseRows(s);
+    if (key != KEY_ENTER) clearCourseRows(s);
+  } while (key != 'Q' && key != KEY_ENTER && !allRunsDone(s.visit.academy));
+  if (allRunsDone(s.visit.academy) || key == KEY_ENTER) clearCourseRows(s);
 }
 
 void startRunRows(Session& s) {

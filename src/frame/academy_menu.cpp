@@ -1,9 +1,10 @@
 #include "frame/academy_menu.h"
 
+#include <algorithm>
 #include <array>
-#include <cctype>
 
 #include "bank/atm.h"
+#include "base/color_text.h"
 #include "door/input.h"
 #include "door/output.h"
 #include "events/crime_scene.h"
@@ -78,8 +79,7 @@ bool visitOver(const Session& s) { return s.visit.seriouslyInjured || s.visit.pl
 
 // One pass of the loop; returns the command that ran (NO_COMMAND for a refused key).
 char menuPass(Session& s) {
-  auto key =
-      static_cast<char>(std::toupper(static_cast<unsigned char>(readHotkey(s.door, MENU_KEYS))));
+  char key = readHotkey(s.door, MENU_KEYS);
   const MenuCommand* command = findCommand(key);
   if (command == nullptr || command->refused(s)) return NO_COMMAND;
   command->run(s);
@@ -90,11 +90,7 @@ char menuPass(Session& s) {
 }  // namespace
 
 void measureAlias(Session& s) {
-  Text alias = s.visit.player.alias.text();
-  std::size_t codes = 0;
-  for (std::size_t i = 0; i < alias.size(); ++i) codes += alias[i] == '`' ? 1 : 0;
-  std::size_t width = alias.size() > 2 * codes ? alias.size() - 2 * codes : 0;
-  s.visit.aliasWidth = static_cast<uint8_t>(width);
+  s.visit.aliasWidth = static_cast<uint8_t>(std::max(0, visibleWidth(s.visit.player.alias.text())));
 }
 
 void runAcademyMenu(Session& s) {

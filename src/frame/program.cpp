@@ -8,10 +8,10 @@
 #include <string>
 
 #include "base/clock.h"
+#include "base/cp437.h"
 #include "base/ending.h"
 #include "base/hangup.h"
 #include "base/random.h"
-#include "door/cp437.h"
 #include "door/local_console.h"
 #include "door/renderer.h"
 #include "frame/exit_procedure.h"

@@ -7,14 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "base/keys.h"
 #include "door/input.h"
 #include "door/output.h"
 
 namespace cdy {
 namespace {
-
-constexpr char BACKSPACE = 8;
-constexpr char ENTER = 13;
 
 constexpr std::string_view BLUE_BLANK = "\x1B[;44m ";
 constexpr std::string_view ECHO_COLORS = "\x1B[;44m\x1B[1;33m";
@@ -22,7 +20,7 @@ constexpr std::string_view ERASE_LAST = "\x08\x1B[;44m \x08";
 constexpr std::string_view FIELD_END = "\x1B[0;40m";
 
 bool accepted(const Visit& v, char key) {
-  if (key == BACKSPACE || key == ENTER || (key >= '0' && key <= '9')) return true;
+  if (key == KEY_BACKSPACE || key == KEY_ENTER || (key >= '0' && key <= '9')) return true;
   return !v.fieldDigitsOnly && (key == 'A' || key == 'a');
 }
 
@@ -50,8 +48,8 @@ const Text& readField(Session& s, uint8_t maxLength) {
   printColor(door, "`$");
   drawField(door, maxLength);
   Text typed;
-  for (char key = readAcceptedKey(s); key != ENTER; key = readAcceptedKey(s)) {
-    if (key == BACKSPACE) {
+  for (char key = readAcceptedKey(s); key != KEY_ENTER; key = readAcceptedKey(s)) {
+    if (key == KEY_BACKSPACE) {
       if (typed.empty()) continue;
       typed.popBack();
       printText(door, ERASE_LAST);

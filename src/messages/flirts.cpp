@@ -1,10 +1,10 @@
 #include "messages/flirts.h"
 
+#include "base/color_text.h"
 #include "door/input.h"
 #include "door/output.h"
 #include "messages/field_sums.h"
 #include "messages/message_file.h"
-#include "messages/shown_text.h"
 
 namespace cdy {
 

@@ -2,19 +2,14 @@
 
 #include <string>
 
+#include "base/color_text.h"
+#include "base/keys.h"
 #include "door/input.h"
 #include "door/output.h"
 #include "messages/message_file.h"
-#include "messages/shown_text.h"
 
 namespace cdy {
 namespace {
-
-constexpr char BACKSPACE = 8;
-constexpr char DELETE_KEY = 127;
-constexpr char ENTER = 13;
-constexpr char ESCAPE = 27;
-constexpr char BLANK = ' ';
 
 constexpr int PROMPT_COLUMN = 4;
 constexpr int TEXT_COLUMN = 5;
@@ -25,10 +20,16 @@ constexpr std::string_view ERASE_ONE = "\x08 \x08";
 constexpr uint8_t MAX_EDITOR_LINES = 15;  // the line buffer holds one line past the limit
 
 // The one place that says which keys erase: Backspace, and DEL as a caller's terminal sends it.
-bool isBackspace(char key) { return key == BACKSPACE || key == DELETE_KEY; }
+bool isBackspace(char key) { return key == KEY_BACKSPACE || key == KEY_DELETE; }
+
+// A key that is stored in a message: printable ASCII and the code page's graphic characters.
+bool isStorableKey(char key) {
+  auto c = static_cast<unsigned char>(key);
+  return !isControlByte(c) && c != 0xFF;  // 0xFF: the non-breaking blank
+}
 
 bool onlyBlanks(const Text& line) {
-  return line.view().find_first_not_of(BLANK) == std::string_view::npos;
+  return line.view().find_first_not_of(KEY_BLANK) == std::string_view::npos;
 }
 
 class LineEditor {
@@ -62,11 +63,11 @@ class LineEditor {
   }
 
   void handle(char key) {
-    if (key == ESCAPE) {
+    if (key == KEY_ESCAPE) {
       done_ = true;
     } else if (isBackspace(key)) {
       erase();
-    } else if (key == ENTER) {
+    } else if (key == KEY_ENTER) {
       printText(door_, "\r");
       commitWord();
       if (!line().empty() && onlyBlanks(line())) {
@@ -77,9 +78,9 @@ class LineEditor {
       word_ = Text();
     } else if (isStorableKey(key)) {
       printText(door_, std::string(1, key));
-      if (key == BLANK) {
+      if (key == KEY_BLANK) {
         commitWord();
-        line() += BLANK;
+        line() += KEY_BLANK;
         line().truncate(TEXT_LINE_LENGTH);
         lastBlankColumn_ = column();
       } else {
@@ -101,7 +102,7 @@ class LineEditor {
       return;
     }
     line().popBack();
-    std::size_t blank = line().view().rfind(BLANK);
+    std::size_t blank = line().view().rfind(KEY_BLANK);
     lastBlankColumn_ =
         blank == std::string_view::npos ? 0 : TEXT_COLUMN + 1 + static_cast<int>(blank);
   }

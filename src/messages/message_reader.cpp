@@ -9,6 +9,8 @@
 #include <limits>
 #include <string>
 
+#include "base/color_text.h"
+#include "base/keys.h"
 #include "door/input.h"
 #include "door/output.h"
 #include "messages/field_sums.h"
@@ -18,7 +20,6 @@
 #include "messages/message_file.h"
 #include "messages/partner_requests.h"
 #include "messages/reading_state.h"
-#include "messages/shown_text.h"
 #include "visit/visit_files.h"
 
 namespace cdy {
@@ -31,7 +32,6 @@ constexpr int BODY_COLUMN = 4;
 constexpr int BODY_WIDTH = 75;  // columns 4 to 78
 constexpr int PAGE_LINES = 5;
 constexpr int REPLY_LINES = 5;
-constexpr char ENTER = 13;
 constexpr int FIRST_POCKET_ITEM = 0;
 constexpr int LAST_POCKET_ITEM = 60;
 constexpr int MAX_PLAYER_NUMBER = 255;
@@ -103,11 +103,6 @@ bool namesSender(const Session& s, const MessageInReading& m) {
   bool anonymous = m.kind == MessageKind::Tampered || m.kind == MessageKind::Sabotage ||
                    m.kind == MessageKind::Commendation;
   return !anonymous && !fromThemselves(s, m);
-}
-
-int visibleWidth(std::string_view text) {
-  auto codes = std::count(text.begin(), text.end(), '`');
-  return static_cast<int>(text.size()) - 2 * static_cast<int>(codes);
 }
 
 bool validAction(int32_t action) { return action >= 0 && action < FLIRT_ACTION_COUNT; }
@@ -380,7 +375,7 @@ class MessageWindow {
       int32_t pageEnd = std::min(last + PAGE_LINES, count);
       for (int32_t i = last + 1; i <= pageEnd; ++i) {
         int row = door_.screen.cursorRow();
-        printColor(door_, fitToWidth(harmless(v.messageLines[static_cast<std::size_t>(i)]).view(),
+        printColor(door_, cutToWidth(harmless(v.messageLines[static_cast<std::size_t>(i)]).view(),
                                      BODY_WIDTH));
         moveCursor(door_, BODY_COLUMN, row + 1);
       }
@@ -389,7 +384,7 @@ class MessageWindow {
       int column = drawBottomBar(moreLines, m.moreMessages);
       if (firstPage) answerStep(m, column);
       char key = waitForEnterOrReply();
-      if (!moreLines && reply && key != ENTER) writeReply(m);
+      if (!moreLines && reply && key != KEY_ENTER) writeReply(m);
       if (moreLines) {
         blankBodyArea(door_);
         moveCursor(door_, BODY_COLUMN, FIRST_BODY_ROW);
@@ -415,12 +410,12 @@ class MessageWindow {
   char waitForEnterOrReply() {
     for (;;) {
       char key = readKey(door_);
-      if (key == ENTER || key == 'R' || key == 'r') return key;
+      if (key == KEY_ENTER || key == 'R' || key == 'r') return key;
     }
   }
 
   void waitForEnter() {
-    while (readKey(door_) != ENTER) {
+    while (readKey(door_) != KEY_ENTER) {
     }
   }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "base/color_text.h"
 #include "base/file_names.h"
 #include "data/shared_file.h"
 #include "door/output.h"

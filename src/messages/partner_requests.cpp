@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/color_text.h"
 #include "base/file_names.h"
 #include "data/shared_file.h"
 #include "door/input.h"
@@ -11,7 +12,6 @@
 #include "messages/field_sums.h"
 #include "messages/message_file.h"
 #include "messages/newspaper.h"
-#include "messages/shown_text.h"
 
 namespace cdy {
 namespace {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/color_text.h"
 #include "base/file_names.h"
 #include "door/input.h"
 #include "door/output.h"
@@ -25,23 +26,9 @@ Text fourDigits(int value) {
   return Text(digits);
 }
 
-// Removes colour codes: a walk goes once over the positions the name had when it began and
-// deletes a backtick found at a position together with the character after it, then looks at the
-// next position; what moved into the position just looked at waits for the next walk. Walks are
-// repeated while a backtick is left, so "`a``b" loses everything but "`1`2Joe" keeps "Joe".
-Text withoutColorCodes(Text name) {
-  while (name.find('`') != std::string::npos) {
-    const std::size_t length = name.size();
-    for (std::size_t i = 0; i < length; ++i) {
-      if (i < name.size() && name[i] == '`') name.erase(i, 2);
-    }
-  }
-  return name;
-}
-
 // A holder's name as the board shows it: its first 17 characters and a blank.
 Text boardHolderName(const Text& holderName) {
-  Text name = withoutColorCodes(holderName);
+  Text name = stripColorCodesByWalks(holderName);
   while (name.size() < HOLDER_WIDTH) name += ' ';
   name.truncate(HOLDER_WIDTH);
   name.setByte(HOLDER_WIDTH - 1, ' ');

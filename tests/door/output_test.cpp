@@ -1,4 +1,6 @@
 #include "door/output.h"
+#include "base/ascii.h"
+#include "base/color_text.h"
 
 #include <gtest/gtest.h>
 

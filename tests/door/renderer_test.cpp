@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "door/cp437.h"
+#include "base/cp437.h"
 #include "door/pty.h"
 
 namespace cdy {

@@ -1,10 +1,9 @@
-#include <strings.h>
-
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "base/ascii.h"
 #include "pxhost.h"
 
 namespace pxhost {
@@ -12,7 +11,7 @@ namespace pxhost {
 std::optional<fs::path> findFile(const fs::path& dir, const std::string& name) {
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(dir, error)) {
-    if (entry.is_regular_file() && strcasecmp(entry.path().filename().c_str(), name.c_str()) == 0) {
+    if (entry.is_regular_file() && cdy::sameIgnoringCase(entry.path().filename().string(), name)) {
       return entry.path();
     }
   }

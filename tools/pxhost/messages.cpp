@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "base/cp437.h"
 #include "base/ending.h"
 #include "base/text.h"
 #include "data/shared_file.h"
-#include "door/cp437.h"
 #include "door/door.h"
 #include "messages/message_body.h"
 #include "messages/message_file.h"

@@ -7,15 +7,11 @@
 #include <cerrno>
 #include <csignal>
 
-#include "door/output.h"
+#include "base/color_text.h"
+#include "base/keys.h"
 
 namespace pxhost {
 namespace {
-
-constexpr uint8_t CR = 13;
-constexpr uint8_t LF = 10;
-constexpr uint8_t BACKSPACE = 8;
-constexpr uint8_t DEL = 127;
 
 // What the server agrees to when the client asks: it echoes and suppresses go-ahead, and both
 // sides may send binary; every other option is refused.
@@ -129,11 +125,11 @@ std::optional<int> choosePlayer(TelnetCaller& caller, const std::vector<std::str
       caller.send("\r\nGoodbye.\r\n");
       return std::nullopt;
     }
-    bool enter = *key == CR || *key == LF;
+    bool enter = *key == cdy::KEY_ENTER || *key == cdy::KEY_LINE_FEED;
     if (*key >= '0' && *key <= '9' && typed.size() < 3) {
       typed.push_back(static_cast<char>(*key));
       caller.send(std::string(1, static_cast<char>(*key)));
-    } else if ((*key == BACKSPACE || *key == DEL) && !typed.empty()) {
+    } else if ((*key == cdy::KEY_BACKSPACE || *key == cdy::KEY_DELETE) && !typed.empty()) {
       typed.pop_back();
       caller.send("\b \b");
     }

@@ -1,4 +1,4 @@
-#include "door/cp437.h"
+#include "base/cp437.h"
 
 namespace cdy {
 
