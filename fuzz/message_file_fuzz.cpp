@@ -14,16 +14,22 @@
 #include <string>
 #include <string_view>
 
+#include "base/console.h"
 #include "base/ending.h"
-#include "messages/message_body.h"
-#include "messages/message_file.h"
-#include "visit/session.h"
+#include "data/message_body.h"
+#include "data/message_file.h"
 
 namespace {
 
 constexpr std::string_view MARKER =
     "\xAE"
     "EOM\xAF";
+
+// Nothing to show and nothing to wait for: no other node shares the scratch directory.
+struct NoConsole final : cdy::Console {
+  void showNotice(std::string_view) override {}
+  void wait(std::chrono::milliseconds) override {}
+};
 
 char scratch[] = "/tmp/cdy-message-fuzz-XXXXXX";
 
@@ -67,16 +73,18 @@ std::optional<std::string> readFile(const char* name) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void checkBodies(const cdy::TakenMessage& m) {
+// The body the file held read by every tag's rule.
+void checkBodies(std::string_view file) {
+  cdy::MessageCut cut = cdy::cutOldestMessage(file);
   for (int k = 0; k <= static_cast<int>(cdy::MessageKind::Commendation); ++k) {
-    cdy::MessageBody body = cdy::readMessageBody(static_cast<cdy::MessageKind>(k), m.body);
+    cdy::MessageBody body = cdy::readMessageBody(static_cast<cdy::MessageKind>(k), cut.body);
     if (body.freeLineCount < 0 || body.freeLineCount > cdy::MAX_FREE_TEXT_LINES) std::abort();
     if (body.items.size() > cdy::MAX_ITEMS) std::abort();
     for (const cdy::Text& t : body.texts) {
       if (t.size() > cdy::TEXT_LINE_LENGTH) std::abort();
     }
   }
-  if (m.date.size() > cdy::DATE_LENGTH) std::abort();
+  if (cut.header.date.size() > cdy::DATE_LENGTH) std::abort();
 }
 
 }  // namespace
@@ -88,10 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream out("OLM.1", std::ios::binary | std::ios::trunc);
     out << file;
   }
-  cdy::Session s;
-  s.visit.playerIndex = 1;
+  NoConsole console;
   try {
-    std::optional<cdy::TakenMessage> taken = cdy::takeOldestMessage(s);
+    std::optional<cdy::TakenMessage> taken = cdy::takeOldestMessage(console, 1);
     bool headerWhole = lineCount(file) > 4;
     if (taken.has_value() != headerWhole) std::abort();
     std::optional<std::string> after = readFile("OLM.1");
@@ -99,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (rest.empty() ? after.has_value() : after != rest) std::abort();
     if (taken) {
       if (taken->moreMessages != !rest.empty()) std::abort();
-      checkBodies(*taken);
+      checkBodies(file);
     }
     if (readFile("TempM.1") || readFile("OLM.1X") || readFile("TempM.1X")) std::abort();
   } catch (const cdy::ProgramEnd&) {

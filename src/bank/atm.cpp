@@ -12,11 +12,11 @@
 
 #include "bank/atm_steps.h"
 #include "base/ending.h"
+#include "data/newspaper.h"
 #include "data/shared_file.h"
+#include "door/field_editor.h"
 #include "door/input.h"
 #include "door/output.h"
-#include "messages/field_editor.h"
-#include "messages/newspaper.h"
 #include "screens/art_screens.h"
 #include "visit/visit_files.h"
 
@@ -58,16 +58,13 @@ void scanAccounts(Session& s, AtmState& atm) {
 // Asked again until it is 0 (leave) or a PIN of four digits.
 int32_t enterPin(Session& s) {
   Door& door = s.door;
-  Visit& v = s.visit;
   int32_t pin = 0;
   do {
     moveCursor(door, 1, PIN_ROW);
     printColor(door, PIN_PROMPT);
     moveCursor(door, PIN_FIELD_COLUMN, PIN_ROW);
     clearToLineEnd(door);
-    v.fieldMasked = v.fieldDigitsOnly = true;
-    pin = textToNumber(readField(s, PIN_LENGTH));
-    v.fieldMasked = v.fieldDigitsOnly = false;
+    pin = textToNumber(readField(door, FieldOptions{PIN_LENGTH, true, true}));
   } while (pin != 0 && (pin < LOWEST_PIN || pin > HIGHEST_PIN));
   return pin;
 }

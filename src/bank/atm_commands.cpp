@@ -8,13 +8,13 @@
 #include <string_view>
 
 #include "bank/atm_steps.h"
-#include "bank/robbed_accounts.h"
 #include "base/ascii.h"
 #include "base/ending.h"
+#include "data/message_file.h"
+#include "data/robbed_accounts.h"
+#include "door/field_editor.h"
 #include "door/input.h"
 #include "door/output.h"
-#include "messages/field_editor.h"
-#include "messages/message_file.h"
 #include "screens/art_screens.h"
 #include "visit/visit_files.h"
 
@@ -51,24 +51,25 @@ void addMoney(int32_t& money, int32_t amount) {
 
 // Asked for on row 23 until it is neither below 0 nor above the limit; 0 (an empty field)
 // cancels.
-int32_t askAmount(Session& s, AtmState& atm, std::string_view question, int32_t limit) {
+int32_t askAmount(Session& s, const AtmState& atm, std::string_view question, int32_t limit) {
   moveCursor(s.door, ATM_COLUMN, AMOUNT_ROW);
   printColor(s.door, question);
+  int32_t amount = 0;
   do {
-    enterAmount(s, atm);
-  } while (atm.amountEntered != 0 && (atm.amountEntered < 0 || atm.amountEntered > limit));
-  return atm.amountEntered;
+    amount = enterAmount(s, atm);
+  } while (amount != 0 && (amount < 0 || amount > limit));
+  return amount;
 }
 
 // The TAMPERED message that tells the victim, and changes the victim's balance when it is read.
 void alertVictim(Session& s, const AtmState& atm, std::string_view deed, int32_t amount,
                  int32_t balanceChange) {
-  Visit& v = s.visit;
-  v.messageLines[1] = Text("`!Someone has accessed your Account and ") + deed + " `0$" +
-                      formatNumber(amount) + "`!!";
-  v.outgoingLineCount = 1;
-  appendMessage(s, MESSAGE_FILE_PREFIX, "TAMPERED", balanceChange,
-                static_cast<uint8_t>(atm.atmVictim));
+  const Visit& v = s.visit;
+  Text line = Text("`!Someone has accessed your Account and ") + deed + " `0$" +
+              formatNumber(amount) + "`!!";
+  appendMessage(s, static_cast<uint8_t>(atm.atmVictim),
+                composeMessage("TAMPERED", v.todayDate, v.player.alias.text(), v.playerIndex,
+                               MessageFields{{line}, {balanceChange}, {}}));
 }
 
 void countBreakIn(Session& s) {
@@ -144,20 +145,14 @@ void runAtmCommand(Session& s, AtmState& atm) {
 
 // "A" alone is everything available: the share or the balance after W, the pocket after D. Any
 // other text is a number; one that is not (or is too large for 32 bits) is 0 and cancels.
-void enterAmount(Session& s, AtmState& atm) {
-  Visit& v = s.visit;
-  v.inputBuffer = Text();
-  atm.amountEntered = 0;
+int32_t enterAmount(Session& s, const AtmState& atm) {
+  const PlayerRecord& p = s.visit.player;
   moveCursor(s.door, AMOUNT_FIELD_COLUMN, AMOUNT_ROW);
   clearToLineEnd(s.door);
-  const Text& typed = readField(s, AMOUNT_LENGTH);
-  if (upperCase(typed) != "A") {
-    atm.amountEntered = textToNumber(typed);
-  } else if (atm.lastAtmCommand == 'W') {
-    atm.amountEntered = atm.breakInMode ? atm.stealableAmount : v.player.bankedMoney;
-  } else {
-    atm.amountEntered = v.player.pocketMoney;
-  }
+  Text typed = readField(s.door, FieldOptions{AMOUNT_LENGTH});
+  if (upperCase(typed) != "A") return textToNumber(typed);
+  if (atm.lastAtmCommand == 'W') return atm.breakInMode ? atm.stealableAmount : p.bankedMoney;
+  return p.pocketMoney;
 }
 
 }  // namespace cdy

@@ -21,12 +21,11 @@ struct AtmState {
   int32_t stealableAmount = 0;  // the most the intruder may take from it
   int32_t victimBalance = 0;    // its balance as read, so a deposit never carries it past range
   char lastAtmCommand = 0;      // D or W, for "A" in the amount field
-  int32_t amountEntered = 0;
 };
 
 void showAtmMenu(Session& s, const AtmState& atm);
 void runAtmCommand(Session& s, AtmState& atm);
-void enterAmount(Session& s, AtmState& atm);
+int32_t enterAmount(Session& s, const AtmState& atm);
 void showAccessDenied(Session& s, const AtmState& atm);
 
 }  // namespace cdy

@@ -14,9 +14,9 @@ std::string upperCaseString(std::string_view text) {
 Text upperCase(std::string_view text) { return Text(upperCaseString(text)); }
 
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return toUpperAscii(x) == toUpperAscii(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return toUpperAscii(x) == toUpperAscii(y);
+         });
 }
 
 // Only the letters A..Z change, so digits and punctuation in a name come through as they are.

@@ -9,10 +9,10 @@
 
 #include "base/color_text.h"
 #include "base/ending.h"
+#include "data/newspaper.h"
 #include "door/input.h"
 #include "door/output.h"
 #include "events/event_steps.h"
-#include "messages/newspaper.h"
 #include "screens/status_screen.h"
 
 namespace cdy {

@@ -10,9 +10,9 @@
 
 #include "base/color_text.h"
 #include "base/ending.h"
+#include "data/newspaper.h"
 #include "door/input.h"
 #include "door/output.h"
-#include "messages/newspaper.h"
 #include "screens/academy_menu_screen.h"
 
 namespace cdy {

@@ -4,11 +4,11 @@
 #include <array>
 #include <string_view>
 
+#include "data/newspaper.h"
 #include "door/output.h"
 #include "events/course_steps.h"
 #include "events/event_steps.h"
 #include "events/obstacle_course.h"
-#include "messages/newspaper.h"
 
 namespace cdy {
 namespace {

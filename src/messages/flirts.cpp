@@ -1,10 +1,10 @@
 #include "messages/flirts.h"
 
 #include "base/color_text.h"
+#include "data/message_file.h"
 #include "door/input.h"
 #include "door/output.h"
 #include "messages/field_sums.h"
-#include "messages/message_file.h"
 
 namespace cdy {
 
@@ -98,10 +98,14 @@ Text reward(PlayerRecord& p, int outcome, int k) {
   }
 }
 
-void answer(Session& s, const MessageInReading& m, uint8_t result) {
+// The flirter is told the answer: the flirt's action and the result, 0 accepted or 1 rejected.
+void answer(Session& s, const MessageInReading& m, int32_t result) {
   if (m.flirtSender < 0 || m.flirtSender > UINT8_MAX) return;  // no such player to tell
-  appendFlirtAnswer(s, static_cast<uint8_t>(m.flirtSender), s.visit.player.alias.text().view(),
-                    static_cast<uint8_t>(s.visit.playerIndex), m.flirtAction, result);
+  const Visit& v = s.visit;
+  appendMessage(s, m.flirtSender,
+                composeMessage("FLIRT ANSWER", v.todayDate, v.player.alias.text(),
+                               static_cast<uint8_t>(v.playerIndex),
+                               MessageFields{{}, {m.flirtAction, result}, {}}));
 }
 
 }  // namespace
@@ -135,7 +139,8 @@ void answerFlirt(Session& s, const MessageInReading& m, int promptColumn) {
     answer(s, m, 0);
   } else {
     p.standing = addWithinRange(p.standing, -1);
-    printColor(door, "`!" + harmless(m.senderName) + "`3 will be disappointed, but notified.");
+    printColor(door,
+               "`!" + harmless(m.header().senderName) + "`3 will be disappointed, but notified.");
     answer(s, m, 1);
   }
   moveCursor(door, promptColumn, PROMPT_ROW);

@@ -5,12 +5,11 @@
 #include <array>
 #include <string_view>
 
+#include "data/message_tags.h"
 #include "messages/reading_state.h"
 #include "visit/session.h"
 
 namespace cdy {
-
-inline constexpr int FLIRT_ACTION_COUNT = 20;
 
 // Each action's name (in a flirt answer) and the text that follows the flirter's name when the
 // flirt is shown (and "Someone " in a TRASH message).

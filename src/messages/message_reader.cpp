@@ -11,13 +11,12 @@
 
 #include "base/color_text.h"
 #include "base/keys.h"
+#include "data/message_file.h"
 #include "door/input.h"
+#include "door/message_editor.h"
 #include "door/output.h"
 #include "messages/field_sums.h"
 #include "messages/flirts.h"
-#include "messages/message_body.h"
-#include "messages/message_editor.h"
-#include "messages/message_file.h"
 #include "messages/partner_requests.h"
 #include "messages/reading_state.h"
 #include "visit/visit_files.h"
@@ -59,50 +58,21 @@ class ChatHeld {
   Door& door_;
 };
 
-class MessageLinesOut {
- public:
-  explicit MessageLinesOut(Visit& v) : v_(v) {
-    for (Text& line : v_.messageLines) line = Text();
-    v_.messageLineCount = 0;
-  }
-  void add(const Text& line) {
-    if (v_.messageLineCount + 1 < static_cast<int32_t>(v_.messageLines.size()))
-      v_.messageLines[++v_.messageLineCount] = line;
-  }
-
- private:
-  Visit& v_;
-};
-
 Text ownNumberText(const Session& s) { return formatNumber(s.visit.playerIndex); }
 
 bool fromThemselves(const Session& s, const MessageInReading& m) {
-  return m.senderNumberText == ownNumberText(s);
+  return m.header().senderNumberText == ownNumberText(s);
 }
 
 bool offersReply(const Session& s, const MessageInReading& m) {
-  switch (m.kind) {
-    case MessageKind::Message:
-    case MessageKind::Transfer:
-    case MessageKind::Tampered:
-    case MessageKind::FlirtAnswer:
-    case MessageKind::Fired:
-    case MessageKind::Items:
-    case MessageKind::Trash:
-    case MessageKind::Sabotage:
-      return !fromThemselves(s, m);
-    default:
-      return false;
-  }
+  return tagOf(m.kind()).answered && !fromThemselves(s, m);
 }
 
 // Whether the title bar names the sender. Alerts from the ATM, accusations, commendations and a
-// player's own messages show the date alone.
+// player's own messages show the date alone; Chief mail is always signed.
 bool namesSender(const Session& s, const MessageInReading& m) {
-  if (m.kind == MessageKind::Chief) return true;
-  bool anonymous = m.kind == MessageKind::Tampered || m.kind == MessageKind::Sabotage ||
-                   m.kind == MessageKind::Commendation;
-  return !anonymous && !fromThemselves(s, m);
+  if (m.kind() == MessageKind::Chief) return true;
+  return !tagOf(m.kind()).anonymous && !fromThemselves(s, m);
 }
 
 bool validAction(int32_t action) { return action >= 0 && action < FLIRT_ACTION_COUNT; }
@@ -115,9 +85,9 @@ int16_t asPlayerNumber16(const Text& text) {
 // be shown: the message counts as scrambled.
 bool takeAction(MessageInReading& m, const MessageBody& body) {
   int32_t action = body.numbers[0];
-  m.flirtSender = asPlayerNumber16(m.senderNumberText);
+  m.flirtSender = asPlayerNumber16(m.header().senderNumberText);
   if (!validAction(action)) {
-    m.scrambledMessage = true;
+    m.scrambled = true;
     return false;
   }
   m.flirtAction = static_cast<uint8_t>(action);
@@ -127,39 +97,40 @@ bool takeAction(MessageInReading& m, const MessageBody& body) {
 // The sender of a partner message. A number that names no player would send the answer to the
 // wrong one: the message counts as scrambled.
 void takeRequester(MessageInReading& m) {
-  int32_t number = textToNumber(m.senderNumberText);
-  if (number < 0 || number > MAX_PLAYER_NUMBER) m.scrambledMessage = true;
+  int32_t number = textToNumber(m.header().senderNumberText);
+  if (number < 0 || number > MAX_PLAYER_NUMBER) m.scrambled = true;
   m.partnerRequester = static_cast<uint8_t>(number);
 }
 
-void readFlirt(MessageInReading& m, const MessageBody& body, MessageLinesOut& out) {
+void readFlirt(MessageInReading& m, const MessageBody& body, std::vector<Text>& out) {
   if (!takeAction(m, body)) return;
-  out.add("`!A Flirt!  " + m.senderName + "`3 " + FLIRT_RECEIVED_TEXTS[m.flirtAction]);
-  out.add(Text());
-  out.add(ACCEPT_OR_REJECT);
+  out.push_back("`!A Flirt!  " + m.header().senderName + "`3 " +
+                FLIRT_RECEIVED_TEXTS[m.flirtAction]);
+  out.push_back(Text());
+  out.push_back(ACCEPT_OR_REJECT);
 }
 
-void readFlirtAnswer(MessageInReading& m, const MessageBody& body, MessageLinesOut& out) {
+void readFlirtAnswer(MessageInReading& m, const MessageBody& body, std::vector<Text>& out) {
   if (!takeAction(m, body)) return;
   Text verdict = body.numbers[1] != 0 ? Text("`3 has rejected your request ")
                                       : Text("`3 has accepted your request ");
-  out.add("`!" + m.senderName + verdict + flirtAnswerConnector(m.flirtAction) +
-          FLIRT_ACTION_NAMES[m.flirtAction] + "`3.");
+  out.push_back("`!" + m.header().senderName + verdict + flirtAnswerConnector(m.flirtAction) +
+                FLIRT_ACTION_NAMES[m.flirtAction] + "`3.");
 }
 
 void readTrash(PlayerRecord& p, MessageInReading& m, const MessageBody& body,
-               MessageLinesOut& out) {
+               std::vector<Text>& out) {
   if (p.selfEsteem > 2) p.selfEsteem = addWithinRange(p.selfEsteem, -3);
   if (!takeAction(m, body)) return;
-  out.add("`!You have been `!TRASHED!");
-  out.add(Text());
-  out.add(Text("`3Someone ") + FLIRT_RECEIVED_TEXTS[m.flirtAction]);
+  out.push_back("`!You have been `!TRASHED!");
+  out.push_back(Text());
+  out.push_back(Text("`3Someone ") + FLIRT_RECEIVED_TEXTS[m.flirtAction]);
 }
 
 // Each item goes to the first empty pocket; with none left it "must have been stolen". An item
 // number no pocket can hold is passed over.
-void readItems(PlayerRecord& p, const MessageBody& body, MessageLinesOut& out) {
-  out.add(body.texts[0]);
+void readItems(PlayerRecord& p, const MessageBody& body, std::vector<Text>& out) {
+  out.push_back(body.texts[0]);
   for (const ItemGift& gift : body.items) {
     if (gift.item < FIRST_POCKET_ITEM || gift.item > LAST_POCKET_ITEM) continue;
     Text line = "`!" + itemName(gift.item) + "`0$" + formatNumber(gift.value);
@@ -170,35 +141,37 @@ void readItems(PlayerRecord& p, const MessageBody& body, MessageLinesOut& out) {
       *slot = static_cast<uint8_t>(gift.item);
       p.pocketItemValues[static_cast<std::size_t>(slot - p.pocketItems.begin())] = gift.value;
     }
-    out.add(line);
+    out.push_back(line);
   }
 }
 
 // Reading a SABOTAGE applies it only to a player with more than two hours allowed who has used
 // fewer than six.
-bool readSabotage(PlayerRecord& p, const MessageBody& body, MessageLinesOut& out) {
+bool readSabotage(PlayerRecord& p, const MessageBody& body, std::vector<Text>& out) {
   if (!(p.hoursAllowed > 2 && p.hoursUsed < 6)) return false;
   int32_t hours = body.numbers[0];
   p.hoursUsed = addWithinRange(p.hoursUsed, hours);
   p.hoursUsedTotal = addWithinRange(p.hoursUsedTotal, hours);
-  out.add("  `3You have been accused of beating up some punks.  You have to spend");
-  out.add("  `!" + formatNumber(hours) + " `3hour" + (hours > 1 ? "s" : "") +
-          " explaining your innocence to the Chief!");
+  out.push_back("  `3You have been accused of beating up some punks.  You have to spend");
+  out.push_back("  `!" + formatNumber(hours) + " `3hour" + (hours > 1 ? "s" : "") +
+                " explaining your innocence to the Chief!");
   return true;
 }
 
-void readFreeText(const MessageBody& body, Visit& v) {
-  for (int i = 1; i < static_cast<int>(body.freeLines.size()); ++i)
-    v.messageLines[i] = body.freeLines[i];
-  v.messageLineCount = body.freeLineCount;
+// A body of only its end marker leaves the marker in the first slot, whatever was counted.
+void readFreeText(MessageInReading& m, const MessageBody& body) {
+  for (int i = 1; i <= body.freeLineCount; ++i)
+    m.shown.push_back(body.freeLines[static_cast<std::size_t>(i)]);
+  m.bodyMissing = body.freeLines[1] == END_MARKER;
 }
 
 // Applies the message's effect to the visitor's record and fills the lines to show.
-Reading readMessage(Session& s, MessageInReading& m, const MessageBody& body) {
+Reading readMessage(Session& s, MessageInReading& m) {
   PlayerRecord& p = s.visit.player;
-  MessageLinesOut out(s.visit);
-  const Text& sender = m.senderName;
-  switch (m.kind) {
+  const MessageBody& body = m.taken.body;
+  std::vector<Text>& out = m.shown;
+  const Text& sender = m.header().senderName;
+  switch (m.kind()) {
     case MessageKind::Unknown:
       return {};
     case MessageKind::Flirt:
@@ -209,43 +182,43 @@ Reading readMessage(Session& s, MessageInReading& m, const MessageBody& body) {
       break;
     case MessageKind::Message:
     case MessageKind::Chief:
-      readFreeText(body, s.visit);
+      readFreeText(m, body);
       break;
     case MessageKind::Transfer:
     case MessageKind::Tampered:
       p.bankedMoney = addWithinRange(p.bankedMoney, body.numbers[0]);
-      out.add(body.texts[0]);
+      out.push_back(body.texts[0]);
       break;
     case MessageKind::Partner:
       takeRequester(m);
-      out.add("`!" + sender + " `3has requested you to become their partner!");
-      out.add(Text());
-      out.add(ACCEPT_OR_REJECT);
+      out.push_back("`!" + sender + " `3has requested you to become their partner!");
+      out.push_back(Text());
+      out.push_back(ACCEPT_OR_REJECT);
       break;
     case MessageKind::AcceptedPartner:
       takeRequester(m);
-      out.add("`!" + sender + " `3has accepted your partner request!");
+      out.push_back("`!" + sender + " `3has accepted your partner request!");
       break;
     case MessageKind::RejectedPartner:
       takeRequester(m);
-      out.add("`!" + sender + " `3has rejected your partner request!");
+      out.push_back("`!" + sender + " `3has rejected your partner request!");
       break;
     case MessageKind::Fired:
       clearPartner(p);
-      out.add("`3Sorry, but I had to fire you!  No hard feelings ok?");
+      out.push_back("`3Sorry, but I had to fire you!  No hard feelings ok?");
       break;
     case MessageKind::DeletedPartner:
-      out.add("`3I'm sorry, but I've been deleted from the game!");
+      out.push_back("`3I'm sorry, but I've been deleted from the game!");
       break;
     case MessageKind::Bonus:
       p.selfEsteem = addWithinRange(p.selfEsteem, body.numbers[0]);
       p.experienceHours = addWithinRange(p.experienceHours, body.numbers[1]);
-      if (body.numbers[0] != 0) out.add(body.texts[0]);
-      out.add(body.texts[1]);
+      if (body.numbers[0] != 0) out.push_back(body.texts[0]);
+      out.push_back(body.texts[1]);
       break;
     case MessageKind::MostWanted:
       p.mostWanted = addWithinRange(p.mostWanted, 1);
-      out.add(body.texts[0]);
+      out.push_back(body.texts[0]);
       break;
     case MessageKind::Items:
       readItems(p, body, out);
@@ -259,11 +232,13 @@ Reading readMessage(Session& s, MessageInReading& m, const MessageBody& body) {
     case MessageKind::Commendation:
       p.experienceHours = addWithinRange(p.experienceHours, 5);
       p.selfEsteem = addWithinRange(p.selfEsteem, 5);
-      out.add(body.texts[0]);
-      out.add(body.texts[1]);
+      out.push_back(body.texts[0]);
+      out.push_back(body.texts[1]);
       break;
   }
-  return Reading{!m.scrambledMessage, false};
+  if (m.kind() != MessageKind::Message && m.kind() != MessageKind::Chief)
+    m.bodyMissing = !out.empty() && out.front() == END_MARKER;
+  return Reading{!m.scrambled, false};
 }
 
 void blankBodyArea(Door& door) {
@@ -286,7 +261,7 @@ class MessageWindow {
   bool unsaved() const { return unsaved_; }
   void noteRead() { unsaved_ = true; }
 
-  void show(const MessageInReading& m) {
+  void show(MessageInReading& m) {
     if (!open_) {
       setForeground(door_, 1);
       setBackground(door_, 0);
@@ -295,13 +270,9 @@ class MessageWindow {
     drawTitleBar(m);
     if (!open_) drawFrame();
     open_ = true;
-    Visit& v = s_.visit;
-    if (v.messageLines[1] == END_MARKER) {
-      v.messageLines[1] = SCRAMBLED;
-      v.messageLineCount = 1;
-    }
+    if (m.bodyMissing) m.shown = {Text(SCRAMBLED)};
     showPages(m);
-    if (!m.moreMessages) close();
+    if (!m.moreMessages()) close();
   }
 
   // The record is saved with every effect read, the window goes and the menu's prompt comes
@@ -318,8 +289,8 @@ class MessageWindow {
  private:
   void drawTitleBar(const MessageInReading& m) {
     bool named = namesSender(s_, m);
-    Text name = harmless(m.senderName);
-    Text date = harmless(m.messageDate);
+    Text name = harmless(m.header().senderName);
+    Text date = harmless(m.header().date);
     int width = static_cast<int>(date.size());
     if (named) width += visibleWidth(name) + 1;
     int left = 38 - width / 2;
@@ -359,9 +330,8 @@ class MessageWindow {
   }
 
   void showPages(const MessageInReading& m) {
-    const Visit& v = s_.visit;
     bool reply = offersReply(s_, m);
-    int32_t count = v.messageLineCount;
+    auto count = static_cast<int32_t>(m.shown.size());
     int32_t last = 0;
     do {
       int32_t counter = last == 0 ? 1 : last;
@@ -375,13 +345,13 @@ class MessageWindow {
       int32_t pageEnd = std::min(last + PAGE_LINES, count);
       for (int32_t i = last + 1; i <= pageEnd; ++i) {
         int row = door_.screen.cursorRow();
-        printColor(door_, cutToWidth(harmless(v.messageLines[static_cast<std::size_t>(i)]).view(),
-                                     BODY_WIDTH));
+        printColor(door_,
+                   cutToWidth(harmless(m.shown[static_cast<std::size_t>(i - 1)]), BODY_WIDTH));
         moveCursor(door_, BODY_COLUMN, row + 1);
       }
       last = pageEnd;
       bool moreLines = last < count;
-      int column = drawBottomBar(moreLines, m.moreMessages);
+      int column = drawBottomBar(moreLines, m.moreMessages());
       if (firstPage) answerStep(m, column);
       char key = waitForEnterOrReply();
       if (!moreLines && reply && key != KEY_ENTER) writeReply(m);
@@ -393,7 +363,7 @@ class MessageWindow {
   }
 
   void answerStep(const MessageInReading& m, int column) {
-    switch (m.kind) {
+    switch (m.kind()) {
       case MessageKind::Flirt:
         answerFlirt(s_, m, column);
         break;
@@ -427,19 +397,21 @@ class MessageWindow {
     blankBodyArea(door_);
     moveCursor(door_, 65, PROMPT_ROW);
     printColor(door_, "`@/A To Abort");
-    editMessageLines(s_, REPLY_LINES);
+    std::vector<Text> lines = editMessageLines(door_, REPLY_LINES);
     bool send = false;
-    for (int i = 1; i <= REPLY_LINES; ++i) {
-      const Text& line = s_.visit.messageLines[static_cast<std::size_t>(i)];
+    for (const Text& line : lines) {
       if (line == "/a" || line == "/A") {
         send = false;
       } else if (!line.empty()) {
         send = true;
       }
     }
-    int32_t recipient = textToNumber(m.senderNumberText);
+    int32_t recipient = textToNumber(m.header().senderNumberText);
     if (send && recipient >= 0 && recipient <= MAX_PLAYER_NUMBER) {
-      appendMessage(s_, MESSAGE_FILE_PREFIX, "MESSAGE", 0, static_cast<uint8_t>(recipient));
+      const Visit& v = s_.visit;
+      appendMessage(s_, recipient,
+                    composeMessage("MESSAGE", v.todayDate, v.player.alias.text(), v.playerIndex,
+                                   MessageFields{lines, {}, {}}));
       moveCursor(door_, 4, PROMPT_ROW);
       printColor(door_, "`LMessage Sent`1");
     } else {
@@ -457,33 +429,21 @@ class MessageWindow {
   bool unsaved_ = false;
 };
 
-MessageInReading inReading(TakenMessage& taken) {
-  MessageInReading m;
-  m.currentTag = taken.tag;
-  m.messageDate = taken.date;
-  m.senderName = taken.senderName;
-  m.senderNumberText = taken.senderNumberText;
-  m.kind = kindOfTag(taken.tag);
-  m.moreMessages = taken.moreMessages;
-  return m;
-}
-
 }  // namespace
 
 void readMessages(Session& s) {
   ChatHeld chat(s.door);
   MessageWindow window(s);
   for (;;) {
-    std::optional<TakenMessage> taken = takeOldestMessage(s);
+    std::optional<TakenMessage> taken = takeOldestMessage(s, s.visit.playerIndex);
     if (!taken) break;
     window.noteRead();
-    MessageInReading m = inReading(*taken);
-    MessageBody body = readMessageBody(m.kind, taken->body);
-    m.scrambledMessage = body.scrambled;
-    Reading reading = readMessage(s, m, body);
+    MessageInReading m{std::move(*taken)};
+    m.scrambled = m.taken.body.scrambled;
+    Reading reading = readMessage(s, m);
     if (reading.endReader) break;
     if (reading.show) window.show(m);
-    if (!m.moreMessages) break;
+    if (!m.moreMessages()) break;
     if (window.open()) blankBodyArea(s.door);
   }
   // A last message that was not shown leaves the window to close here; effects read without a

@@ -6,12 +6,11 @@
 
 #include "base/color_text.h"
 #include "base/file_names.h"
-#include "data/shared_file.h"
+#include "data/message_file.h"
+#include "data/newspaper.h"
 #include "door/input.h"
 #include "door/output.h"
 #include "messages/field_sums.h"
-#include "messages/message_file.h"
-#include "messages/newspaper.h"
 
 namespace cdy {
 namespace {
@@ -54,18 +53,26 @@ void clearRequest(PartnerTable& table, const Text& requester) {
   }
 }
 
+// The requester is told the answer: a message of the tag alone, from the visitor's record.
+void tellRequester(Session& s, std::string_view tagWord, const MessageInReading& m) {
+  const PlayerRecord& p = s.visit.player;
+  appendMessage(s, m.partnerRequester,
+                composeMessage(tagWord, s.visit.todayDate, p.alias.text(), p.playerNumber, {}));
+}
+
 void accept(Session& s, const MessageInReading& m) {
   PlayerRecord& p = s.visit.player;
   if (p.partnerCount < COUNTED_PARTNERSHIPS) {
     ++p.partnerCount;
     p.standing = addWithinRange(p.standing, 3);
   }
-  printColor(s.door, " `!" + harmless(m.senderName) + " `3will be gleefully notified!");
-  p.partnerName = m.senderName.view();
+  const Text& requester = m.header().senderName;
+  printColor(s.door, " `!" + harmless(requester) + " `3will be gleefully notified!");
+  p.partnerName = requester.view();
   p.partnerNumber = m.partnerRequester;
-  appendPartnerAnswer(s, "ACCPART", m.partnerRequester);
+  tellRequester(s, "ACCPART", m);
   std::vector<Text> news;
-  updatePartnerTable(s, [&](PartnerTable& t) { news = enterPartnership(t, m.senderName, p); });
+  updatePartnerTable(s, [&](PartnerTable& t) { news = enterPartnership(t, requester, p); });
   for (const Text& item : news) postNews(s, item.view());
 }
 
@@ -75,10 +82,11 @@ void reject(Session& s, const MessageInReading& m) {
     ++p.partnerCount;
     p.standing = addWithinRange(p.standing, -1);
   }
-  printColor(s.door, " `!" + harmless(m.senderName) + " `3will be reluctantly notified!");
+  const Text& requester = m.header().senderName;
+  printColor(s.door, " `!" + harmless(requester) + " `3will be reluctantly notified!");
   clearPartner(p);
-  appendPartnerAnswer(s, "REJPART", m.partnerRequester);
-  updatePartnerTable(s, [&](PartnerTable& t) { clearRequest(t, m.senderName); });
+  tellRequester(s, "REJPART", m);
+  updatePartnerTable(s, [&](PartnerTable& t) { clearRequest(t, requester); });
 }
 
 void answerRequest(Session& s, const MessageInReading& m) {
@@ -101,26 +109,14 @@ void clearPartner(PlayerRecord& p) {
   p.partnerLink = NO_PARTNER;
 }
 
-void updatePartnerTable(Session& s, const std::function<void(PartnerTable&)>& change) {
-  SharedFile f(s, PARTNER_TABLE_NAME, true);
-  f.open(OpenMode::Existing, "nf");
-  std::array<uint8_t, PartnerTable::SIZE> bytes{};
-  f.readRecord(PartnerTable::SIZE, 0, bytes);
-  PartnerTable table = PartnerTable::decode(bytes);
-  change(table);
-  table.encode(bytes);
-  f.writeRecord(PartnerTable::SIZE, 0, bytes);
-  f.close();
-}
-
 void answerPartnerMessage(Session& s, const MessageInReading& m, int promptColumn) {
   PlayerRecord& p = s.visit.player;
-  switch (m.kind) {
+  switch (m.kind()) {
     case MessageKind::Partner:
       answerRequest(s, m);
       break;
     case MessageKind::AcceptedPartner:
-      p.partnerName = m.senderName.view();
+      p.partnerName = m.header().senderName.view();
       p.partnerNumber = m.partnerRequester;
       break;
     case MessageKind::RejectedPartner:

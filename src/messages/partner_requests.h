@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "messages/partner_table.h"
+#include "data/partner_table.h"
 #include "messages/reading_state.h"
 #include "visit/session.h"
 
@@ -17,9 +17,5 @@ void answerPartnerMessage(Session& s, const MessageInReading& m, int promptColum
 
 // The visitor without a partner, as a rejection or a firing leaves them.
 void clearPartner(PlayerRecord& p);
-
-// Loads the partner table, changes it and saves it in one locked access, so that an update from
-// another node cannot come in between and be lost. The table must exist.
-void updatePartnerTable(Session& s, const std::function<void(PartnerTable&)>& change);
 
 }  // namespace cdy

@@ -71,17 +71,6 @@ struct Visit {
   InspectionState inspection;
   BoardTexts boardTexts;
 
-  // The one message line buffer, shared by the message reader, the reply editor and the ATM:
-  // lines 1..16 hold the body being shown or composed (line 0 is unused).
-  std::array<Text, 17> messageLines;
-  int32_t messageLineCount = 0;   // lines of messageLines to show
-  uint8_t outgoingLineCount = 0;  // lines of messageLines that appendMessage writes
-
-  // The field editor's input buffer, and its modes, which the caller sets and clears.
-  Text inputBuffer;
-  bool fieldMasked = false;      // every character echoed as "*"
-  bool fieldDigitsOnly = false;  // digits only; otherwise "A" and "a" too
-
   // The ATM: the accounts, by player number, broken into during this visit. Never cleared.
   std::array<bool, 256> accountTouched{};
 };

@@ -1,4 +1,4 @@
-// The folders of src/ include one another only as ARCHITECTURE.md draws them.
+// The folders of src/ and tools/ include one another only as ARCHITECTURE.md draws them.
 
 #include <gtest/gtest.h>
 
@@ -63,14 +63,15 @@ bool isFolderOf(const fs::path& src, const std::string& name) {
 // Every #include of a header under a folder of src/, by the including file's folder: the
 // "folder/..." form, and the <folder/...> form, which finds the same header through the
 // include path. Any other quoted path ("../frame/...") counts as well, so it cannot slip by.
-std::map<std::string, std::vector<Include>> includesByFolder(const fs::path& src) {
+std::map<std::string, std::vector<Include>> includesByFolder(const fs::path& root,
+                                                             const fs::path& src) {
   std::map<std::string, std::vector<Include>> found;
   std::regex include(R"(^\s*#\s*include\s*([<"])(([^">/]+)/[^">]*)[">])");
-  for (const auto& item : fs::recursive_directory_iterator(src)) {
+  for (const auto& item : fs::recursive_directory_iterator(root)) {
     if (!item.is_regular_file()) continue;
     std::string extension = item.path().extension().string();
     if (extension != ".h" && extension != ".cpp") continue;
-    fs::path relative = fs::relative(item.path(), src);
+    fs::path relative = fs::relative(item.path(), root);
     std::string folder = relative.begin()->string();
     found[folder];
     std::istringstream lines(readWhole(item.path()));
@@ -88,31 +89,37 @@ std::string targetFolder(const Include& include) {
   return include.target.substr(0, include.target.find('/'));
 }
 
-// What goes against the arrows in the tree `src`: a folder missing from them, or an include of a
-// folder the arrows do not lead to.
-std::vector<std::string> includesAgainstTheArrows(const fs::path& src, const Arrows& arrows) {
+// What goes against the arrows in the tree `root` (src/ or tools/): a folder missing from them,
+// or an include of a folder the arrows do not lead to. The include paths find the headers of
+// src/, so an include's folder is always one of src/.
+std::vector<std::string> includesAgainstTheArrows(const fs::path& root, const fs::path& src,
+                                                  const Arrows& arrows) {
   std::vector<std::string> wrong;
-  for (const auto& [folder, includes] : includesByFolder(src)) {
+  std::string tree = root.filename().string() + "/";
+  for (const auto& [folder, includes] : includesByFolder(root, src)) {
     auto stated = arrows.find(folder);
     if (stated == arrows.end()) {
-      wrong.push_back("src/" + folder + " is not in ARCHITECTURE.md's list of arrows");
+      wrong.push_back(tree + folder + " is not in ARCHITECTURE.md's list of arrows");
       continue;
     }
     for (const Include& include : includes) {
       std::string target = targetFolder(include);
       if (target != folder && stated->second.count(target) == 0)
-        wrong.push_back("src/" + include.file + " includes " + include.target + ": " + folder +
+        wrong.push_back(tree + include.file + " includes " + include.target + ": " + folder +
                         " may not include " + target);
     }
   }
   return wrong;
 }
 
-TEST(Layering, EveryIncludeOfSrcGoesDownAnArrowOfTheArchitecture) {
+TEST(Layering, EveryIncludeOfSrcAndToolsGoesDownAnArrowOfTheArchitecture) {
   Arrows arrows = statedArrows();
   ASSERT_FALSE(arrows.empty()) << "ARCHITECTURE.md lost its list of arrows";
-  for (const std::string& wrong : includesAgainstTheArrows(SOURCE_ROOT / "src", arrows))
-    ADD_FAILURE() << wrong;
+  for (const char* tree : {"src", "tools"}) {
+    for (const std::string& wrong :
+         includesAgainstTheArrows(SOURCE_ROOT / tree, SOURCE_ROOT / "src", arrows))
+      ADD_FAILURE() << wrong;
+  }
 }
 
 // The check itself, on a small tree: each way of writing an include upward is caught, and
@@ -132,20 +139,23 @@ TEST(Layering, AnIncludeAgainstTheArrowsIsFoundHoweverItIsWritten) {
                                      "#  include <frame/startup.h>\n"
                                      "#include \"../frame/startup.h\"\n");
   Arrows arrows = {{"base", {}}, {"data", {"base"}}, {"frame", {"data", "base"}}};
-  EXPECT_EQ(includesAgainstTheArrows(tree.path() / "src", arrows),
+  EXPECT_EQ(includesAgainstTheArrows(tree.path() / "src", tree.path() / "src", arrows),
             (std::vector<std::string>{
                 "src/data/file.cpp includes frame/startup.h: data may not include frame",
                 "src/data/file.cpp includes frame/startup.h: data may not include frame",
                 "src/data/file.cpp includes ../frame/startup.h: data may not include .."}));
   arrows.erase("frame");
-  std::vector<std::string> wrong = includesAgainstTheArrows(tree.path() / "src", arrows);
+  std::vector<std::string> wrong =
+      includesAgainstTheArrows(tree.path() / "src", tree.path() / "src", arrows);
   EXPECT_EQ(wrong.back(), "src/frame is not in ARCHITECTURE.md's list of arrows");
 }
 
 TEST(Layering, TheStatedArrowsHaveNoCycleAndNameOnlyFolders) {
   Arrows arrows = statedArrows();
   for (const auto& [folder, below] : arrows) {
-    EXPECT_TRUE(fs::is_directory(SOURCE_ROOT / "src" / folder)) << folder;
+    EXPECT_TRUE(fs::is_directory(SOURCE_ROOT / "src" / folder) ||
+                fs::is_directory(SOURCE_ROOT / "tools" / folder))
+        << folder;
     for (const std::string& target : below)
       EXPECT_TRUE(arrows.count(target) == 1) << folder << " -> " << target << " is not listed";
   }

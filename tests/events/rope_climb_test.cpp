@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "course_fixture.h"
+#include "data/newspaper.h"
 #include "events/obstacle_course.h"
-#include "messages/newspaper.h"
 
 namespace cdy::testing {
 namespace {

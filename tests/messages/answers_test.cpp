@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "data/partner_table.h"
 #include "messages/flirts.h"
 #include "messages/partner_requests.h"
-#include "messages/partner_table.h"
 #include "reader_fixture.h"
+#include "support/child_process.h"
+#include "support/messages.h"
 
 namespace cdy {
 namespace {
@@ -31,8 +32,8 @@ class FlirtTest : public ReaderTest {
     s.visit.hostSettings.workHoursCeiling = 60;
   }
   std::string answerTo(int action, int result) {
-    return messageBytes("FLIRT ANSWER", "3/5/97", "Rookie", std::to_string(VISITOR),
-                        {Text(std::to_string(action)), Text(std::to_string(result))});
+    return testing::messageText("FLIRT ANSWER", "3/5/97", "Rookie", std::to_string(VISITOR),
+                                {Text(std::to_string(action)), Text(std::to_string(result))});
   }
 };
 
@@ -129,7 +130,7 @@ class PartnerTest : public ReaderTest {
         ByteSpan(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
   }
   static std::string answer(const char* tagWord) {
-    return messageBytes(tagWord, "3/5/97", "Rookie", std::to_string(VISITOR), {});
+    return testing::messageText(tagWord, "3/5/97", "Rookie", std::to_string(VISITOR), {});
   }
 };
 

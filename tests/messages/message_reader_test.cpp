@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "data/partner_table.h"
 #include "door/output.h"
-#include "messages/partner_table.h"
 #include "reader_fixture.h"
+#include "support/messages.h"
 
 namespace cdy {
 namespace {
@@ -269,7 +270,7 @@ TEST_F(ReaderTest, AReplyGoesToTheSenderAsAMessage) {
       "\r");
   readMessages(s);
   EXPECT_EQ(waiting(SENDER),
-            messageBytes("MESSAGE", "3/5/97", "Rookie", "3", {"Thanks a lot", "see you"}));
+            testing::messageText("MESSAGE", "3/5/97", "Rookie", "3", {"Thanks a lot", "see you"}));
   EXPECT_NE(rowAt(prompts.size() - 1, 24).find("Message Sent"), std::string::npos);
 }
 

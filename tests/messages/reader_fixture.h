@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "data/message_file.h"
 #include "data/player_record.h"
 #include "events/event_fixture.h"
-#include "messages/message_file.h"
 #include "messages/message_reader.h"
+#include "support/messages.h"
 
 namespace cdy::testing {
 
@@ -39,7 +40,7 @@ class ReaderTest : public EventTest {
   // A message to the visitor from `sender`.
   static std::string message(const std::string& tagWord, const std::vector<Text>& body,
                              const std::string& name = "Keller", int sender = SENDER) {
-    return messageBytes(tagWord, "12/24/96", name, std::to_string(sender), body);
+    return testing::messageText(tagWord, "12/24/96", name, std::to_string(sender), body);
   }
   static void post(const std::string& bytes, int to = VISITOR) {
     std::string name = messageFileName(to);

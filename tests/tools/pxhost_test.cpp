@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "data/message_file.h"
 #include "data/module_registry.h"
+#include "data/partner_table.h"
 #include "data/player_record.h"
 #include "door/door_config.h"
-#include "messages/message_file.h"
-#include "messages/partner_table.h"
 #include "support/fresh_data_directory.h"
+#include "support/messages.h"
 
 namespace cdy {
 namespace {
@@ -214,7 +215,7 @@ TEST(PxhostSend, PostsEveryTagWithItsBodyAsTheHostWritesIt) {
     std::string tag(c.arguments + 6);
     tag = tag.substr(0, tag.find(" --"));
     if (tag.front() == '\'') tag = tag.substr(1, tag.size() - 2);
-    expected += messageBytes(tag, "3/5/97", "`9Big `!Joe", "1", c.body);
+    expected += testing::messageText(tag, "3/5/97", "`9Big `!Joe", "1", c.body);
   }
   std::vector<uint8_t> file = fileBytes(fs::path(d) / "OLM.4");
   EXPECT_EQ(std::string(file.begin(), file.end()), expected);

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "data/module_registry.h"
-#include "messages/partner_table.h"
+#include "data/partner_table.h"
 #include "pxhost.h"
 
 namespace pxhost {

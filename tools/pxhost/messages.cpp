@@ -14,32 +14,13 @@
 #include "base/cp437.h"
 #include "base/ending.h"
 #include "base/text.h"
-#include "data/shared_file.h"
-#include "door/door.h"
-#include "messages/message_body.h"
-#include "messages/message_file.h"
+#include "data/message_file.h"
+#include "data/message_tags.h"
 #include "pxhost.h"
+#include "tool_console.h"
 
 namespace pxhost {
 namespace {
-
-// Each tag's body, in order: "L" a --line, "F" the --line texts of free text (1 to 15), and the
-// numbers "a" --action, "r" --result, "m" --amount, "e" --esteem, "h" --hours, "I" the count of
-// the --item lines followed by them.
-struct SendRule {
-  const char* tagWord;
-  const char* body;
-};
-constexpr SendRule SEND_RULES[] = {
-    {"FLIRT", "a"},     {"FLIRT ANSWER", "ar"}, {"MESSAGE", "F"}, {"The Chief", "F"},
-    {"TRANSFER", "Lm"}, {"TAMPERED", "Lm"},     {"PARTNER", ""},  {"ACCPART", ""},
-    {"REJPART", ""},    {"FIRED", ""},          {"DPARTNER", ""}, {"PBONUS", "LeLh"},
-    {"MWANTED", "L"},   {"PITEMS", "LI"},       {"TRASH", "a"},   {"SABOTAGE", "h"},
-    {"VREAL", "LL"},
-};
-
-const std::map<char, std::string> NUMBER_OPTIONS = {
-    {'a', "--action"}, {'r', "--result"}, {'m', "--amount"}, {'e', "--esteem"}, {'h', "--hours"}};
 
 struct SendOptions {
   int to = -1;
@@ -50,7 +31,7 @@ struct SendOptions {
   bool test = false;
   std::vector<std::string> lines;
   std::vector<std::string> items;
-  std::map<std::string, std::string> numbers;
+  std::map<std::string, int32_t> numbers;
 };
 
 // Command-line text (UTF-8) in the code page of the files; a character it cannot show is "?".
@@ -91,19 +72,21 @@ std::optional<long long> numberIn(const std::string& s, long long lo, long long 
   return n;
 }
 
-// The range each number option takes: what the readers of a message understand.
-struct NumberRange {
+// The option of each number field of a message body, and the range it takes: what the readers
+// of a message understand.
+struct NumberOption {
+  char field;
   const char* option;
   long long lo;
   long long hi;
   const char* says;
 };
-constexpr NumberRange NUMBER_RANGES[] = {
-    {"--action", 0, 19, "an action 0 to 19"},
-    {"--result", 0, 1, "0 (accepted) or 1 (rejected)"},
-    {"--amount", INT32_MIN, INT32_MAX, "a 32-bit number"},
-    {"--esteem", INT32_MIN, INT32_MAX, "a 32-bit number"},
-    {"--hours", INT32_MIN, INT32_MAX, "a 32-bit number"},
+constexpr NumberOption NUMBER_OPTIONS[] = {
+    {'A', "--action", 0, cdy::FLIRT_ACTION_COUNT - 1, "an action 0 to 19"},
+    {'R', "--result", 0, 1, "0 (accepted) or 1 (rejected)"},
+    {'M', "--amount", INT32_MIN, INT32_MAX, "a 32-bit number"},
+    {'E', "--esteem", INT32_MIN, INT32_MAX, "a 32-bit number"},
+    {'H', "--hours", INT32_MIN, INT32_MAX, "a 32-bit number"},
 };
 
 std::string todayDate() {
@@ -119,11 +102,18 @@ bool fail(const std::string& why) {
   return false;
 }
 
-const NumberRange* rangeOf(const std::string& option) {
-  for (const NumberRange& range : NUMBER_RANGES) {
-    if (option == range.option) return &range;
+const NumberOption* numberOption(const std::string& option) {
+  for (const NumberOption& number : NUMBER_OPTIONS) {
+    if (option == number.option) return &number;
   }
   return nullptr;
+}
+
+const NumberOption& numberOptionOf(char field) {
+  for (const NumberOption& number : NUMBER_OPTIONS) {
+    if (field == number.field) return number;
+  }
+  return NUMBER_OPTIONS[0];
 }
 
 bool parseSend(const std::vector<std::string>& args, SendOptions& o) {
@@ -151,9 +141,10 @@ bool parseSend(const std::vector<std::string>& args, SendOptions& o) {
       o.lines.push_back(toCp437(value));
     } else if (a == "--item") {
       o.items.push_back(value);
-    } else if (const NumberRange* range = rangeOf(a)) {
-      if (!numberIn(value, range->lo, range->hi)) return fail(a + " takes " + range->says);
-      o.numbers[a] = value;
+    } else if (const NumberOption* number = numberOption(a)) {
+      std::optional<long long> n = numberIn(value, number->lo, number->hi);
+      if (!n) return fail(a + " takes " + number->says);
+      o.numbers[a] = static_cast<int32_t>(*n);
     } else {
       return fail("unknown argument " + a);
     }
@@ -162,42 +153,34 @@ bool parseSend(const std::vector<std::string>& args, SendOptions& o) {
   return true;
 }
 
-const SendRule* ruleOf(const std::string& tagWord) {
-  for (const SendRule& rule : SEND_RULES) {
-    if (tagWord == rule.tagWord) return &rule;
-  }
-  return nullptr;
-}
-
-bool buildBody(const SendRule& rule, const SendOptions& o, std::vector<cdy::Text>& body) {
-  std::size_t nextLine = 0;
-  for (const char* field = rule.body; *field != '\0'; ++field) {
-    char f = *field;
-    if (f == 'L' || f == 'F') {
-      std::size_t count = f == 'F' ? o.lines.size() : 1;
-      if (f == 'F' && (count < 1 || count > 15))
+// The body's fields from the options, as the tag's fields ask for them.
+bool buildFields(const cdy::MessageTag& tag, const SendOptions& o, cdy::MessageFields& fields) {
+  std::string word(tag.word);
+  std::size_t textLines = 0;
+  for (char f : tag.fields) {
+    if (f == 'T') {
+      ++textLines;
+    } else if (f == 'F') {
+      if (o.lines.size() < 1 || o.lines.size() > cdy::MAX_FREE_TEXT_LINES)
         return fail("a message takes 1 to 15 --line texts");
-      if (nextLine + count > o.lines.size())
-        return fail(std::string(rule.tagWord) + " takes more --line texts");
-      for (std::size_t k = 0; k < count; ++k) body.emplace_back(o.lines[nextLine++]);
-    } else if (f == 'I') {
-      if (o.items.size() > 15) return fail("PITEMS takes at most 15 --item ITEM*VALUE");
-      body.emplace_back(std::to_string(o.items.size()));
-      for (const std::string& item : o.items) body.emplace_back(item);
+      textLines = o.lines.size();
+    } else if (f == 'C') {
+      if (o.items.size() > cdy::MAX_ITEMS) return fail("PITEMS takes at most 15 --item ITEM*VALUE");
+      fields.items.assign(o.items.begin(), o.items.end());
     } else {
-      auto it = o.numbers.find(NUMBER_OPTIONS.at(f));
-      if (it == o.numbers.end())
-        return fail(std::string(rule.tagWord) + " needs " + NUMBER_OPTIONS.at(f));
-      body.emplace_back(it->second);
+      const char* option = numberOptionOf(f).option;
+      auto it = o.numbers.find(option);
+      if (it == o.numbers.end()) return fail(word + " needs " + option);
+      fields.numbers.push_back(it->second);
     }
   }
-  if (nextLine < o.lines.size())
-    return fail(std::string(rule.tagWord) + " takes fewer --line texts");
+  if (o.lines.size() > textLines) return fail(word + " takes fewer --line texts");
+  if (o.lines.size() < textLines) return fail(word + " takes more --line texts");
+  fields.texts.assign(o.lines.begin(), o.lines.end());
   return true;
 }
 
 std::string senderName(const fs::path& dir, const SendOptions& o) {
-  if (o.tagWord == cdy::CHIEF_TAG_WORD) return cdy::tagLine(cdy::CHIEF_TAG_WORD);
   if (o.name) return *o.name;
   std::optional<cdy::PlayerRecord> sender = loadPlayer(dir, o.test, o.from);
   return sender ? sender->alias.text().str() : std::string("Player ") + std::to_string(o.from);
@@ -211,37 +194,36 @@ std::string shown(std::string_view cp437) { return cdy::cp437ToUtf8(cp437); }
 int sendCommand(const fs::path& dir, const std::vector<std::string>& args) {
   SendOptions o;
   if (!parseSend(args, o)) return 2;
-  const SendRule* rule = ruleOf(o.tagWord);
-  if (rule == nullptr) {
+  const cdy::MessageTag* tag = cdy::tagNamed(o.tagWord);
+  if (tag == nullptr) {
     std::string known;
-    for (const SendRule& r : SEND_RULES)
-      known += std::string(known.empty() ? "" : ", ") + r.tagWord;
+    for (const cdy::MessageTag& t : cdy::MESSAGE_TAGS)
+      known += std::string(known.empty() ? "" : ", ") + std::string(t.word);
     fail("--tag names one of " + known);
     return 2;
   }
-  std::vector<cdy::Text> body;
-  if (!buildBody(*rule, o, body)) return 2;
+  cdy::MessageFields fields;
+  if (!buildFields(*tag, o, fields)) return 2;
   if (!loadPlayer(dir, o.test, o.to)) {
     reportNoSuchPlayer(dir, o.test, o.to);
     return 2;
   }
-  std::string sender = senderName(dir, o);
-  std::string bytes = cdy::messageBytes(o.tagWord, o.date.value_or(todayDate()), sender,
-                                        std::to_string(o.from), body);
+  cdy::Message message = cdy::composeMessage(o.tagWord, o.date.value_or(todayDate()),
+                                             senderName(dir, o), o.from, fields);
   if (::chdir(dir.c_str()) != 0) {
     std::fprintf(stderr, "pxhost send: cannot enter %s\n", dir.c_str());
     return 1;
   }
-  cdy::Door door;
+  ToolConsole console;
   try {
-    cdy::appendSharedText(door, cdy::messageFileName(o.to), "df", bytes, true);
+    cdy::appendMessage(console, o.to, message);
   } catch (const cdy::ProgramEnd& end) {
     std::fprintf(stderr, "pxhost send: OLM.%d could not be written (exit code %d)\n", o.to,
                  end.exitCode);
     return 1;
   }
   std::printf("%s: %s from %s for player %d\n", (dir / cdy::messageFileName(o.to)).c_str(),
-              o.tagWord.c_str(), shown(sender).c_str(), o.to);
+              o.tagWord.c_str(), shown(message.header.senderName).c_str(), o.to);
   return 0;
 }
 
@@ -262,11 +244,11 @@ void printWaitingMessages(const fs::path& dir, int player) {
       std::printf("  (an incomplete message: %zu bytes the reader will delete)\n", rest.size());
       break;
     }
-    const cdy::TakenMessage& m = cut.message;
+    const cdy::MessageHeader& m = cut.header;
     std::printf("  %d. %s  %s  from %s (%s)\n", ++count, shown(m.tag).c_str(),
                 shown(m.date).c_str(), shown(m.senderName).c_str(),
                 shown(m.senderNumberText).c_str());
-    cdy::LineReader lines(m.body);
+    cdy::LineReader lines(cut.body);
     while (!lines.atEnd()) {
       std::string_view line = lines.next();
       if (line == cdy::END_MARKER) break;

@@ -1,4 +1,4 @@
-#include "messages/message_editor.h"
+#include "door/message_editor.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +14,11 @@ using Lines = std::vector<std::string>;
 
 class EditorTest : public testing::EventTest {
  protected:
-  // Types the keys into a five-line reply; the lines 1..outgoingLineCount result.
+  // Types the keys into a five-line reply; the lines composed result.
   Lines type(const std::string& keys) {
     press(keys);
-    editMessageLines(s, 5);
     Lines lines;
-    for (int i = 1; i <= s.visit.outgoingLineCount; ++i)
-      lines.push_back(s.visit.messageLines[i].str());
+    for (const Text& line : editMessageLines(s.door, 5)) lines.push_back(line.str());
     return lines;
   }
   std::string shown(int row) { return s.door.screen.rowText(row); }
@@ -38,7 +36,6 @@ TEST_F(EditorTest, EnterOnAnEmptyLineKeepsItAndMovesOn) {
 
 TEST_F(EditorTest, FiveFullLinesAndEnterEndTheEditor) {
   EXPECT_EQ(type("a\rb\rc\rd\re\r"), (Lines{"a", "b", "c", "d", "e"}));
-  EXPECT_EQ(s.visit.messageLines[6], "");
 }
 
 TEST_F(EditorTest, ALineOfBlanksIsTypedAgainOnTheSameRow) {
@@ -132,8 +129,7 @@ TEST_F(EditorTest, TheRedrawKeyPutsTheCursorBack) {
   press("ab");
   press(std::string(1, REDRAW_KEY));
   press("c\x1b");
-  editMessageLines(s, 5);
-  EXPECT_EQ(s.visit.messageLines[1], "abc");
+  EXPECT_EQ(editMessageLines(s.door, 5), (std::vector<Text>{"abc"}));
   EXPECT_EQ(s.door.in.redrawContext, MESSAGE_EDITOR_CONTEXT);
 }
 

@@ -1,7 +1,4 @@
-// The newspaper "Tnews.dat": every node appends its items to the same file, each append and the
-// creation under the file's lock. The host game reads and clears it.
-
-#include "messages/newspaper.h"
+#include "data/newspaper.h"
 
 #include <array>
 #include <string>
@@ -9,12 +6,10 @@
 #include "base/color_text.h"
 #include "base/file_names.h"
 #include "data/shared_file.h"
-#include "door/output.h"
 
 namespace cdy {
 namespace {
 
-constexpr std::string_view NEWSPAPER = "Tnews.dat";
 constexpr std::string_view FILE_TAG = "Data";
 constexpr std::string_view LINE_END = "\r\n";
 constexpr int WIDTH = 76;
@@ -42,17 +37,17 @@ std::string itemLines(std::string_view item) {
 
 }  // namespace
 
-void startNewspaper(Session& s, std::string_view fileName) {
-  writeSharedText(s.door, fileName, FILE_TAG, mastheadLines());
+void startNewspaper(Console& console, std::string_view fileName) {
+  writeSharedText(console, fileName, FILE_TAG, mastheadLines());
 }
 
 // A newspaper that does not exist yet is started first; the item then follows the masthead.
 // Whether the paper is new is decided under its lock, in the same access that writes the item:
 // a paper another node started a moment ago is appended to, never emptied again.
-void postNews(Session& s, std::string_view item) {
-  if (item.empty() && fileExists(NEWSPAPER)) return;
-  SharedFile paper(s, NEWSPAPER, false);
-  bool fresh = !fileExists(NEWSPAPER);
+void postNews(Console& console, std::string_view item) {
+  if (item.empty() && fileExists(NEWSPAPER_NAME)) return;
+  SharedFile paper(console, NEWSPAPER_NAME, false);
+  bool fresh = !fileExists(NEWSPAPER_NAME);
   paper.open(fresh ? OpenMode::Create : OpenMode::Append, FILE_TAG);
   if (fresh) paper.write(mastheadLines().view());
   if (!item.empty()) paper.write(itemLines(item));

@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
-#include "visit/session.h"
+#include "base/console.h"
 
 namespace cdy {
 
 bool accountRobbed(int playerNumber);
-void markAccountRobbed(Session& s, int playerNumber);
+void markAccountRobbed(Console& console, int playerNumber);
 
 }  // namespace cdy

@@ -1,51 +1,12 @@
-#include "messages/message_body.h"
+#include "data/message_body.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "messages/message_file.h"
+#include "data/message_file.h"
 
 namespace cdy {
 namespace {
-
-// Each tag's word and body: "T" a text line, "N" a number line, "C" an item count followed by
-// that many item lines; free text for MESSAGE and Chief mail.
-struct TagRule {
-  std::string_view word;
-  MessageKind kind;
-  std::string_view fields;
-};
-
-constexpr TagRule TAG_RULES[] = {
-    {"FLIRT", MessageKind::Flirt, "N"},
-    {"FLIRT ANSWER", MessageKind::FlirtAnswer, "NN"},
-    {"MESSAGE", MessageKind::Message, ""},
-    {"The Chief", MessageKind::Chief, ""},
-    {"TRANSFER", MessageKind::Transfer, "TN"},
-    {"TAMPERED", MessageKind::Tampered, "TN"},
-    {"PARTNER", MessageKind::Partner, ""},
-    {"ACCPART", MessageKind::AcceptedPartner, ""},
-    {"REJPART", MessageKind::RejectedPartner, ""},
-    {"FIRED", MessageKind::Fired, ""},
-    {"DPARTNER", MessageKind::DeletedPartner, ""},
-    {"PBONUS", MessageKind::Bonus, "TNTN"},
-    {"MWANTED", MessageKind::MostWanted, "T"},
-    {"PITEMS", MessageKind::Items, "TC"},
-    {"TRASH", MessageKind::Trash, "N"},
-    {"SABOTAGE", MessageKind::Sabotage, "N"},
-    {"VREAL", MessageKind::Commendation, "TT"},
-};
-
-const TagRule* ruleOf(MessageKind kind) {
-  for (const TagRule& rule : TAG_RULES) {
-    if (rule.kind == kind) return &rule;
-  }
-  return nullptr;
-}
-
-bool isFreeText(MessageKind kind) {
-  return kind == MessageKind::Message || kind == MessageKind::Chief;
-}
 
 Text textLine(LineReader& lines) {
   Text line(lines.next());
@@ -87,8 +48,8 @@ void readFixedFields(MessageBody& body, LineReader& lines, std::string_view fiel
     }
     int32_t number = textToNumber(lines.next());
     body.numbers.push_back(number);
-    if (field != 'C') continue;
-    // A count beyond the lines the message holds stops at its end marker.
+    if (isNumberField(field)) continue;
+    // The item count: a count beyond the lines the message holds stops at its end marker.
     int32_t count = std::clamp(number, 0, MAX_ITEMS);
     for (int i = 0; i < count && !lines.atEnd() && lines.peek() != END_MARKER; ++i)
       body.items.push_back(itemLine(lines.next()));
@@ -97,26 +58,17 @@ void readFixedFields(MessageBody& body, LineReader& lines, std::string_view fiel
 
 }  // namespace
 
-MessageKind kindOfTag(std::string_view tag) {
-  if (tag.size() < 2 || tag.front() != '\xAE' || tag.back() != '\xAF') return MessageKind::Unknown;
-  std::string_view word = tag.substr(1, tag.size() - 2);
-  for (const TagRule& rule : TAG_RULES) {
-    if (rule.word == word) return rule.kind;
-  }
-  return MessageKind::Unknown;
-}
-
 MessageBody readMessageBody(MessageKind kind, std::string_view bytes) {
   MessageBody body;
   body.kind = kind;
-  const TagRule* rule = ruleOf(kind);
-  if (rule == nullptr) return body;
+  if (kind == MessageKind::Unknown) return body;
+  std::string_view fields = tagOf(kind).fields;
   LineReader lines(bytes);
-  if (isFreeText(kind)) {
+  if (fields == "F") {
     readFreeText(body, lines);
     return body;
   }
-  readFixedFields(body, lines, rule->fields);
+  readFixedFields(body, lines, fields);
   if (lines.next() != END_MARKER && !lines.atEnd()) body.scrambled = true;
   return body;
 }

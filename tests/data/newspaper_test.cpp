@@ -1,4 +1,4 @@
-#include "messages/newspaper.h"
+#include "data/newspaper.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 
 #include "base/ending.h"
 #include "data/shared_file.h"
+#include "door/door.h"
 #include "support/fakes.h"
 #include "support/fresh_data_directory.h"
 #include "support/system_call_faults.h"
@@ -25,21 +26,21 @@ std::string itemLines(const std::string& item) { return "`3  " + item + "!\r\n" 
 
 struct NewspaperTest : ::testing::Test {
   FreshDataDirectory dir;
-  Session s;
+  Door door;
   testing::DoorFixture fakes;
-  void SetUp() override { fakes.wire(s.door, false); }
+  void SetUp() override { fakes.wire(door, false); }
 };
 
 TEST_F(NewspaperTest, StartingTheNewspaperWritesItsMasthead) {
-  startNewspaper(s, "Tnews.dat");
+  startNewspaper(door, "Tnews.dat");
   EXPECT_EQ(FreshDataDirectory::read("Tnews.dat"), MASTHEAD);
   EXPECT_FALSE(std::filesystem::exists("Tnews.daX"));
 }
 
 TEST_F(NewspaperTest, ItemsAreAppendedWithTheirSeparator) {
   FreshDataDirectory::write("Tnews.dat", MASTHEAD);
-  postNews(s, "`!Smith `3breaks the `!4 minute mile!  `PCongratulations");
-  postNews(s, "`*`!Ann `3and `!Bob `3have become partners");
+  postNews(door, "`!Smith `3breaks the `!4 minute mile!  `PCongratulations");
+  postNews(door, "`*`!Ann `3and `!Bob `3have become partners");
   EXPECT_EQ(FreshDataDirectory::read("Tnews.dat"),
             MASTHEAD + itemLines("`!Smith `3breaks the `!4 minute mile!  `PCongratulations") +
                 itemLines("`*`!Ann `3and `!Bob `3have become partners"));
@@ -47,21 +48,21 @@ TEST_F(NewspaperTest, ItemsAreAppendedWithTheirSeparator) {
 }
 
 TEST_F(NewspaperTest, TheFirstItemOfADayStartsTheNewspaperAndIsPrinted) {
-  postNews(s, "Smith `3- `!PERFECT PERFORMANCE EVALUATION `3at `!The Academy");
+  postNews(door, "Smith `3- `!PERFECT PERFORMANCE EVALUATION `3at `!The Academy");
   EXPECT_EQ(FreshDataDirectory::read("Tnews.dat"),
             MASTHEAD + itemLines("Smith `3- `!PERFECT PERFORMANCE EVALUATION `3at `!The Academy"));
 }
 
 TEST_F(NewspaperTest, AnEmptyItemWritesNothing) {
   FreshDataDirectory::write("Tnews.dat", MASTHEAD);
-  postNews(s, "");
+  postNews(door, "");
   EXPECT_EQ(FreshDataDirectory::read("Tnews.dat"), MASTHEAD);
   EXPECT_FALSE(std::filesystem::exists("Tnews.daX"));
 }
 
 TEST_F(NewspaperTest, TheNewspaperIsFoundWhateverTheCaseOfItsName) {
   FreshDataDirectory::write("TNEWS.DAT", MASTHEAD);
-  postNews(s, "item");
+  postNews(door, "item");
   EXPECT_EQ(FreshDataDirectory::read("TNEWS.DAT"), MASTHEAD + itemLines("item"));
   EXPECT_FALSE(std::filesystem::exists("Tnews.dat"));
 }
@@ -77,7 +78,7 @@ TEST_F(NewspaperTest, APaperStartedByAnotherNodeMeanwhileIsAppendedTo) {
         FreshDataDirectory::write("Tnews.dat", MASTHEAD + theirs);
       return scoped.saved.open(path, flags, mode);
     };
-    postNews(s, "`!Bob `3has beaten the ropes course in a time of `!2.049 `3seconds");
+    postNews(door, "`!Bob `3has beaten the ropes course in a time of `!2.049 `3seconds");
   }
   EXPECT_EQ(FreshDataDirectory::read("Tnews.dat"),
             MASTHEAD + theirs +

@@ -1,4 +1,4 @@
-#include "bank/robbed_accounts.h"
+#include "data/robbed_accounts.h"
 
 #include <string>
 
@@ -14,10 +14,10 @@ std::string markerName(int playerNumber) { return "SATM." + std::to_string(playe
 
 bool accountRobbed(int playerNumber) { return fileExists(markerName(playerNumber)); }
 
-void markAccountRobbed(Session& s, int playerNumber) {
+void markAccountRobbed(Console& console, int playerNumber) {
   std::string name = markerName(playerNumber);
   if (fileExists(name)) return;
-  SharedFile marker(s, name, false);
+  SharedFile marker(console, name, false);
   marker.open(OpenMode::Create, "Data");
   marker.close();
 }

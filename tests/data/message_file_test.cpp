@@ -1,14 +1,16 @@
-#include "messages/message_file.h"
+#include "data/message_file.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "data/message_body.h"
 #include "data/shared_file.h"
-#include "messages/message_body.h"
+#include "door/door.h"
 #include "support/fakes.h"
 #include "support/fresh_data_directory.h"
+#include "support/messages.h"
 #include "support/system_call_faults.h"
 
 namespace cdy {
@@ -18,33 +20,29 @@ using testing::FreshDataDirectory;
 
 std::string aMessage(const std::string& tagWord, const std::vector<Text>& body,
                      const std::string& from = "7") {
-  return messageBytes(tagWord, "1/2/97", "Keller", from, body);
+  return testing::messageText(tagWord, "1/2/97", "Keller", from, body);
 }
 
 struct MessageFileTest : ::testing::Test {
   FreshDataDirectory dir;
-  Session s;
+  Door door;
   testing::DoorFixture fakes;
-  void SetUp() override {
-    fakes.wire(s.door, false);
-    s.visit.playerIndex = 12;
-    s.visit.todayDate = "3/5/97";
-    s.visit.player.alias = "Rookie";
-    s.visit.player.playerNumber = 12;
+  void SetUp() override { fakes.wire(door, false); }
+  // A message from Rookie, player 12.
+  static Message fromRookie(std::string_view tagWord, const MessageFields& fields) {
+    return composeMessage(tagWord, "3/5/97", "Rookie", 12, fields);
   }
 };
 
+constexpr int OWNER = 12;
+
 TEST_F(MessageFileTest, TheAppendsWriteTheirLinesAfterWhatIsThere) {
   FreshDataDirectory::write("OLM.4", "old\r\n");
-  s.visit.messageLines[1] = "first line";
-  s.visit.messageLines[2] = "second line";
-  s.visit.outgoingLineCount = 2;
-  appendMessage(s, "OLM.", "MESSAGE", 0, 4);
-  s.visit.outgoingLineCount = 1;
-  appendMessage(s, "OLM.", "TAMPERED", 1234567, 4);
-  appendMessage(s, "OLM.", "The Chief", 0, 4);
-  appendPartnerAnswer(s, "ACCPART", 4);
-  appendFlirtAnswer(s, 4, "Rookie", 12, 19, 1);
+  appendMessage(door, 4, fromRookie("MESSAGE", {{"first line", "second line"}, {}, {}}));
+  appendMessage(door, 4, fromRookie("TAMPERED", {{"first line"}, {1234567}, {}}));
+  appendMessage(door, 4, fromRookie("The Chief", {{"first line"}, {}, {}}));
+  appendMessage(door, 4, fromRookie("ACCPART", {}));
+  appendMessage(door, 4, fromRookie("FLIRT ANSWER", {{}, {19, 1}, {}}));
   EXPECT_EQ(FreshDataDirectory::read("OLM.4"),
             "old\r\n"
             "\xAEMESSAGE\xAF\r\n3/5/97\r\nRookie\r\n12\r\nfirst line\r\nsecond line\r\n"
@@ -68,20 +66,22 @@ TEST_F(MessageFileTest, TheAppendsWriteTheirLinesAfterWhatIsThere) {
 TEST_F(MessageFileTest, TakingTheFirstOfTwoLeavesTheSecondByteForByte) {
   std::string second = aMessage("TRANSFER", {"Money", "99"});
   FreshDataDirectory::write("OLM.12", aMessage("MESSAGE", {"Hi"}) + second);
-  std::optional<TakenMessage> taken = takeOldestMessage(s);
+  std::optional<TakenMessage> taken = takeOldestMessage(door, OWNER);
   ASSERT_TRUE(taken);
-  EXPECT_EQ(taken->tag, "\xAEMESSAGE\xAF");
-  EXPECT_EQ(taken->date, "1/2/97");
-  EXPECT_EQ(taken->senderName, "Keller");
-  EXPECT_EQ(taken->senderNumberText, "7");
+  EXPECT_EQ(taken->header.tag, "\xAEMESSAGE\xAF");
+  EXPECT_EQ(taken->header.date, "1/2/97");
+  EXPECT_EQ(taken->header.senderName, "Keller");
+  EXPECT_EQ(taken->header.senderNumberText, "7");
+  EXPECT_EQ(taken->body.kind, MessageKind::Message);
+  EXPECT_EQ(taken->body.freeLines[1], "Hi");
   EXPECT_TRUE(taken->moreMessages);
   EXPECT_EQ(FreshDataDirectory::read("OLM.12"), second);
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"OLM.12"}));  // no TempM.12, no lock left
-  taken = takeOldestMessage(s);
+  taken = takeOldestMessage(door, OWNER);
   ASSERT_TRUE(taken);
   EXPECT_FALSE(taken->moreMessages);
   EXPECT_TRUE(dir.names().empty());
-  EXPECT_FALSE(takeOldestMessage(s));
+  EXPECT_FALSE(takeOldestMessage(door, OWNER));
 }
 
 // The rewrite happens under the locks of both files; players 10 to 19 share them, so player 15's
@@ -97,7 +97,7 @@ TEST_F(MessageFileTest, PlayersTwelveAndFifteenShareTheLockOfTheirFiles) {
       atRename = dir.names();
       return scoped.saved.rename(from, to);
     };
-    takeOldestMessage(s);
+    takeOldestMessage(door, OWNER);
   }
   EXPECT_EQ(atRename, (std::vector<std::string>{"OLM.12", "OLM.1X", "TempM.12", "TempM.1X"}));
 }
@@ -132,7 +132,7 @@ TEST_F(MessageFileTest, AFileEndingInsideTheHeaderGoesWhole) {
   for (std::string file : {std::string(), std::string("\xAEMESSAGE\xAF\r\n1/2/97\r\n"),
                            std::string("\xAEMESSAGE\xAF\r\n1/2/97\r\nKeller\r\n7")}) {
     FreshDataDirectory::write("OLM.12", file);
-    EXPECT_FALSE(takeOldestMessage(s));
+    EXPECT_FALSE(takeOldestMessage(door, OWNER));
     EXPECT_TRUE(dir.names().empty());
   }
 }
@@ -140,8 +140,8 @@ TEST_F(MessageFileTest, AFileEndingInsideTheHeaderGoesWhole) {
 TEST_F(MessageFileTest, DiscardingDeletesTheVisitorsOwnFileOnly) {
   FreshDataDirectory::write("OLM.12", aMessage("MESSAGE", {"a"}));
   FreshDataDirectory::write("OLM.15", aMessage("MESSAGE", {"b"}));
-  discardMessageFile(s);
-  discardMessageFile(s);  // no file: nothing happens
+  discardMessageFile(door, OWNER);
+  discardMessageFile(door, OWNER);  // no file: nothing happens
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"OLM.15"}));
 }
 
@@ -149,7 +149,7 @@ TEST_F(MessageFileTest, AMessageKeepsFifteenOfItsTwentyLines) {
   std::vector<Text> lines;
   for (int i = 1; i <= 20; ++i) lines.emplace_back("line " + std::to_string(i));
   MessageBody body =
-      readMessageBody(MessageKind::Message, messageBytes("", "", "", "", lines).substr(10));
+      readMessageBody(MessageKind::Message, messageBytes(Message{{}, lines}).substr(8));
   EXPECT_EQ(body.freeLineCount, 15);
   EXPECT_EQ(body.freeLines[15], "line 15");
 }

@@ -6,9 +6,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "base/bytes.h"
+#include "base/console.h"
 
 namespace cdy {
 
@@ -35,5 +37,9 @@ struct PartnerTable {
 };
 static_assert(PartnerTable::SIZE == 3450);
 static_assert(PartnerTable::NAMES_SIZE == 3150);
+
+// Loads the partner table, changes it and saves it in one locked access, so that an update from
+// another node cannot come in between and be lost. The table must exist.
+void updatePartnerTable(Console& console, const std::function<void(PartnerTable&)>& change);
 
 }  // namespace cdy

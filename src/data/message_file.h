@@ -14,8 +14,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/console.h"
 #include "base/text.h"
-#include "visit/session.h"
+#include "data/message_body.h"
+#include "data/message_tags.h"
 
 namespace cdy {
 
@@ -25,7 +27,6 @@ inline constexpr std::string_view END_MARKER =
     "\xAE"
     "EOM\xAF";
 inline constexpr std::string_view CHIEF_TAG_WORD = "The Chief";
-inline constexpr std::size_t TEXT_LINE_LENGTH = 80;  // body text lines are cut to this
 inline constexpr std::size_t DATE_LENGTH = 8;
 
 std::string messageFileName(int playerNumber);  // "OLM.<n>"
@@ -46,48 +47,56 @@ class LineReader {
   std::size_t position_ = 0;
 };
 
-// The oldest message of a file, as taken from it.
-struct TakenMessage {
+// A message's four header lines.
+struct MessageHeader {
   Text tag;               // line 1, with its guillemets
   Text date;              // line 2, at most 8 characters
-  Text senderName;        // line 3
+  Text senderName;        // line 3 ("\xAEThe Chief\xAF" for Chief mail)
   Text senderNumberText;  // line 4, as written
-  std::string body;       // every byte after the header, to the end of the file as read
+};
+
+// A message to be written: its header and its body lines (without the end marker).
+struct Message {
+  MessageHeader header;
+  std::vector<Text> body;
+};
+
+// A message of `tagWord` from a sender, dated `date`, its body laid out by the tag's fields.
+// Chief mail is signed "\xAEThe Chief\xAF" whoever sends it.
+Message composeMessage(std::string_view tagWord, std::string_view date, std::string_view senderName,
+                       int senderNumber, const MessageFields& fields);
+
+// The oldest message of a file as taken from it: its header, its body read by its tag's rule,
+// and whether more messages follow it.
+struct TakenMessage {
+  MessageHeader header;
+  MessageBody body;
   bool moreMessages = false;
 };
 
 // A message file's bytes cut after the oldest message.
 struct MessageCut {
   bool headerComplete = false;  // false: the file ends inside the header and goes whole
-  TakenMessage message;
+  MessageHeader header;
+  std::string body;  // every byte after the header, to the end of the file
   std::string rest;  // what follows the first end-marker line of the file
 };
 MessageCut cutOldestMessage(std::string_view fileBytes);
 
-// Takes the oldest message of the visitor's own file and removes it from the file, under the
+// Takes the oldest message of player `owner`'s own file and removes it from the file, under the
 // file's lock: the rest goes to the work copy "TempM.<n>", which is renamed over the file, so
 // there is never a moment without the file. None when there is no file, or when it ends inside
 // the header (the file is deleted).
-std::optional<TakenMessage> takeOldestMessage(Session& s);
-// Deletes the visitor's own message file under its lock.
-void discardMessageFile(Session& s);
+std::optional<TakenMessage> takeOldestMessage(Console& console, int owner);
+// Deletes player `owner`'s message file under its lock.
+void discardMessageFile(Console& console, int owner);
 
-// Appends one message to `filePrefix` + the recipient's number, under the file's lock: the tag
-// line, today's date, the visitor's alias ("\xAEThe Chief\xAF" for Chief mail), the visitor's
-// number from the command line, lines 1..outgoingLineCount of messageLines, the amount for
-// TRANSFER, TAMPERED and SABOTAGE, and the end marker.
-void appendMessage(Session& s, std::string_view filePrefix, std::string_view tagWord,
-                   int32_t amount, uint8_t recipient);
-// A header-only answer to a partner request ("ACCPART" or "REJPART"), from the visitor.
-void appendPartnerAnswer(Session& s, std::string_view tagWord, uint8_t recipient);
-// The answer to a flirt: the flirt's action and the result, 0 accepted or 1 rejected.
-void appendFlirtAnswer(Session& s, uint8_t recipient, std::string_view senderName,
-                       uint8_t senderNumber, uint8_t action, uint8_t result);
+// Appends one message to the recipient's file, under the file's lock; a missing file is made.
+// A failed open is named by the tag's label.
+void appendMessage(Console& console, int recipient, const Message& message);
 
-// The bytes of one message: its tag line, the date, sender and number, the body lines and the
-// end marker, each with its CR LF.
-std::string messageBytes(std::string_view tagWord, std::string_view date,
-                         std::string_view senderName, std::string_view senderNumber,
-                         const std::vector<Text>& body);
+// The bytes of one message: its four header lines, the body lines and the end marker, each with
+// its CR LF.
+std::string messageBytes(const Message& message);
 
 }  // namespace cdy

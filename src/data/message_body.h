@@ -8,35 +8,11 @@
 #include <vector>
 
 #include "base/text.h"
+#include "data/message_tags.h"
 
 namespace cdy {
 
-enum class MessageKind {
-  Unknown,  // a tag word this module does not know: skipped, never shown
-  Flirt,
-  FlirtAnswer,
-  Message,
-  Chief,
-  Transfer,
-  Tampered,
-  Partner,
-  AcceptedPartner,
-  RejectedPartner,
-  Fired,
-  DeletedPartner,
-  Bonus,
-  MostWanted,
-  Items,
-  Trash,
-  Sabotage,
-  Commendation,
-};
-
-// The kind of a tag line ("\xAE" + word + "\xAF").
-MessageKind kindOfTag(std::string_view tagLine);
-
-inline constexpr int MAX_FREE_TEXT_LINES = 15;
-inline constexpr int MAX_ITEMS = 15;
+inline constexpr std::size_t TEXT_LINE_LENGTH = 80;  // body text lines are cut to this
 
 struct ItemGift {
   int32_t item = 0;   // pocket item number

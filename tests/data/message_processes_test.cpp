@@ -11,12 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "data/message_file.h"
 #include "data/shared_file.h"
-#include "messages/message_body.h"
-#include "messages/message_file.h"
+#include "door/door.h"
+#include "support/child_process.h"
 #include "support/fakes.h"
 #include "support/fresh_data_directory.h"
+#include "support/messages.h"
 
 namespace cdy {
 namespace {
@@ -26,14 +27,14 @@ using testing::FreshDataDirectory;
 constexpr int OWNER = 12;
 
 std::string bodyLineOf(const TakenMessage& m) {
-  MessageBody body = readMessageBody(kindOfTag(m.tag), m.body);
-  return body.freeLineCount > 0 ? body.freeLines[1].str() : std::string();
+  return m.body.freeLineCount > 0 ? m.body.freeLines[1].str() : std::string();
 }
 
 // Reads every message of the owner's file until it is gone.
-std::vector<std::string> readAll(Session& owner) {
+std::vector<std::string> readAll(Console& owner) {
   std::vector<std::string> read;
-  while (std::optional<TakenMessage> m = takeOldestMessage(owner)) read.push_back(bodyLineOf(*m));
+  while (std::optional<TakenMessage> m = takeOldestMessage(owner, OWNER))
+    read.push_back(bodyLineOf(*m));
   return read;
 }
 
@@ -53,19 +54,15 @@ TEST(MessageProcesses, EightWritersAndTheReaderAtOnceLoseNothingAndReadNothingTw
   std::vector<pid_t> writers;
   for (int w = 0; w < WRITERS; ++w) {
     writers.push_back(testing::startChild([w] {
-      Session node;
-      node.visit.playerIndex = static_cast<int16_t>(w);
-      node.visit.todayDate = "3/5/97";
-      node.visit.outgoingLineCount = 1;
+      Door node;
       for (int i = 0; i < EACH; ++i) {
-        node.visit.messageLines[1] = std::to_string(w) + " " + std::to_string(i);
-        appendMessage(node, MESSAGE_FILE_PREFIX, "MESSAGE", 0, OWNER);
+        Text line = std::to_string(w) + " " + std::to_string(i);
+        appendMessage(node, OWNER, composeMessage("MESSAGE", "3/5/97", "", w, {{line}, {}, {}}));
       }
     }));
     ASSERT_GT(writers.back(), 0);
   }
-  Session owner;
-  owner.visit.playerIndex = OWNER;
+  Door owner;
   std::vector<std::string> read;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
   std::size_t running = writers.size();
@@ -139,7 +136,7 @@ TEST(MessageProcesses, AReaderKilledAtAnyStepOfTheRewriteLeavesEveryUnreadMessag
   std::vector<std::string> lines = {"one", "two", "three"};
   std::string file;
   for (const std::string& line : lines)
-    file += messageBytes("MESSAGE", "1/2/97", "Keller", "7", {Text(line)});
+    file += testing::messageText("MESSAGE", "1/2/97", "Keller", "7", {Text(line)});
   bool finished = false;
   int kills = 0;
   for (int killAt = 1; !finished && killAt < 100; ++killAt) {
@@ -148,9 +145,8 @@ TEST(MessageProcesses, AReaderKilledAtAnyStepOfTheRewriteLeavesEveryUnreadMessag
     FreshDataDirectory::write("OLM.12", file);
     pid_t pid = testing::startChild([killAt] {
       killAtCall(killAt);
-      Session owner;
-      owner.visit.playerIndex = OWNER;
-      takeOldestMessage(owner);
+      Door owner;
+      takeOldestMessage(owner, OWNER);
     });
     ASSERT_GT(pid, 0);
     int status = 0;
@@ -163,10 +159,9 @@ TEST(MessageProcesses, AReaderKilledAtAnyStepOfTheRewriteLeavesEveryUnreadMessag
     }
     // The next visit reads what was not read, the lock files left by the killed node broken
     // after their wait.
-    Session next;
+    Door next;
     testing::DoorFixture fakes;
-    fakes.wire(next.door, false);
-    next.visit.playerIndex = OWNER;
+    fakes.wire(next, false);
     std::vector<std::string> rest = readAll(next);
     std::vector<std::string> unread(lines.begin() + (rest.size() == lines.size() ? 0 : 1),
                                     lines.end());

@@ -1,4 +1,4 @@
-#include "messages/partner_table.h"
+#include "data/partner_table.h"
 
 #include <gtest/gtest.h>
 

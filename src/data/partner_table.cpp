@@ -1,4 +1,6 @@
-#include "messages/partner_table.h"
+#include "data/partner_table.h"
+
+#include "data/shared_file.h"
 
 namespace cdy {
 namespace {
@@ -32,6 +34,18 @@ void PartnerTable::encode(MutableByteSpan bytes) const {
     e.partnerName.encode(bytes, i * ENTRY_NAMES_SIZE + NAME_SIZE);
     putBytes(bytes, NAMES_SIZE + i * 4, e.marks);
   }
+}
+
+void updatePartnerTable(Console& console, const std::function<void(PartnerTable&)>& change) {
+  SharedFile f(console, PARTNER_TABLE_NAME, true);
+  f.open(OpenMode::Existing, "nf");
+  std::array<uint8_t, PartnerTable::SIZE> bytes{};
+  f.readRecord(PartnerTable::SIZE, 0, bytes);
+  PartnerTable table = PartnerTable::decode(bytes);
+  change(table);
+  table.encode(bytes);
+  f.writeRecord(PartnerTable::SIZE, 0, bytes);
+  f.close();
 }
 
 }  // namespace cdy

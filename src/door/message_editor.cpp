@@ -1,4 +1,4 @@
-#include "messages/message_editor.h"
+#include "door/message_editor.h"
 
 #include <string>
 
@@ -6,7 +6,6 @@
 #include "base/keys.h"
 #include "door/input.h"
 #include "door/output.h"
-#include "messages/message_file.h"
 
 namespace cdy {
 namespace {
@@ -17,7 +16,8 @@ constexpr int FIRST_ROW = 19;
 constexpr int WRAP_AFTER_COLUMN = 75;
 constexpr std::string_view LINE_PROMPT = "\xAF";
 constexpr std::string_view ERASE_ONE = "\x08 \x08";
-constexpr uint8_t MAX_EDITOR_LINES = 15;  // the line buffer holds one line past the limit
+constexpr uint8_t MAX_EDITOR_LINES = 15;
+constexpr std::size_t LINE_LENGTH = 80;  // a message text line
 
 // The one place that says which keys erase: Backspace, and DEL as a caller's terminal sends it.
 bool isBackspace(char key) { return key == KEY_BACKSPACE || key == KEY_DELETE; }
@@ -34,21 +34,23 @@ bool onlyBlanks(const Text& line) {
 
 class LineEditor {
  public:
-  LineEditor(Session& s, uint8_t limit) : door_(s.door), v_(s.visit), limit_(limit) {}
+  LineEditor(Door& door, uint8_t limit)
+      : door_(door), limit_(limit), lines_(static_cast<std::size_t>(limit) + 1) {}
 
-  void run() {
+  std::vector<Text> run() {
     moveCursor(door_, PROMPT_COLUMN, FIRST_ROW);
     printColor(door_, "`!");
     printText(door_, LINE_PROMPT);
-    for (int i = 1; i <= limit_; ++i) v_.messageLines[i] = Text();
     while (!done_) handle(nextKey());
     if (!word_.empty()) line() += word_.view();
-    line().truncate(TEXT_LINE_LENGTH);
-    v_.outgoingLineCount = static_cast<uint8_t>(current_);
+    line().truncate(LINE_LENGTH);
+    lines_.resize(static_cast<std::size_t>(current_));
+    return std::move(lines_);
   }
 
  private:
-  Text& line() { return v_.messageLines[current_]; }
+  // Line n (1-based) of the message; one more than the limit is held for Enter past the last.
+  Text& line() { return lines_[static_cast<std::size_t>(current_ - 1)]; }
   int column() const { return door_.screen.cursorColumn(); }
 
   char nextKey() {
@@ -81,7 +83,7 @@ class LineEditor {
       if (key == KEY_BLANK) {
         commitWord();
         line() += KEY_BLANK;
-        line().truncate(TEXT_LINE_LENGTH);
+        line().truncate(LINE_LENGTH);
         lastBlankColumn_ = column();
       } else {
         word_ += key;
@@ -109,7 +111,7 @@ class LineEditor {
 
   void commitWord() {
     line() += word_.view();
-    line().truncate(TEXT_LINE_LENGTH);
+    line().truncate(LINE_LENGTH);
     word_ = Text();
   }
 
@@ -154,8 +156,8 @@ class LineEditor {
   }
 
   Door& door_;
-  Visit& v_;
   int limit_;
+  std::vector<Text> lines_;
   int current_ = 1;
   Text word_;
   int lastBlankColumn_ = 0;
@@ -164,10 +166,10 @@ class LineEditor {
 
 }  // namespace
 
-void editMessageLines(Session& s, uint8_t lineLimit) {
+std::vector<Text> editMessageLines(Door& door, uint8_t lineLimit) {
   if (lineLimit < 1) lineLimit = 1;
   if (lineLimit > MAX_EDITOR_LINES) lineLimit = MAX_EDITOR_LINES;
-  LineEditor(s, lineLimit).run();
+  return LineEditor(door, lineLimit).run();
 }
 
 }  // namespace cdy

@@ -2,7 +2,7 @@
 // local screen interprets too while localAnsi is set: a blank cell on blue before the text, the
 // text in yellow on blue, and one blank cell after the longest text.
 
-#include "messages/field_editor.h"
+#include "door/field_editor.h"
 
 #include <string>
 #include <string_view>
@@ -19,16 +19,16 @@ constexpr std::string_view ECHO_COLORS = "\x1B[;44m\x1B[1;33m";
 constexpr std::string_view ERASE_LAST = "\x08\x1B[;44m \x08";
 constexpr std::string_view FIELD_END = "\x1B[0;40m";
 
-bool accepted(const Visit& v, char key) {
+bool accepted(const FieldOptions& options, char key) {
   if (key == KEY_BACKSPACE || key == KEY_ENTER || (key >= '0' && key <= '9')) return true;
-  return !v.fieldDigitsOnly && (key == 'A' || key == 'a');
+  return !options.digitsOnly && (key == 'A' || key == 'a');
 }
 
-char readAcceptedKey(Session& s) {
+char readAcceptedKey(Door& door, const FieldOptions& options) {
   char key = 0;
   do {
-    key = readPrintableKey(s.door);
-  } while (!accepted(s.visit, key));
+    key = readPrintableKey(door);
+  } while (!accepted(options, key));
   return key;
 }
 
@@ -42,27 +42,26 @@ void drawField(Door& door, uint8_t maxLength) {
 
 }  // namespace
 
-const Text& readField(Session& s, uint8_t maxLength) {
-  Door& door = s.door;
+Text readField(Door& door, const FieldOptions& options) {
   door.out.localAnsi = true;
   printColor(door, "`$");
-  drawField(door, maxLength);
+  drawField(door, options.maxLength);
   Text typed;
-  for (char key = readAcceptedKey(s); key != KEY_ENTER; key = readAcceptedKey(s)) {
+  for (char key = readAcceptedKey(door, options); key != KEY_ENTER;
+       key = readAcceptedKey(door, options)) {
     if (key == KEY_BACKSPACE) {
       if (typed.empty()) continue;
       typed.popBack();
       printText(door, ERASE_LAST);
-    } else if (typed.size() < maxLength) {
+    } else if (typed.size() < options.maxLength) {
       typed += key;
-      printText(door, Text(ECHO_COLORS) + (s.visit.fieldMasked ? '*' : key));
+      printText(door, Text(ECHO_COLORS) + (options.masked ? '*' : key));
     }
   }
-  s.visit.inputBuffer = typed;
   printText(door, FIELD_END);
   noteColorsReset(door);
   door.out.localAnsi = false;
-  return s.visit.inputBuffer;
+  return typed;
 }
 
 }  // namespace cdy

@@ -1,7 +1,7 @@
 // The field editor: the blue field and its echoes reach the caller byte for byte, and the local
 // screen draws them through its ANSI interpreter.
 
-#include "messages/field_editor.h"
+#include "door/field_editor.h"
 
 #include <gtest/gtest.h>
 
@@ -29,18 +29,19 @@ std::string field(int maxLength) {
 }
 
 struct FieldFixture {
-  Session s;
+  Door door;
   DoorFixture f;
-  explicit FieldFixture(bool masked = false, bool digitsOnly = false) {
-    f.wire(s.door);
-    s.door.time.timeChecks = false;
-    s.visit.fieldMasked = masked;
-    s.visit.fieldDigitsOnly = digitsOnly;
-    s.door.screen.moveCursor(39, 15);
+  bool masked;
+  bool digitsOnly;
+  explicit FieldFixture(bool masked = false, bool digitsOnly = false)
+      : masked(masked), digitsOnly(digitsOnly) {
+    f.wire(door);
+    door.time.timeChecks = false;
+    door.screen.moveCursor(39, 15);
   }
   Text type(const std::string& keys) {
     f.port.type(keys);
-    return readField(s, static_cast<uint8_t>(maxLength));
+    return readField(door, FieldOptions{static_cast<uint8_t>(maxLength), masked, digitsOnly});
   }
   int maxLength = 4;
 };
@@ -48,16 +49,15 @@ struct FieldFixture {
 TEST(FieldEditor, APinFieldShowsFourAsterisksAndRefusesAFifthDigitSilently) {
   FieldFixture p(true, true);
   EXPECT_EQ(p.type("12345\r"), "1234");
-  EXPECT_EQ(p.s.visit.inputBuffer, "1234");
   EXPECT_EQ(p.f.port.take(),
             YELLOW + field(4) + ECHO + "*" + ECHO + "*" + ECHO + "*" + ECHO + "*" + FIELD_END);
-  const LocalScreen& screen = p.s.door.screen;
+  const LocalScreen& screen = p.door.screen;
   EXPECT_EQ(screen.rowText(15), std::string(38, ' ') + " ****");
   EXPECT_EQ(screen.cellAt(39, 15), (Cell{' ', makeAttribute(7, 1, false)}));
   EXPECT_EQ(screen.cellAt(40, 15), (Cell{'*', makeAttribute(14, 1, false)}));
   EXPECT_EQ(screen.cellAt(44, 15), (Cell{' ', makeAttribute(7, 1, false)}));
   EXPECT_EQ(screen.cursorColumn(), 44);
-  EXPECT_FALSE(p.s.door.out.localAnsi);
+  EXPECT_FALSE(p.door.out.localAnsi);
 }
 
 TEST(FieldEditor, BackspaceErasesTheLastCharacterAndNothingOnAnEmptyField) {
@@ -69,8 +69,8 @@ TEST(FieldEditor, BackspaceErasesTheLastCharacterAndNothingOnAnEmptyField) {
             "13");
   EXPECT_EQ(a.f.port.take(),
             YELLOW + field(10) + ECHO + "1" + ECHO + "2" + ERASE + ECHO + "3" + FIELD_END);
-  EXPECT_EQ(a.s.door.screen.rowText(15), std::string(38, ' ') + " 13");
-  EXPECT_EQ(a.s.door.screen.cellAt(42, 15), (Cell{' ', makeAttribute(7, 1, false)}));
+  EXPECT_EQ(a.door.screen.rowText(15), std::string(38, ' ') + " 13");
+  EXPECT_EQ(a.door.screen.cellAt(42, 15), (Cell{' ', makeAttribute(7, 1, false)}));
 }
 
 TEST(FieldEditor, LettersOtherThanAAndOtherKeysAreIgnored) {
@@ -97,7 +97,7 @@ TEST(FieldEditor, TheColourAskedForAfterTheFieldIsSent) {
   FieldFixture a;
   a.type("\r");
   a.f.port.take();
-  printColor(a.s.door, "`$x");
+  printColor(a.door, "`$x");
   EXPECT_EQ(a.f.port.take(), YELLOW + "x");
 }
 

@@ -1,0 +1,141 @@
+#include "data/message_file.h"
+
+#include <string>
+
+#include "base/file_names.h"
+#include "data/shared_file.h"
+
+namespace cdy {
+namespace {
+
+constexpr std::string_view LINE_END = "\r\n";
+
+void addLine(std::string& out, std::string_view line) {
+  out += line;
+  out += LINE_END;
+}
+
+std::string workCopyName(int playerNumber) {
+  return std::string(WORK_COPY_PREFIX) + std::to_string(playerNumber);
+}
+
+// Where the first end-marker line of the file ends: the rest of the file follows it. The end of
+// the file when there is none.
+std::size_t cutAfterFirstEndMarker(std::string_view bytes) {
+  LineReader lines(bytes);
+  while (!lines.atEnd()) {
+    if (lines.next() == END_MARKER) return lines.position();
+  }
+  return bytes.size();
+}
+
+MessageKind kindOfLine(std::string_view tag) {
+  const MessageTag* known = tagOfLine(tag);
+  return known != nullptr ? known->kind : MessageKind::Unknown;
+}
+
+}  // namespace
+
+std::string_view LineReader::next() {
+  if (atEnd()) return {};
+  std::size_t end = bytes_.find('\n', position_);
+  std::size_t stop = end == std::string_view::npos ? bytes_.size() : end;
+  std::string_view line = bytes_.substr(position_, stop - position_);
+  position_ = end == std::string_view::npos ? bytes_.size() : end + 1;
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+std::string messageFileName(int playerNumber) {
+  return std::string(MESSAGE_FILE_PREFIX) + std::to_string(playerNumber);
+}
+
+std::string tagLine(std::string_view tagWord) {
+  std::string line = "\xAE";
+  line += tagWord;
+  line += "\xAF";
+  return line;
+}
+
+Message composeMessage(std::string_view tagWord, std::string_view date, std::string_view senderName,
+                       int senderNumber, const MessageFields& fields) {
+  Message message;
+  message.header.tag = tagLine(tagWord);
+  message.header.date = date;
+  message.header.senderName =
+      tagWord == CHIEF_TAG_WORD ? Text(tagLine(CHIEF_TAG_WORD)) : Text(senderName);
+  message.header.senderNumberText = std::to_string(senderNumber);
+  if (const MessageTag* tag = tagNamed(tagWord)) message.body = composeBody(*tag, fields);
+  return message;
+}
+
+MessageCut cutOldestMessage(std::string_view fileBytes) {
+  MessageCut cut;
+  LineReader lines(fileBytes);
+  Text* header[] = {&cut.header.tag, &cut.header.date, &cut.header.senderName,
+                    &cut.header.senderNumberText};
+  for (Text* field : header) {
+    *field = Text(lines.next());
+    if (lines.atEnd()) return cut;
+  }
+  cut.header.date.truncate(DATE_LENGTH);
+  cut.headerComplete = true;
+  cut.body = std::string(fileBytes.substr(lines.position()));
+  cut.rest = std::string(fileBytes.substr(cutAfterFirstEndMarker(fileBytes)));
+  return cut;
+}
+
+// The work copy's lock is taken before the file's, as every program that rewrites a message
+// file does, and both are held from the read to the moment the new file is in place: an append
+// from another node lands wholly before the read or wholly after the rewrite. The rest is
+// written whole to the work copy, flushed, and renamed over the file: a reader finds the old
+// file or the new one, and a crash at any point leaves one of them with every message not yet
+// read (a work copy left behind is made anew by the next rewrite).
+std::optional<TakenMessage> takeOldestMessage(Console& console, int owner) {
+  std::string name = messageFileName(owner);
+  if (!fileExists(name)) return std::nullopt;
+  std::string workName = workCopyName(owner);
+  SharedFile work(console, workName, false);
+  SharedFile file(console, name, true);
+  file.open(OpenMode::Input, "Data");
+  MessageCut cut = cutOldestMessage(file.readAll());
+  if (!cut.headerComplete || cut.rest.empty()) {
+    deleteIfExists(file.path());
+  } else {
+    file.replace(cut.rest, "Data", workName);
+  }
+  file.close();
+  work.close();
+  if (!cut.headerComplete) return std::nullopt;
+  TakenMessage taken;
+  taken.header = std::move(cut.header);
+  taken.body = readMessageBody(kindOfLine(taken.header.tag), cut.body);
+  taken.moreMessages = !cut.rest.empty();
+  return taken;
+}
+
+void discardMessageFile(Console& console, int owner) {
+  std::string name = messageFileName(owner);
+  if (!fileExists(name)) return;
+  SharedFile file(console, name, true);
+  deleteIfExists(name);
+  file.close();
+}
+
+std::string messageBytes(const Message& message) {
+  const MessageHeader& h = message.header;
+  std::string bytes;
+  for (const Text* line : {&h.tag, &h.date, &h.senderName, &h.senderNumberText})
+    addLine(bytes, line->view());
+  for (const Text& line : message.body) addLine(bytes, line.view());
+  addLine(bytes, END_MARKER);
+  return bytes;
+}
+
+void appendMessage(Console& console, int recipient, const Message& message) {
+  const MessageTag* tag = tagOfLine(message.header.tag);
+  std::string_view fileTag = tag != nullptr ? tag->fileTag : "df";
+  appendSharedText(console, messageFileName(recipient), fileTag, messageBytes(message), true);
+}
+
+}  // namespace cdy

@@ -1,0 +1,19 @@
+#pragma once
+// The newspaper "Tnews.dat": every node appends its items to the same file, each append and the
+// creation under the file's lock. The host game reads and clears it.
+
+#include <string_view>
+
+#include "base/console.h"
+
+namespace cdy {
+
+inline constexpr std::string_view NEWSPAPER_NAME = "Tnews.dat";
+
+// One item (colour codes included): "`3  " + item + "!" and a separator line. A paper that does
+// not exist yet is started first, its masthead then followed by the item.
+void postNews(Console& console, std::string_view item);
+// A new paper: the masthead's four lines.
+void startNewspaper(Console& console, std::string_view fileName);
+
+}  // namespace cdy
