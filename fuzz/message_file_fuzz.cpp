@@ -28,7 +28,9 @@ constexpr std::string_view MARKER =
 // Nothing to show and nothing to wait for: no other node shares the scratch directory.
 struct NoConsole final : cdy::Console {
   void showNotice(std::string_view) override {}
-  void wait(std::chrono::milliseconds) override {}
+  void wait(std::chrono::microseconds d) override { steady += d; }
+  cdy::Instant steadyNow() override { return steady; }
+  cdy::Instant steady{};
 };
 
 char scratch[] = "/tmp/cdy-message-fuzz-XXXXXX";

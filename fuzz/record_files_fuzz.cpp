@@ -41,7 +41,13 @@ class NoWaitClock final : public cdy::Clock {
  public:
   cdy::TimeOfDay timeOfDay() override { return {}; }
   cdy::CalendarDate date() override { return {}; }
-  void delay(std::chrono::milliseconds) override {}
+  // A wait takes no time, but the steady time moves on by it, so every deadline comes.
+  void delay(std::chrono::microseconds d) override { steady += d; }
+  cdy::Instant steadyNow() override { return steady; }
+  void waitFor(int, short, std::chrono::milliseconds limit) override { steady += limit; }
+
+ private:
+  cdy::Instant steady{};
 };
 
 }  // namespace

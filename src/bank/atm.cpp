@@ -13,7 +13,7 @@
 #include "bank/atm_steps.h"
 #include "base/ending.h"
 #include "data/newspaper.h"
-#include "data/shared_file.h"
+#include "data/player_file.h"
 #include "door/field_editor.h"
 #include "door/input.h"
 #include "door/output.h"
@@ -39,20 +39,14 @@ constexpr std::string_view BREAK_IN_NEWS =
 // visitor's own record again (just saved, so nothing is lost).
 void scanAccounts(Session& s, AtmState& atm) {
   Visit& v = s.visit;
-  SharedFile file(s, v.playerFileName, true);
-  file.open(OpenMode::Existing, "pf");
-  v.playerCount = fitField<uint8_t>(file.recordCount(PlayerRecord::SIZE));
-  std::array<uint8_t, PlayerRecord::SIZE> bytes{};
-  for (uint32_t i = 0; i < v.playerCount; ++i) {
-    file.readRecord(PlayerRecord::SIZE, i, bytes);
-    PlayerRecord account = PlayerRecord::decode(bytes);
-    atm.pinTable.push_back(account.atmPin);
+  AccountScan scan = readAccounts(s, v.playerFileName, v.playerIndex);
+  v.playerCount = static_cast<uint8_t>(scan.accounts.size());
+  for (const PlayerAccount& account : scan.accounts) {
+    atm.pinTable.push_back(account.pin);
     atm.numberTable.push_back(account.playerNumber);
-    atm.balanceTable.push_back(account.bankedMoney);
+    atm.balanceTable.push_back(account.balance);
   }
-  file.readRecord(PlayerRecord::SIZE, static_cast<uint32_t>(v.playerIndex), bytes);
-  file.close();
-  v.player = PlayerRecord::decode(bytes);
+  v.player = scan.own;
 }
 
 // Asked again until it is 0 (leave) or a PIN of four digits.

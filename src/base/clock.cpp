@@ -1,6 +1,9 @@
 #include "base/clock.h"
 
+#include <poll.h>
 #include <sys/time.h>
+
+#include <algorithm>
 #include <ctime>
 #include <thread>
 
@@ -27,8 +30,25 @@ CalendarDate SystemClock::date() {
   return CalendarDate{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
 }
 
-void SystemClock::delay(std::chrono::milliseconds duration) {
+void SystemClock::delay(std::chrono::microseconds duration) {
   std::this_thread::sleep_for(duration);
+}
+
+Instant SystemClock::steadyNow() { return std::chrono::steady_clock::now(); }
+
+void SystemClock::waitFor(int fd, short events, std::chrono::milliseconds limit) {
+  pollfd p{fd, events, 0};
+  ::poll(&p, fd >= 0 ? 1 : 0, static_cast<int>(std::max<int64_t>(limit.count(), 0)));
+}
+
+Clock& systemClock() {
+  static SystemClock clock;
+  return clock;
+}
+
+int millisecondsUntil(Instant deadline, Instant now) {
+  auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+  return left.count() < 0 ? 0 : static_cast<int>(left.count());
 }
 
 }  // namespace cdy

@@ -1,5 +1,6 @@
 #pragma once
-// The clock behind a small interface, so tests script the time of day, the date and the delays.
+// The clock behind a small interface, so tests script the time of day, the date, the delays and
+// the steady time that deadlines and throttles are measured by. Nothing else reads the time.
 
 #include <chrono>
 #include <cstdint>
@@ -22,13 +23,23 @@ struct CalendarDate {
   friend bool operator==(const CalendarDate&, const CalendarDate&) = default;
 };
 
+// A moment on the steady clock: it never goes back and knows nothing of the time of day.
+using Instant = std::chrono::steady_clock::time_point;
+
 class Clock {
  public:
   virtual ~Clock() = default;
   virtual TimeOfDay timeOfDay() = 0;
   virtual CalendarDate date() = 0;
   // A pause (lock waits, notices that stay on screen). A scripted clock moves its time instead.
-  virtual void delay(std::chrono::milliseconds duration) = 0;
+  virtual void delay(std::chrono::microseconds duration) = 0;
+  // The steady time, for deadlines (how long a wait may last) and throttles (how often a
+  // descriptor is looked at).
+  virtual Instant steadyNow() = 0;
+  // A pause of at most `limit` that ends as soon as descriptor `fd` is ready for `events` (as
+  // poll() has them: POLLIN, POLLOUT); with no descriptor (-1) the whole pause. A scripted clock
+  // moves its time on by the limit.
+  virtual void waitFor(int fd, short events, std::chrono::milliseconds limit) = 0;
 };
 
 // The machine's local time.
@@ -36,7 +47,15 @@ class SystemClock final : public Clock {
  public:
   TimeOfDay timeOfDay() override;
   CalendarDate date() override;
-  void delay(std::chrono::milliseconds duration) override;
+  void delay(std::chrono::microseconds duration) override;
+  Instant steadyNow() override;
+  void waitFor(int fd, short events, std::chrono::milliseconds limit) override;
 };
+
+// The machine's clock, for the parts that are given no other.
+Clock& systemClock();
+
+// Milliseconds from `now` to `deadline`, never below 0 (a poll timeout).
+int millisecondsUntil(Instant deadline, Instant now);
 
 }  // namespace cdy

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <string_view>
 
+#include "base/clock.h"
+
 namespace cdy {
 
 class Console {
@@ -14,7 +16,9 @@ class Console {
   // One line of plain text (backtick codes are written as they are), shown at once.
   virtual void showNotice(std::string_view line) = 0;
   // Waits, after letting what was shown so far go out.
-  virtual void wait(std::chrono::milliseconds duration) = 0;
+  virtual void wait(std::chrono::microseconds duration) = 0;
+  // The steady time of the console's clock, for the patience of a wait.
+  virtual Instant steadyNow() = 0;
   // Lets what was shown so far go out now, ahead of a wait that does not go through wait().
   virtual void flush() {}
 };

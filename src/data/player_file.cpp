@@ -1,5 +1,8 @@
 #include "data/player_file.h"
 
+#include <algorithm>
+#include <array>
+
 #include "data/shared_file.h"
 
 namespace cdy {
@@ -18,6 +21,23 @@ PlayerRecord readPlayerRecordAt(Console& console, std::string_view fileName, int
 void writePlayerRecordAt(Console& console, std::string_view fileName, int recordNumber,
                          const PlayerRecord& record) {
   writeSharedRecord(console, fileName, PLAYER_FILE_TAG, recordIndexOf(recordNumber), record);
+}
+
+AccountScan readAccounts(Console& console, std::string_view fileName, int ownRecord) {
+  AccountScan scan;
+  SharedFile file(console, fileName, true);
+  file.open(OpenMode::Existing, PLAYER_FILE_TAG);
+  uint32_t count = std::min<uint32_t>(file.recordCount(PlayerRecord::SIZE), UINT8_MAX);
+  std::array<uint8_t, PlayerRecord::SIZE> bytes{};
+  for (uint32_t i = 0; i < count; ++i) {
+    file.readRecord(PlayerRecord::SIZE, i, bytes);
+    PlayerRecord account = PlayerRecord::decode(bytes);
+    scan.accounts.push_back({account.atmPin, account.playerNumber, account.bankedMoney});
+  }
+  file.readRecord(PlayerRecord::SIZE, recordIndexOf(ownRecord), bytes);
+  file.close();
+  scan.own = PlayerRecord::decode(bytes);
+  return scan;
 }
 
 }  // namespace cdy

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "base/console.h"
 #include "data/player_record.h"
@@ -16,5 +17,18 @@ PlayerRecord readPlayerRecordAt(Console& console, std::string_view fileName, int
                                 uint32_t* recordCount = nullptr);
 void writePlayerRecordAt(Console& console, std::string_view fileName, int recordNumber,
                          const PlayerRecord& record);
+
+// What the ATM reads of every account, in record order (the first 255 records at most).
+struct PlayerAccount {
+  int16_t pin = 0;
+  uint8_t playerNumber = 0;
+  int32_t balance = 0;
+};
+struct AccountScan {
+  std::vector<PlayerAccount> accounts;
+  PlayerRecord own;  // record `ownRecord`, read in the same access
+};
+// One locked access: every account's PIN, number and balance, then one record again.
+AccountScan readAccounts(Console& console, std::string_view fileName, int ownRecord);
 
 }  // namespace cdy

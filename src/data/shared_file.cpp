@@ -26,7 +26,7 @@ constexpr int STALE_AFTER_WAITS = 9;
 constexpr mode_t NEW_FILE_MODE = 0666;
 constexpr mode_t PERMISSION_BITS = 07777;
 constexpr std::chrono::seconds OS_LOCK_PATIENCE{2};
-constexpr useconds_t OS_LOCK_POLL = 200;  // microseconds between tries of a busy OS lock
+constexpr std::chrono::microseconds OS_LOCK_POLL{200};  // between tries of a busy OS lock
 
 const char* const NOT_EXIST_ENDING = " Does Not Exist!";
 const char* const NOT_A_FILE_ENDING =
@@ -80,13 +80,12 @@ FileHandle takeOsLock(Console& console, const std::string& lockPath, off_t offse
   region.l_whence = SEEK_SET;
   region.l_start = offset;
   region.l_len = 1;
-  auto deadline = std::chrono::steady_clock::now() + OS_LOCK_PATIENCE;
-  for (bool first = true;; first = false) {
+  Instant deadline = console.steadyNow() + OS_LOCK_PATIENCE;
+  for (;;) {
     if (::fcntl(file.fd(), F_OFD_SETLK, &region) == 0) return file;
     bool busy = errno == EAGAIN || errno == EACCES || errno == EINTR;
-    if (!busy || std::chrono::steady_clock::now() >= deadline) return {};
-    if (first) console.flush();
-    ::usleep(OS_LOCK_POLL);
+    if (!busy || console.steadyNow() >= deadline) return {};
+    console.wait(OS_LOCK_POLL);
   }
 }
 

@@ -24,16 +24,13 @@ char takeCallerKey(Door& door, KeyDecoder::Time now) {
 }
 
 char takeCallerKey(Door& door) {
-  using Steady = std::chrono::steady_clock;
-  char key = takeCallerKey(door, Steady::now());
+  Clock& clock = *door.clock;
+  char key = takeCallerKey(door, clock.steadyNow());
   while (key == 0 && door.callerKeys.holding()) {
-    auto left =
-        std::chrono::ceil<std::chrono::milliseconds>(door.callerKeys.deadline() - Steady::now());
-    if (left.count() > 0) {
-      pollfd line{door.port->waitDescriptor(), POLLIN, 0};
-      ::poll(&line, line.fd >= 0 ? 1 : 0, static_cast<int>(left.count()));
-    }
-    key = takeCallerKey(door, Steady::now());
+    int left = millisecondsUntil(door.callerKeys.deadline(), clock.steadyNow());
+    if (left > 0)
+      clock.waitFor(door.port->waitDescriptor(), POLLIN, std::chrono::milliseconds(left));
+    key = takeCallerKey(door, clock.steadyNow());
   }
   return key;
 }

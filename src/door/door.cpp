@@ -12,14 +12,11 @@ void Door::showNotice(std::string_view text) {
 
 void Door::flush() { flushCaller(*this); }
 
-void Door::wait(std::chrono::milliseconds duration) {
+void Door::wait(std::chrono::microseconds duration) {
   flushCaller(*this);  // the caller sees what was shown before the pause
-  if (clock != nullptr) {
-    clock->delay(duration);
-    return;
-  }
-  SystemClock systemClock;
-  systemClock.delay(duration);
+  clock->delay(duration);
 }
+
+Instant Door::steadyNow() { return clock->steadyNow(); }
 
 }  // namespace cdy

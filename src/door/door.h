@@ -95,7 +95,8 @@ struct Door final : Console {
   // goes by the door's clock (the machine's when none is set), after what the caller is to see
   // has been written out.
   void showNotice(std::string_view text) override;
-  void wait(std::chrono::milliseconds duration) override;
+  void wait(std::chrono::microseconds duration) override;
+  Instant steadyNow() override;
   void flush() override;
 
   LocalScreen screen;
@@ -109,7 +110,7 @@ struct Door final : Console {
   // Never null; the defaults are a line with no caller, a keyboard with no keys, no idling.
   Transport* port = &noCaller;
   LocalKeyboard* keyboard = &noKeyboard;
-  Clock* clock = nullptr;
+  Clock* clock = &systemClock();
   Random* random = nullptr;
   Idler* idler = nullptr;
 

@@ -84,6 +84,7 @@ void takeSettings(Door& door) {
 // The caller's line: opened, set to its speed; the program ends when it cannot be opened.
 void openLine(Door& door) {
   std::unique_ptr<DescriptorLine> line = chooseLine(door.config);
+  line->useClock(*door.clock);
   bool opened = line->openPort(door.config.commPort);
   std::string reason = line->openError();
   if (opened) line->setSpeed(door.config.lockedBaud);

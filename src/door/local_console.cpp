@@ -4,8 +4,8 @@
 
 namespace cdy {
 
-LocalConsole::LocalConsole(int inputFd, int outputFd)
-    : inputFd_(inputFd), outputFd_(outputFd), keyboard_(inputFd), painter_(outputFd) {}
+LocalConsole::LocalConsole(int inputFd, int outputFd, Clock& clock)
+    : inputFd_(inputFd), outputFd_(outputFd), keyboard_(inputFd, clock), painter_(outputFd) {}
 
 void LocalConsole::attach(Door& door) {
   enterRawMode(inputFd_, painter_.active() ? outputFd_ : -1);

@@ -15,7 +15,7 @@ namespace cdy {
 
 class LocalConsole {
  public:
-  explicit LocalConsole(int inputFd = 0, int outputFd = 1);
+  explicit LocalConsole(int inputFd = 0, int outputFd = 1, Clock& clock = systemClock());
   LocalConsole(const LocalConsole&) = delete;
   LocalConsole& operator=(const LocalConsole&) = delete;
   ~LocalConsole() { restoreTerminal(); }

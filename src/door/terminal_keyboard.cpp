@@ -156,14 +156,14 @@ void KeyDecoder::expire(Time now) {
   held_.clear();
 }
 
-TerminalKeyboard::TerminalKeyboard(int fd) : fd_(fd), isTerminal_(fd >= 0 && ::isatty(fd) == 1) {}
+TerminalKeyboard::TerminalKeyboard(int fd, Clock& clock)
+    : fd_(fd), clock_(clock), isTerminal_(fd >= 0 && ::isatty(fd) == 1) {}
 
-// Reads what the terminal has sent, waiting up to timeoutMs for the first byte; false when
-// nothing came.
-bool TerminalKeyboard::readAvailable(int timeoutMs) {
+// Reads what the terminal has sent; false when nothing came.
+bool TerminalKeyboard::readAvailable() {
   if (closed_) return false;
   pollfd p{fd_, POLLIN, 0};
-  int ready = ::poll(&p, 1, timeoutMs);
+  int ready = ::poll(&p, 1, 0);
   if (ready <= 0) return false;
   if ((p.revents & POLLIN) == 0) {
     closed_ = (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
@@ -181,21 +181,21 @@ bool TerminalKeyboard::readAvailable(int timeoutMs) {
     closed_ = errno != EINTR && errno != EAGAIN;  // EIO: the terminal has gone
     return false;
   }
-  auto now = std::chrono::steady_clock::now();
+  Instant now = clock_.steadyNow();
   for (ssize_t i = 0; i < n; ++i) decoder_.feed(buffer[i], now);
   return true;
 }
 
 void TerminalKeyboard::fill() {
-  auto now = std::chrono::steady_clock::now();
+  Instant now = clock_.steadyNow();
   if (now - lastLook_ < LOOK_INTERVAL) return;
   lastLook_ = now;
-  readAvailable(0);
+  readAvailable();
   // Part of a sequence is waiting for the rest: wait for it, briefly, so the ESC key is decided.
   while (decoder_.holding()) {
-    auto left = std::chrono::ceil<std::chrono::milliseconds>(decoder_.deadline() -
-                                                             std::chrono::steady_clock::now());
-    if (left.count() <= 0 || !readAvailable(static_cast<int>(left.count()))) {
+    int left = millisecondsUntil(decoder_.deadline(), clock_.steadyNow());
+    if (left > 0) clock_.waitFor(fd_, POLLIN, std::chrono::milliseconds(left));
+    if (closed_ || (!readAvailable() && clock_.steadyNow() >= decoder_.deadline())) {
       decoder_.expire(decoder_.deadline());
       break;
     }

@@ -9,6 +9,7 @@
 #include <deque>
 #include <string>
 
+#include "base/clock.h"
 #include "door/keyboard.h"
 
 namespace cdy {
@@ -37,7 +38,7 @@ enum class KeySource : uint8_t { Terminal, Caller };
 // tests drive it without a terminal.
 class KeyDecoder {
  public:
-  using Time = std::chrono::steady_clock::time_point;
+  using Time = Instant;
   static constexpr std::chrono::milliseconds ESCAPE_WAIT{30};
 
   explicit KeyDecoder(KeySource source = KeySource::Terminal) : source_(source) {}
@@ -75,7 +76,7 @@ class TerminalKeyboard final : public LocalKeyboard {
  public:
   static constexpr std::chrono::microseconds LOOK_INTERVAL{200};
 
-  explicit TerminalKeyboard(int fd);
+  explicit TerminalKeyboard(int fd, Clock& clock = systemClock());
   bool keyPressed() override;
   uint8_t readKey() override;
   // -1 once the terminal has gone (end of file, hang-up), so idle waits do not spin on it.
@@ -84,12 +85,13 @@ class TerminalKeyboard final : public LocalKeyboard {
 
  private:
   void fill();
-  bool readAvailable(int timeoutMs);
+  bool readAvailable();
 
   int fd_;
+  Clock& clock_;
   bool isTerminal_;
   bool closed_ = false;
-  std::chrono::steady_clock::time_point lastLook_{};
+  Instant lastLook_{};
   KeyDecoder decoder_;
 };
 

@@ -72,7 +72,7 @@ struct SysopTerminal {
     doorUp = true;
     s.door.paint = nullptr;
     if (s.door.console) {
-      console.emplace(STDIN_FILENO, STDOUT_FILENO);
+      console.emplace(STDIN_FILENO, STDOUT_FILENO, *s.door.clock);
       console->attach(s.door);
     } else {
       idler.emplace(s.door);

@@ -45,12 +45,6 @@ bool isSocket(int fd) {
 
 bool transient(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
 
-int millisecondsUntil(std::chrono::steady_clock::time_point deadline) {
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-      deadline - std::chrono::steady_clock::now());
-  return left.count() < 0 ? 0 : static_cast<int>(left.count());
-}
-
 }  // namespace
 
 speed_t ttySpeed(int32_t bitsPerSecond) {
@@ -177,17 +171,17 @@ bool DescriptorLine::modemCarrier() {
 }
 
 void DescriptorLine::drainOutput() {
-  auto deadline = std::chrono::steady_clock::now() + DRAIN_LIMIT;
-  while (txHead_ < tx_.size() && carrierPresent() && millisecondsUntil(deadline) > 0) {
-    pollfd p{outFd_, POLLOUT, 0};
-    ::poll(&p, 1, std::min(ROOM_WAIT_MS, millisecondsUntil(deadline)));
+  Instant deadline = clock_->steadyNow() + DRAIN_LIMIT;
+  auto left = [&] { return millisecondsUntil(deadline, clock_->steadyNow()); };
+  while (txHead_ < tx_.size() && carrierPresent() && left() > 0) {
+    clock_->waitFor(outFd_, POLLOUT, std::chrono::milliseconds(std::min(ROOM_WAIT_MS, left())));
     writeSome();
   }
   // A tty's own queue goes out at the line's speed.
   int pending = 0;
   while (carrier_ && ::isatty(outFd_) && ::ioctl(outFd_, TIOCOUTQ, &pending) == 0 && pending > 0 &&
-         millisecondsUntil(deadline) > 0)
-    ::poll(nullptr, 0, 10);
+         left() > 0)
+    clock_->waitFor(-1, 0, std::chrono::milliseconds(10));
 }
 
 void DescriptorLine::closePort(int) { release(); }
@@ -200,7 +194,7 @@ void DescriptorLine::flush() {
 void DescriptorLine::pump() {
   if (!carrier_) return;
   if (flushing_) writeSome();
-  auto now = std::chrono::steady_clock::now();
+  Instant now = clock_->steadyNow();
   if (now - lastLook_ < LOOK_INTERVAL) return;
   lastLook_ = now;
   bool room = rx_.size() - rxHead_ < RECEIVE_BUFFER;

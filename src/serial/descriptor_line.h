@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "base/clock.h"
 #include "serial/telnet_filter.h"
 #include "serial/transport.h"
 
@@ -34,6 +35,9 @@ speed_t ttySpeed(int32_t bitsPerSecond);
 class DescriptorLine : public Transport {
  public:
   ~DescriptorLine() override;
+  // The clock the line's throttle and the drain's limit are measured by (the machine's unless
+  // the door gives its own).
+  void useClock(Clock& clock) { clock_ = &clock; }
 
   void setSpeed(int32_t bitsPerSecond) override;
   void sendByte(uint8_t byte) override;
@@ -90,7 +94,8 @@ class DescriptorLine : public Transport {
   std::size_t txHead_ = 0;
   bool flushing_ = false;
   std::unique_ptr<TelnetFilter> telnet_;
-  std::chrono::steady_clock::time_point lastLook_{};
+  Clock* clock_ = &systemClock();
+  Instant lastLook_{};
 };
 
 }  // namespace cdy

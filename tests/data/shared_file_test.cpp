@@ -31,11 +31,15 @@ using testing::ScopedSystemCalls;
 class WaitClock final : public Clock {
  public:
   int waits = 0;
-  std::chrono::milliseconds delayed{0};
+  std::chrono::microseconds delayed{0};
+  Instant steady{};
   std::function<void(int wait)> onWait;
   TimeOfDay timeOfDay() override { return {}; }
   CalendarDate date() override { return {}; }
-  void delay(std::chrono::milliseconds d) override {
+  Instant steadyNow() override { return steady; }
+  void waitFor(int, short, std::chrono::milliseconds limit) override { steady += limit; }
+  void delay(std::chrono::microseconds d) override {
+    steady += d;
     delayed += d;
     ++waits;
     if (onWait) onWait(waits);

@@ -6,11 +6,11 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "door/pty.h"
+#include "support/fakes.h"
 
 namespace cdy {
 namespace {
@@ -104,11 +104,16 @@ TEST(TerminalKeyboard, ReadsKeysFromTheTerminal) {
   Pty pty;
   ASSERT_TRUE(pty.ok());
   pty.makeRaw();
-  TerminalKeyboard keyboard(pty.slave);
+  testing::ScriptedClock clock;
+  clock.steadyStep = std::chrono::microseconds(0);  // the look interval passes when moved on
+  TerminalKeyboard keyboard(pty.slave, clock);
   EXPECT_EQ(keyboard.waitDescriptor(), pty.slave);
   EXPECT_FALSE(keyboard.keyPressed());
   pty.type("q\x1B[21~");
-  ASSERT_TRUE(testing::waitUntil([&] { return keyboard.keyPressed(); }));
+  ASSERT_TRUE(testing::waitUntil([&] {
+    clock.advance(TerminalKeyboard::LOOK_INTERVAL);
+    return keyboard.keyPressed();
+  }));
   EXPECT_EQ(keyboard.readKey(), 'q');
   EXPECT_EQ(keyboard.readKey(), 0);
   ASSERT_TRUE(keyboard.keyPressed());  // the scan code is waiting with the zero
@@ -120,7 +125,7 @@ TEST(TerminalKeyboard, ReadsKeysFromTheTerminal) {
   // later than its length), one call decides it.
   pollfd typed{pty.slave, POLLIN, 0};
   ASSERT_EQ(poll(&typed, 1, static_cast<int>(GENEROUS_WAIT.count() * 1000)), 1);
-  std::this_thread::sleep_for(TerminalKeyboard::LOOK_INTERVAL);
+  clock.advance(TerminalKeyboard::LOOK_INTERVAL);
   ASSERT_TRUE(keyboard.keyPressed());
   EXPECT_EQ(keyboard.readKey(), 27);
 }

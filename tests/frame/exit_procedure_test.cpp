@@ -146,7 +146,7 @@ TEST_F(ExitProcedureTest, ExitCodeElevenGetsATerminationEntryAndASecondsPause) {
   EXPECT_EQ(FreshDataDirectory::read("cdy.ERR"), TERMINATION_ENTRY);
   EXPECT_EQ(consoleRows(1, 5),
             (std::vector<std::string>{"Date : 3/5/97", "", "Program Termination", "11", ""}));
-  EXPECT_EQ(clock.delayed.count(), 1000);
+  EXPECT_EQ(clock.delayed, std::chrono::milliseconds(1000));
   EXPECT_TRUE(doorExitRan);
 }
 

@@ -22,6 +22,7 @@
 #include "serial/line_settings.h"
 #include "serial/line_support.h"
 #include "serial/tty_line.h"
+#include "support/fakes.h"
 #include "support/process_state.h"
 
 namespace cdy {
@@ -195,6 +196,9 @@ TEST(HandedOverLine, AFullBufferWaitsOnlyWhileTheCarrierHolds) {
 TEST(HandedOverLine, AFloodWaitsOnTheLineUntilTheGameTakesIt) {
   SocketPair pair;
   HandedOverLine line(handedOver(pair.door));
+  testing::ScriptedClock clock;
+  clock.steadyStep = LOOK_INTERVAL;  // every look of the line's a look interval after the last
+  line.useClock(clock);
   ASSERT_TRUE(line.openPort(1));
   std::string flood(32768, '\0');
   for (std::size_t i = 0; i < flood.size(); ++i) flood[i] = static_cast<char>('a' + i % 26);
@@ -207,7 +211,6 @@ TEST(HandedOverLine, AFloodWaitsOnTheLineUntilTheGameTakesIt) {
   };
   // The polling loop looks at the carrier on every pass, many times while the game takes a key.
   for (int pass = 0; pass < 40; ++pass) {
-    std::this_thread::sleep_for(2 * LOOK_INTERVAL);
     ASSERT_TRUE(line.carrierPresent());
     EXPECT_LE(heldByTheDoor(), RECEIVE_BUFFER + 4096);  // at most one read past the buffer
     if (line.byteWaiting()) taken.push_back(static_cast<char>(line.receiveByte()));
@@ -227,14 +230,16 @@ TEST(HandedOverLine, DrainAtTheEndIsBoundedInTime) {
   }
   fcntl(pair.door, F_SETFL, 0);
   HandedOverLine line(handedOver(pair.door));
+  testing::ScriptedClock clock;
+  line.useClock(clock);
   ASSERT_TRUE(line.openPort(1));
   send(line, std::string(1000, 'y'));
-  auto start = std::chrono::steady_clock::now();
+  Instant start = clock.steadyNow();
   line.drainOutput();
-  auto took = std::chrono::steady_clock::now() - start;
+  auto took = clock.steadyNow() - start;
   // It waits its limit out, and then ends.
-  EXPECT_GE(took, DRAIN_LIMIT - std::chrono::milliseconds(100));
-  EXPECT_LT(took, DRAIN_LIMIT + testing::GENEROUS_WAIT);
+  EXPECT_GE(took, DRAIN_LIMIT);
+  EXPECT_LT(took, DRAIN_LIMIT + std::chrono::milliseconds(200));
 }
 
 TEST(HandedOverLine, XfossilLeavesTheDescriptorOpen) {

@@ -61,14 +61,24 @@ class FakeTransport final : public Transport {
   }
 };
 
+// The time of day, the date and the steady time as the test sets them; every delay moves the
+// time on by its length at once. Each reading of the steady time is `steadyStep` after the one
+// before (the time of day stays), so a throttle lets the next look through and a deadline
+// comes, as with a real clock, without the test having to move it.
 class ScriptedClock final : public Clock {
  public:
   TimeOfDay now{10, 0, 0, 0};
   CalendarDate today{1997, 3, 5};
-  std::chrono::milliseconds delayed{0};  // total of all delays asked for
+  std::chrono::microseconds delayed{0};  // total of all delays asked for
+  Instant steady{std::chrono::hours(1)};
+  std::chrono::microseconds steadyStep{1000};
 
   void set(int hour, int minute, int second) { now = TimeOfDay{hour, minute, second, 0}; }
-  void advanceMs(long ms) {
+  void advance(std::chrono::microseconds d) {
+    steady += d;
+    partialMs_ += d.count();
+    long ms = partialMs_ / 1000;
+    partialMs_ %= 1000;
     long total =
         ((now.hour * 60L + now.minute) * 60 + now.second) * 1000 + now.hundredths * 10 + ms;
     total %= 24L * 3600 * 1000;
@@ -78,14 +88,20 @@ class ScriptedClock final : public Clock {
     now.minute = static_cast<int>(total / 60 % 60);
     now.hour = static_cast<int>(total / 3600);
   }
+  void advanceMs(long ms) { advance(std::chrono::milliseconds(ms)); }
   void advanceSeconds(long s) { advanceMs(s * 1000); }
 
   TimeOfDay timeOfDay() override { return now; }
   CalendarDate date() override { return today; }
-  void delay(std::chrono::milliseconds d) override {
+  void delay(std::chrono::microseconds d) override {
     delayed += d;
-    advanceMs(static_cast<long>(d.count()));
+    advance(d);
   }
+  Instant steadyNow() override { return steady += steadyStep; }
+  void waitFor(int, short, std::chrono::milliseconds limit) override { advance(limit); }
+
+ private:
+  long partialMs_ = 0;  // microseconds not yet a whole millisecond of the time of day
 };
 
 // Draws handed out in order. A draw out of the asked range, or one more than scripted, fails the

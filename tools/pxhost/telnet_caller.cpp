@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include "base/clock.h"
 #include "base/color_text.h"
 #include "base/keys.h"
 
@@ -92,14 +93,14 @@ void TelnetCaller::send(std::string_view text) {
 }
 
 std::optional<uint8_t> TelnetCaller::readKey(std::chrono::seconds idle) {
-  auto deadline = std::chrono::steady_clock::now() + idle;
+  cdy::Clock& clock = cdy::systemClock();
+  cdy::Instant deadline = clock.steadyNow() + idle;
   while (keys_.empty()) {
     if (gone_ || hangUpFlag) return std::nullopt;
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return std::nullopt;
+    int left = cdy::millisecondsUntil(deadline, clock.steadyNow());
+    if (left <= 0) return std::nullopt;
     pollfd p{fd_, POLLIN, 0};
-    if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+    if (::poll(&p, 1, left) <= 0) continue;
     char buffer[512];
     ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
     if (n < 0 && errno == EINTR) continue;

@@ -17,10 +17,8 @@ class ToolConsole final : public cdy::Console {
     std::string shown = "pxhost: " + cdy::cp437ToUtf8(line) + "\n";
     std::fputs(shown.c_str(), stderr);
   }
-  void wait(std::chrono::milliseconds duration) override { clock_.delay(duration); }
-
- private:
-  cdy::SystemClock clock_;
+  void wait(std::chrono::microseconds duration) override { cdy::systemClock().delay(duration); }
+  cdy::Instant steadyNow() override { return cdy::systemClock().steadyNow(); }
 };
 
 }  // namespace pxhost
