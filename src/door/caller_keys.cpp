@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "door/status_line.h"
+#include "door/key_contexts.h"
 
 namespace cdy {
 

@@ -13,7 +13,9 @@
 #include "base/random.h"
 #include "base/text.h"
 #include "door/door_config.h"
+#include "door/key_contexts.h"
 #include "door/keyboard.h"
+#include "door/local_ansi.h"
 #include "door/local_screen.h"
 #include "door/terminal_keyboard.h"
 #include "serial/transport.h"
@@ -36,17 +38,7 @@ struct DoorOutputState {
   uint16_t localBg = 0;
   bool localColor = true;
   bool localAnsi = false;
-  uint8_t statusRow = 25;
   bool localScreenOff = false;
-};
-
-// Which screen is in progress, for the sysop keys it allows and how it is restored after a chat:
-// the function keys work in contexts 5 to 19, the arrows below 10.
-enum RedrawContext : uint8_t {
-  NO_REDRAW_CONTEXT = 0,
-  STATUS_SCREEN_CONTEXT = 5,
-  ACADEMY_MENU_CONTEXT = 6,
-  MESSAGE_EDITOR_CONTEXT = 10,
 };
 
 struct InputState {
@@ -74,18 +66,6 @@ struct StatusLineState {
   uint16_t lastSecondsShown = 999;
 };
 
-// The local ANSI interpreter's state.
-struct LocalAnsiState {
-  bool inSequence = false;
-  bool expectBracket = false;
-  Text sequence;
-  bool bold = false;
-  bool blink = false;
-  uint16_t lastColor = 7;
-  uint16_t savedColumn = 1;
-  uint16_t savedRow = 1;
-};
-
 struct Door final : Console {
   Door() = default;
   Door(const Door&) = delete;
@@ -100,7 +80,7 @@ struct Door final : Console {
   void flush() override;
 
   LocalScreen screen;
-  LocalAnsiState ansi;
+  LocalAnsi localAnsi{screen};
   DoorOutputState out;
   InputState in;
   DoorTimeState time;

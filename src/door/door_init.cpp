@@ -7,8 +7,8 @@
 #include "base/hangup.h"
 #include "door/door_config.h"
 #include "door/input.h"
-#include "door/local_ansi.h"
 #include "door/output.h"
+#include "door/status_line.h"
 #include "serial/handed_over_line.h"
 #include "serial/tty_line.h"
 
@@ -65,7 +65,7 @@ std::unique_ptr<DescriptorLine> chooseLine(const DoorConfig& config) {
 }
 
 void resetScreen(Door& door) {
-  door.screen.setWindowBottom(door.out.statusRow - 1);
+  door.screen.setWindowBottom(STATUS_ROW - 1);
   door.screen.setForeground(7);
   door.screen.setBackground(0);
   door.screen.clearWindow();
@@ -140,9 +140,8 @@ std::optional<uint8_t> takeRipByte(Door& door) {
 void initDoor(Door& door, ExitChain& exits, std::string_view controlFileName,
               const DoorStart& start) {
   installHangupHandlers();
-  resetLocalAnsi(door);
+  door.localAnsi.reset();
   door.portOpen = false;
-  door.out.statusRow = 25;
   resetScreen(door);
   door.status.statusFg = 7;
   door.status.statusBg = 1;
@@ -221,7 +220,7 @@ void doorExitProcedure(Door& door) {
     door.portOpen = false;
   }
   // The local terminal's mode is the terminal layer's to restore; the cursor is shown again.
-  showCursor(door);
+  door.screen.showCursor();
 }
 
 }  // namespace cdy

@@ -5,8 +5,9 @@
 #include "base/hangup.h"
 #include "base/keys.h"
 #include "door/caller_keys.h"
+#include "door/key_contexts.h"
 #include "door/output.h"
-#include "door/status_line.h"
+#include "door/sysop_keys.h"
 
 namespace cdy {
 namespace {
@@ -84,6 +85,15 @@ char waitKey(Door& door) {
     }
   }
   return key;
+}
+
+char readLocalKey(Door& door) {
+  LocalKeyboard& keyboard = *door.keyboard;
+  uint8_t key = keyboard.readKey();
+  if (key != 0) return static_cast<char>(key);
+  if (!keyboard.keyPressed()) return 0;
+  int sysopKey = sysopKeyOf(keyboard.readKey(), door.in.redrawContext);
+  return sysopKey == 0 ? 0 : handleSysopKey(door, sysopKey);
 }
 
 char readKey(Door& door) {

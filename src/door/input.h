@@ -10,10 +10,13 @@
 namespace cdy {
 
 char readKey(Door& door);
+// The local keyboard's key for the polling loop: an ordinary key as it is, an extended key as
+// its sysop key's result in the screen in progress (key_contexts.h); 0 for none.
+char readLocalKey(Door& door);
 // Waits for a key that, upper-cased, is in `allowed`; the key is also left in lastKey.
 char readHotkey(Door& door, std::string_view allowed);
 char readPrintableKey(Door& door);
-int16_t timeLeft(Door& door);
+int16_t timeLeft(const DoorTimeState& time, Clock& clock);
 void checkTime(Door& door);
 [[noreturn]] void exitCarrierLost(Door& door);
 void releaseTimeSlice(Door& door);

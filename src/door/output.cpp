@@ -5,7 +5,6 @@
 
 #include "base/hangup.h"
 #include "door/input.h"
-#include "door/local_ansi.h"
 
 namespace cdy {
 namespace {
@@ -64,8 +63,8 @@ void writeLocal(Door& door, std::string_view text, bool lineEnd) {
     return;
   }
   if (door.out.localAnsi) {
-    localAnsiWrite(door, text);
-    if (lineEnd) localAnsiWrite(door, "\r\n");
+    door.localAnsi.write(text);
+    if (lineEnd) door.localAnsi.write("\r\n");
     return;
   }
   door.screen.write(text);

@@ -3,7 +3,7 @@
 #include "base/keys.h"
 #include "door/input.h"
 #include "door/output.h"
-#include "door/status_line.h"
+#include "door/sysop_keys.h"
 
 namespace cdy {
 namespace {

@@ -3,7 +3,6 @@
 #include "base/color_text.h"
 #include "base/ending.h"
 #include "door/input.h"
-#include "door/local_ansi.h"
 #include "door/output.h"
 #include "door/status_line.h"
 
@@ -19,8 +18,8 @@ constexpr const char* TIME_LIMIT_TEXT = "(*** Time limit exceeded ***)";
 int secondsOfDay(int hour, int minute, int second) { return (hour * 60 + minute) * 60 + second; }
 
 void exitAsleep(Door& door, const StatusFrame& frame) {
-  showCursor(door);
-  restoreLocalColors(door, frame);
+  door.screen.showCursor();
+  restoreLocalColors(door.screen, door.out, frame);
   door.screen.setWindowBottom(24);
   moveCursor(door, 1, ASLEEP_ROW);
   clearToLineEnd(door);
@@ -30,7 +29,7 @@ void exitAsleep(Door& door, const StatusFrame& frame) {
 
 void exitTimeLimit(Door& door) {
   // The status frame is left as it is: status colours, window to row 25.
-  showCursor(door);
+  door.screen.showCursor();
   printLine(door, TIME_LIMIT_TEXT);
   printLine(door, "");
   endProgram(0);
@@ -45,15 +44,18 @@ ElapsedTime elapsedTime(const TimeOfDay& now, const TimeOfDay& start) {
   return ElapsedTime{seconds / 3600, seconds / 60 % 60, seconds % 60};
 }
 
-int16_t timeLeft(Door& door) {
-  ElapsedTime used = elapsedTime(door.clock->timeOfDay(), door.time.doorStart);
-  return static_cast<int16_t>(door.time.minutesLeft - (used.hours * 60 + used.minutes) +
-                              door.time.timeAdjust);
+int16_t timeLeft(const DoorTimeState& time, Clock& clock) {
+  ElapsedTime used = elapsedTime(clock.timeOfDay(), time.doorStart);
+  return static_cast<int16_t>(time.minutesLeft - (used.hours * 60 + used.minutes) +
+                              time.timeAdjust);
 }
 
 void checkTime(Door& door) {
-  StatusFrame frame = beginStatusFrame(door);
-  if (door.status.statusRedrawPending) drawStatusFixedPart(door);
+  StatusFrame frame = beginStatusFrame(door.screen, door.status, door.out);
+  if (door.status.statusRedrawPending) {
+    Text userName = door.caller.userName ? door.caller.userName() : Text();
+    drawStatusFixedPart(door.screen, door.status, userName, door.nodeNumber);
+  }
 
   TimeOfDay clock = door.clock->timeOfDay();
   int now = clock.minuteOfDay();
@@ -62,12 +64,12 @@ void checkTime(Door& door) {
   if (now > time.lastActivityMinute + ASLEEP_MINUTES && now > ASLEEP_MINUTES && door.in.inChat == 0)
     exitAsleep(door, frame);
 
-  int16_t left = timeLeft(door);
+  int16_t left = timeLeft(time, *door.clock);
   if (left < 1) exitTimeLimit(door);
 
   int seconds = 60 - elapsedTime(clock, time.doorStart).seconds;
-  drawStatusClock(door, left - 1, seconds);
-  endStatusFrame(door, frame);
+  drawStatusClock(door.screen, door.status, left - 1, seconds);
+  endStatusFrame(door.screen, door.out, frame);
 }
 
 }  // namespace cdy

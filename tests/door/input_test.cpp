@@ -187,10 +187,10 @@ TEST_F(InputTest, ElapsedTimeAndTimeLeft) {
     EXPECT_EQ(e.seconds, c.elapsed.seconds);
     door.time.doorStart = c.start;
     fx.clock.now = c.now;
-    EXPECT_EQ(timeLeft(door), c.left) << c.now.hour << ":" << c.now.minute;
+    EXPECT_EQ(timeLeft(door.time, *door.clock), c.left) << c.now.hour << ":" << c.now.minute;
   }
   door.time.timeAdjust = -15;
-  EXPECT_EQ(timeLeft(door), 45);
+  EXPECT_EQ(timeLeft(door.time, *door.clock), 45);
 }
 
 TEST_F(InputTest, TimeLimit) {
@@ -217,7 +217,7 @@ TEST_F(InputTest, EightTwiceEndsTheCallAtTheNextCheck) {
   fx.keyboard.type("x");
   EXPECT_EQ(readKey(door), 'x');
   EXPECT_EQ(door.time.timeAdjust, -10);
-  EXPECT_EQ(timeLeft(door), 0);
+  EXPECT_EQ(timeLeft(door.time, *door.clock), 0);
   EXPECT_EQ(endingOf([&] { readKey(door); }), 0);
   EXPECT_NE(fx.port.sent.find("(*** Time limit exceeded ***)"), std::string::npos);
 }

@@ -36,8 +36,8 @@ TEST(LocalAnsi, Renditions) {
   };
   for (const auto& c : CASES) {
     Door door;
-    localAnsiWrite(door, c.before);
-    localAnsiWrite(door, c.sequence + "X");
+    door.localAnsi.write(c.before);
+    door.localAnsi.write(c.sequence + "X");
     EXPECT_EQ(int{door.screen.cellAt(1, 1).attr}, int{c.expected}) << c.name;
     EXPECT_EQ(door.screen.rowText(1), "X") << c.name;
   }
@@ -71,7 +71,7 @@ TEST(LocalAnsi, CursorMovement) {
   for (const auto& c : CASES) {
     Door door;
     door.screen.moveCursor(c.column, c.row);
-    localAnsiWrite(door, c.sequence);
+    door.localAnsi.write(c.sequence);
     EXPECT_EQ(door.screen.cursorColumn(), c.expectedColumn) << c.name;
     EXPECT_EQ(door.screen.cursorRow(), c.expectedRow) << c.name;
   }
@@ -83,13 +83,13 @@ TEST(LocalAnsi, Clearing) {
   door.screen.moveCursor(1, 25);
   door.screen.write("status");
   door.screen.setWindowBottom(24);
-  localAnsiWrite(door, "\x1B[1;1Hfirst line\x1B[2;1Hsecond line\x1B[2;7H\x1B[K");
+  door.localAnsi.write("\x1B[1;1Hfirst line\x1B[2;1Hsecond line\x1B[2;7H\x1B[K");
   EXPECT_EQ(door.screen.rowText(1), "first line");
   EXPECT_EQ(door.screen.rowText(2), "second");
-  localAnsiWrite(door, "\x1B[1;7H\x1B[k");
+  door.localAnsi.write("\x1B[1;7H\x1B[k");
   EXPECT_EQ(door.screen.rowText(1), "first");
 
-  localAnsiWrite(door, "\x1B[44m\x1B[2J");
+  door.localAnsi.write("\x1B[44m\x1B[2J");
   EXPECT_EQ(door.screen.rowText(1), "");
   EXPECT_EQ(door.screen.rowText(2), "");
   EXPECT_EQ(door.screen.cellAt(80, 24).attr, makeAttribute(7, 1, false));
@@ -97,7 +97,7 @@ TEST(LocalAnsi, Clearing) {
   EXPECT_EQ(door.screen.cursorColumn(), 1);
   EXPECT_EQ(door.screen.cursorRow(), 1);
 
-  localAnsiWrite(door, "abc\x0C");  // form feed clears too
+  door.localAnsi.write("abc\x0C");  // form feed clears too
   EXPECT_EQ(door.screen.rowText(1), "");
   EXPECT_EQ(door.screen.cursorColumn(), 1);
 }
@@ -111,7 +111,7 @@ TEST(LocalAnsi, Tabs) {
     Door door;
     door.screen.setBackground(1);
     door.screen.moveCursor(c.column, 3);
-    localAnsiWrite(door, "\tx");
+    door.localAnsi.write("\tx");
     EXPECT_EQ(door.screen.cursorColumn(), c.expectedColumn + 1) << c.column;
     EXPECT_EQ(door.screen.cellAt(c.expectedColumn, 3).ch, 'x') << c.column;
     for (int col = c.column; col < c.expectedColumn; ++col)
@@ -134,42 +134,42 @@ TEST(LocalAnsi, DroppedAndBrokenSequences) {
   };
   for (const auto& c : CASES) {
     Door door;
-    localAnsiWrite(door, c.bytes);
+    door.localAnsi.write(c.bytes);
     EXPECT_EQ(door.screen.rowText(1), c.row1) << c.name;
   }
   Door door;
-  localAnsiWrite(door, "\x1B[ab\x0E");
+  door.localAnsi.write("\x1B[ab\x0E");
   EXPECT_EQ(door.screen.cursorColumn(), 1);
   EXPECT_EQ(door.screen.cursorRow(), 2);
 }
 
 TEST(LocalAnsi, SequencesSplitOverWrites) {
   Door door;
-  for (const char* part : {"\x1B", "[", "4C", "y"}) localAnsiWrite(door, part);
+  for (const char* part : {"\x1B", "[", "4C", "y"}) door.localAnsi.write(part);
   EXPECT_EQ(door.screen.rowText(1), "    y");
 }
 
 TEST(LocalAnsi, DroppedEscClearsTheRenditionFlags) {
   Door door;
-  localAnsiWrite(door, "\x1B[1;5;32m\x1B?\x1B[34mx");
+  door.localAnsi.write("\x1B[1;5;32m\x1B?\x1B[34mx");
   EXPECT_EQ(door.screen.cellAt(2, 1).attr, makeAttribute(1, 0, false));
   EXPECT_EQ(door.screen.cellAt(1, 1).ch, 27);
 }
 
 TEST(LocalAnsi, ResetForgetsAHalfSequence) {
   Door door;
-  localAnsiWrite(door, "\x1B[1;3");
-  resetLocalAnsi(door);
-  localAnsiWrite(door, "3mx");
+  door.localAnsi.write("\x1B[1;3");
+  door.localAnsi.reset();
+  door.localAnsi.write("3mx");
   EXPECT_EQ(door.screen.rowText(1), "3mx");
   EXPECT_EQ(door.screen.cellAt(1, 1).attr, makeAttribute(7, 0, false));
 }
 
 TEST(LocalAnsi, CursorVisibility) {
   Door door;
-  hideCursor(door);
+  door.screen.hideCursor();
   EXPECT_FALSE(door.screen.cursorVisible());
-  showCursor(door);
+  door.screen.showCursor();
   EXPECT_TRUE(door.screen.cursorVisible());
 }
 

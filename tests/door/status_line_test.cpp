@@ -7,6 +7,7 @@
 #include "door/door_harness.h"
 #include "door/input.h"
 #include "door/output.h"
+#include "door/sysop_keys.h"
 
 namespace cdy::testing {
 namespace {
@@ -55,14 +56,14 @@ TEST_F(StatusLineTest, ShowsTheCallerTitleAndCountdownOnTheLocalScreenOnly) {
 
 TEST_F(StatusLineTest, ClockIsDrawnOnlyWhenItsSecondsChange) {
   door.screen.setWindowBottom(25);  // as the status frame has it
-  drawStatusClock(door, 5, 7);
+  drawStatusClock(door.screen, door.status, 5, 7);
   EXPECT_EQ(row(25).substr(73), "5:07");
-  drawStatusClock(door, 9, 7);
+  drawStatusClock(door.screen, door.status, 9, 7);
   EXPECT_EQ(row(25).substr(73), "5:07");
   // A clock too wide for the row is cut short rather than scroll the screen.
   door.screen.moveCursor(1, 1);
   door.screen.write("top");
-  drawStatusClock(door, 12345, 8);
+  drawStatusClock(door.screen, door.status, 12345, 8);
   EXPECT_EQ(row(25).substr(73), "12345:");
   EXPECT_EQ(row(1), "top");
 }
@@ -86,11 +87,11 @@ TEST_F(StatusLineTest, F1ShowsTheReminderAndTheSecondBringsThePlayerPartBack) {
 
 TEST_F(StatusLineTest, F7AndF8AdjustTheTimeLeft) {
   EXPECT_EQ(handleSysopKey(door, 7), 0);
-  EXPECT_EQ(timeLeft(door), 65);
+  EXPECT_EQ(timeLeft(door.time, *door.clock), 65);
   EXPECT_EQ(handleSysopKey(door, 8), 0);
-  EXPECT_EQ(timeLeft(door), 60);
+  EXPECT_EQ(timeLeft(door.time, *door.clock), 60);
   EXPECT_EQ(handleSysopKey(door, 8), 0);
-  EXPECT_EQ(timeLeft(door), 55);
+  EXPECT_EQ(timeLeft(door.time, *door.clock), 55);
 }
 
 TEST_F(StatusLineTest, ExtendedKeysWorkOnlyInTheirContexts) {

@@ -1,0 +1,75 @@
+#include "door/ansi_parser.h"
+
+#include "base/keys.h"
+
+namespace cdy {
+namespace {
+
+// The final bytes that end collecting; 14 shows the collected text.
+constexpr std::string_view FINAL_BYTES = "ABCDHfJmKksu\x0E";
+constexpr int LARGEST_PARAMETER = 10000;  // more digits are not taken
+
+}  // namespace
+
+AnsiParameters parseAnsiParameters(std::string_view body) {
+  AnsiParameters params;
+  std::optional<int> current;
+  auto finish = [&] { params.push_back(current), current.reset(); };
+  for (char c : body) {
+    if (c == ';') {
+      finish();
+    } else if (c >= '0' && c <= '9') {
+      int value = current.value_or(0);
+      if (value < LARGEST_PARAMETER) value = value * 10 + (c - '0');
+      current = value;
+    }
+  }
+  finish();
+  return params;
+}
+
+void AnsiParser::reset() {
+  inSequence_ = false;
+  expectBracket_ = false;
+  sequence_ = Text();
+}
+
+void AnsiParser::feed(std::string_view bytes, AnsiExecutor& executor) {
+  for (char c : bytes) {
+    auto byte = static_cast<uint8_t>(c);
+    if (inSequence_) {
+      collect(byte, executor);
+    } else if (byte == KEY_FORM_FEED) {
+      executor.formFeed();
+    } else if (byte == KEY_TAB) {
+      executor.tab();
+    } else if (byte == KEY_ESCAPE) {
+      inSequence_ = true;
+      expectBracket_ = true;
+      sequence_ = Text();
+    } else {
+      executor.print(byte);
+    }
+  }
+}
+
+// A CR ends collecting without executing; a final byte executes what was collected.
+void AnsiParser::collect(uint8_t byte, AnsiExecutor& executor) {
+  if (expectBracket_ && byte != '[') {
+    reset();
+    executor.notASequence();
+    return;
+  }
+  expectBracket_ = false;
+  sequence_ += static_cast<char>(byte);
+  if (byte == KEY_ENTER) {
+    reset();
+  } else if (FINAL_BYTES.find(static_cast<char>(byte)) != std::string_view::npos) {
+    Text collected = sequence_;
+    reset();
+    std::string_view body = collected.view().substr(1, collected.size() - 2);
+    executor.execute(static_cast<char>(byte), parseAnsiParameters(body), collected.view());
+  }
+}
+
+}  // namespace cdy

@@ -1,0 +1,66 @@
+#include "door/sysop_keys.h"
+
+#include "base/ending.h"
+#include "door/input.h"
+#include "door/output.h"
+#include "door/status_line.h"
+
+namespace cdy {
+namespace {
+
+constexpr std::string_view EJECT_TEXT =
+    "The SYSOP has terminated the game and is returning you to the BBS!";
+constexpr int MINUTES_PER_KEY = 5;
+constexpr int CHAT_ENDS_IN = 11;  // the colour the screen below goes on in
+
+char startChat(Door& door) {
+  if (door.in.inChat != 0) return 0;
+  door.in.inChat = 1;
+  sysopChat(door);
+  door.in.inChat = 0;
+  setForeground(door, CHAT_ENDS_IN);
+  return REDRAW_KEY;
+}
+
+void adjustTime(DoorTimeState& time, int minutes) {
+  time.timeAdjust = static_cast<int16_t>(time.timeAdjust + minutes);
+}
+
+}  // namespace
+
+char handleSysopKey(Door& door, int key) {
+  switch (key) {
+    case 1:
+      toggleStatusLine(door.screen, door.status, door.out);
+      return 0;
+    case 2:
+      return startChat(door);
+    case 7:
+      adjustTime(door.time, MINUTES_PER_KEY);
+      return 0;
+    case 8:
+      adjustTime(door.time, -MINUTES_PER_KEY);
+      return 0;
+    case 10:
+      sysopEject(door);
+      endProgram(0);
+    case SYSOP_KEY_UP:
+      return 'H';
+    case SYSOP_KEY_DOWN:
+      return 'P';
+    default:
+      return 0;
+  }
+}
+
+void sysopEject(Door& door) {
+  printLine(door, "");
+  printLine(door, "");
+  setColors(door, 15, 0);
+  printText(door, EJECT_TEXT);
+  releaseTimeSlice(door);
+  door.clock->delay(std::chrono::milliseconds(500));
+  releaseTimeSlice(door);
+}
+
+}  // namespace cdy
