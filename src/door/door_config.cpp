@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "base/ascii.h"
 #include "base/ending.h"
 #include "base/file_names.h"
 #include "base/system_calls.h"
@@ -29,13 +30,6 @@ constexpr std::array<std::string_view, 15> BBS_TYPES = {
     "QBBS",  "QBBS1", "PCB14", "DOORSYS", "SPITFIRE", "2AM",  "TRIBBS"};
 
 using Report = std::optional<std::string>;
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -61,7 +55,7 @@ ControlLine splitLine(std::string_view line) {
     while (at < line.size() && isBlank(line[at])) ++at;
     std::size_t start = at;
     while (at < line.size() && !isBlank(line[at])) ++at;
-    *word = upper(line.substr(start, at - start));
+    *word = upperCaseString(line.substr(start, at - start));
     if (word == &out.key) out.text = std::string(trimmed(line.substr(at)));
   }
   return out;
@@ -275,7 +269,7 @@ bool safeInName(char c) {
 }
 
 Report applySwitch(DoorConfig& config, std::string_view parameter) {
-  std::string upped = upper(parameter);
+  std::string upped = upperCaseString(parameter);
   char letter = upped[1];
   std::string_view value = std::string_view(upped).substr(2);
   switch (letter) {
