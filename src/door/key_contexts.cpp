@@ -1,13 +1,11 @@
 #include "door/key_contexts.h"
 
+#include "door/keyboard.h"
+
 namespace cdy {
 namespace {
 
-// Extended keys of the local keyboard (the scan code after a zero byte).
-constexpr uint8_t SCAN_F1 = 0x3B;
-constexpr uint8_t SCAN_F10 = 0x44;
-constexpr uint8_t SCAN_UP = 0x48;
-constexpr uint8_t SCAN_DOWN = 0x50;
+constexpr uint8_t SCAN_F10 = SCAN_F1 + 9;
 constexpr uint8_t ARROWS_BELOW = 10;
 constexpr uint8_t FUNCTION_KEYS_FROM = 5;
 constexpr uint8_t FUNCTION_KEYS_TO = 19;

@@ -14,21 +14,6 @@
 
 namespace cdy {
 
-// PC scan codes of the extended keys the terminal can send.
-inline constexpr uint8_t SCAN_F1 = 0x3B;  // F2..F10 follow: 3Ch..44h
-inline constexpr uint8_t SCAN_HOME = 0x47;
-inline constexpr uint8_t SCAN_UP = 0x48;
-inline constexpr uint8_t SCAN_PAGE_UP = 0x49;
-inline constexpr uint8_t SCAN_LEFT = 0x4B;
-inline constexpr uint8_t SCAN_RIGHT = 0x4D;
-inline constexpr uint8_t SCAN_END = 0x4F;
-inline constexpr uint8_t SCAN_DOWN = 0x50;
-inline constexpr uint8_t SCAN_PAGE_DOWN = 0x51;
-inline constexpr uint8_t SCAN_INSERT = 0x52;
-inline constexpr uint8_t SCAN_DELETE = 0x53;
-inline constexpr uint8_t SCAN_SHIFT_TAB = 0x0F;
-inline constexpr uint8_t SCAN_CTRL_2 = 0x03;  // Ctrl-@, the key that types NUL
-
 // Whose keys a decoder reads: the sysop's terminal sends UTF-8, and Alt and a key as ESC and the
 // key; a caller's terminal sends CP437 bytes as they are, and an ESC followed by a key that starts
 // no sequence is both keys (the caller's line may bring them in one read).

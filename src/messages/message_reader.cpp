@@ -438,7 +438,8 @@ void readMessages(Session& s) {
     std::optional<TakenMessage> taken = takeOldestMessage(s, s.visit.playerIndex);
     if (!taken) break;
     window.noteRead();
-    MessageInReading m{std::move(*taken)};
+    MessageInReading m;
+    m.taken = std::move(*taken);
     m.scrambled = m.taken.body.scrambled;
     Reading reading = readMessage(s, m);
     if (reading.endReader) break;

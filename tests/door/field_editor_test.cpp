@@ -31,17 +31,17 @@ std::string field(int maxLength) {
 struct FieldFixture {
   Door door;
   DoorFixture f;
-  bool masked;
-  bool digitsOnly;
+  FieldOptions options;
   explicit FieldFixture(bool masked = false, bool digitsOnly = false)
-      : masked(masked), digitsOnly(digitsOnly) {
+      : options{4, masked, digitsOnly} {
     f.wire(door);
     door.time.timeChecks = false;
     door.screen.moveCursor(39, 15);
   }
   Text type(const std::string& keys) {
     f.port.type(keys);
-    return readField(door, FieldOptions{static_cast<uint8_t>(maxLength), masked, digitsOnly});
+    options.maxLength = static_cast<uint8_t>(maxLength);
+    return readField(door, options);
   }
   int maxLength = 4;
 };
