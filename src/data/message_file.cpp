@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/color_text.h"
 #include "base/file_names.h"
 #include "data/shared_file.h"
 
@@ -132,10 +133,24 @@ std::string messageBytes(const Message& message) {
   return bytes;
 }
 
+Text messageText(std::string_view text) {
+  Text safe = harmless(text);
+  if (safe == END_MARKER) {
+    safe.setByte(0, '.');
+    safe.setByte(safe.size() - 1, '.');
+  }
+  return safe;
+}
+
 void appendMessage(Console& console, int recipient, const Message& message) {
-  const MessageTag* tag = tagOfLine(message.header.tag);
+  Message written;
+  const MessageHeader& h = message.header;
+  written.header = MessageHeader{h.tag, messageText(h.date), messageText(h.senderName),
+                                 messageText(h.senderNumberText)};
+  for (const Text& line : message.body) written.body.push_back(messageText(line));
+  const MessageTag* tag = tagOfLine(h.tag);
   std::string_view fileTag = tag != nullptr ? tag->fileTag : "df";
-  appendSharedText(console, messageFileName(recipient), fileTag, messageBytes(message), true);
+  appendSharedText(console, messageFileName(recipient), fileTag, messageBytes(written), true);
 }
 
 }  // namespace cdy

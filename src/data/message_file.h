@@ -91,8 +91,15 @@ std::optional<TakenMessage> takeOldestMessage(Console& console, int owner);
 // Deletes player `owner`'s message file under its lock.
 void discardMessageFile(Console& console, int owner);
 
+// Player text is data, never a marker: a line that a player or another program supplied (a
+// name, a date, a body line) never ends early and is never taken for the end marker. Its control
+// bytes, CR and LF among them, are shown as dots, and a line that would read as the end marker
+// has its guillemets made dots as well.
+Text messageText(std::string_view text);
+
 // Appends one message to the recipient's file, under the file's lock; a missing file is made.
-// A failed open is named by the tag's label.
+// Every line but the tag is written as message text, so nothing a sender supplied can end the
+// message early or forge another after it. A failed open is named by the tag's label.
 void appendMessage(Console& console, int recipient, const Message& message);
 
 // The bytes of one message: its four header lines, the body lines and the end marker, each with

@@ -50,7 +50,7 @@ void postNews(Console& console, std::string_view item) {
   bool fresh = !fileExists(NEWSPAPER_NAME);
   paper.open(fresh ? OpenMode::Create : OpenMode::Append, FILE_TAG);
   if (fresh) paper.write(mastheadLines().view());
-  if (!item.empty()) paper.write(itemLines(item));
+  if (!item.empty()) paper.write(itemLines(harmless(item)));
   paper.close();
 }
 

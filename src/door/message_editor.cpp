@@ -22,10 +22,11 @@ constexpr std::size_t LINE_LENGTH = 80;  // a message text line
 // The one place that says which keys erase: Backspace, and DEL as a caller's terminal sends it.
 bool isBackspace(char key) { return key == KEY_BACKSPACE || key == KEY_DELETE; }
 
-// A key that is stored in a message: printable ASCII and the code page's graphic characters.
+// A key that is stored in a message: printable ASCII and the code page's graphic characters, but
+// for the guillemets, which frame a message file's tags and end marker.
 bool isStorableKey(char key) {
   auto c = static_cast<unsigned char>(key);
-  return !isControlByte(c) && c != 0xFF;  // 0xFF: the non-breaking blank
+  return !isControlByte(c) && c != 0xFF && c != 0xAE && c != 0xAF;  // 0xFF: non-breaking blank
 }
 
 bool onlyBlanks(const Text& line) {

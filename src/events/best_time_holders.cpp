@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "base/color_text.h"
 #include "base/file_names.h"
 #include "data/academy_file.h"
 #include "data/file_sets.h"
@@ -52,9 +53,10 @@ void recomputeBestTimes(Session& s, std::string_view academyFileName) {
     for (std::size_t e = 0; e < improved.size(); ++e) {
       if (!improved[e]) continue;
       BestTime& entry = v.bestTimes.entries[e];
-      entry.holderName = v.live()
-                             ? readOtherPlayerRecord(s, entry.holder, v.playerFileName).alias.text()
-                             : v.player.alias.text();
+      // Every caller sees the board: a name's control bytes go as dots.
+      entry.holderName =
+          harmless(v.live() ? readOtherPlayerRecord(s, entry.holder, v.playerFileName).alias.text()
+                            : v.player.alias.text());
     }
     saveBestTimes(s, files.bestTimesSaveName);
   }

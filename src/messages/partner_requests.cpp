@@ -26,19 +26,20 @@ void deleteRequestMarker(std::string_view prefix, int playerNumber) {
 }
 
 // Fills the requester's entry with the visitor as partner; returns the news items of the
-// entries filled.
+// entries filled. The table is every node's: the visitor's name goes in without control bytes.
 std::vector<Text> enterPartnership(PartnerTable& table, const Text& requester,
                                    const PlayerRecord& p) {
   std::vector<Text> news;
+  Text alias = harmless(p.alias.text());
   for (PartnerEntry& e : table.entries) {
     if (e.requesterName.text() == requester) {
-      e.partnerName = p.alias.text().view();
+      e.partnerName = alias.view();
       e.marks[2] = p.rank;
       e.marks[3] = p.playerNumber;
       news.push_back("`*`!" + e.requesterName.text() + " `3and `!" + e.partnerName.text() +
                      " `3have become partners");
     }
-    if (e.partnerName.text() == p.alias.text()) break;
+    if (e.partnerName.text() == alias) break;
   }
   return news;
 }
@@ -68,7 +69,7 @@ void accept(Session& s, const MessageInReading& m) {
   }
   const Text& requester = m.header().senderName;
   printColor(s.door, " `!" + harmless(requester) + " `3will be gleefully notified!");
-  p.partnerName = requester.view();
+  p.partnerName = harmless(requester).view();
   p.partnerNumber = m.partnerRequester;
   tellRequester(s, "ACCPART", m);
   std::vector<Text> news;
@@ -116,7 +117,7 @@ void answerPartnerMessage(Session& s, const MessageInReading& m, int promptColum
       answerRequest(s, m);
       break;
     case MessageKind::AcceptedPartner:
-      p.partnerName = m.header().senderName.view();
+      p.partnerName = harmless(m.header().senderName).view();
       p.partnerNumber = m.partnerRequester;
       break;
     case MessageKind::RejectedPartner:

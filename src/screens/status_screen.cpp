@@ -28,7 +28,7 @@ Text fourDigits(int value) {
 
 // A holder's name as the board shows it: its first 17 characters and a blank.
 Text boardHolderName(const Text& holderName) {
-  Text name = stripColorCodesByWalks(holderName);
+  Text name = harmless(stripColorCodesByWalks(holderName));
   while (name.size() < HOLDER_WIDTH) name += ' ';
   name.truncate(HOLDER_WIDTH);
   name.setByte(HOLDER_WIDTH - 1, ' ');

@@ -212,5 +212,40 @@ TEST_F(MessageFileTest, BodiesAreReadByTheirTags) {
             0u);
 }
 
+// Whatever a sender puts in a message's lines (a reply typed with guillemets, an alias, a host's
+// line), the file holds one message: nothing ends a line early or reads as the end marker.
+TEST_F(MessageFileTest, NoTextASenderSuppliesFormsASecondMessage) {
+  const std::string marker =
+      "\xAE"
+      "EOM\xAF";
+  MessageFields forged{{Text(marker),
+                        "\xAE"
+                        "ACCPART\xAF",
+                        "1/2/97", "Keller", "7", Text(marker),
+                        "line\r\n\xAE"
+                        "FIRED\xAF",
+                        "\x1B[2J"},
+                       {},
+                       {}};
+  appendMessage(door, 4, composeMessage("MESSAGE", "3/5/97\r\n", Text(marker), 12, forged));
+  appendMessage(door, 4, composeMessage("TRANSFER", "3/5/97", "Rookie", 12, {{"x"}, {5}, {}}));
+  std::string file = FreshDataDirectory::read("OLM.4");
+  MessageCut first = cutOldestMessage(file);
+  EXPECT_EQ(first.header.tag, "\xAEMESSAGE\xAF");
+  EXPECT_EQ(first.header.date, "3/5/97..");
+  EXPECT_EQ(first.header.senderName, ".EOM.");
+  MessageBody body = readMessageBody(MessageKind::Message, first.body);
+  EXPECT_EQ(body.freeLineCount, 8);
+  EXPECT_EQ(body.freeLines[1], ".EOM.");
+  EXPECT_EQ(body.freeLines[7],
+            "line..\xAE"
+            "FIRED\xAF");
+  EXPECT_EQ(body.freeLines[8], ".[2J");
+  MessageCut second = cutOldestMessage(first.rest);
+  EXPECT_EQ(second.header.tag, "\xAETRANSFER\xAF");
+  EXPECT_TRUE(cutOldestMessage(second.rest).rest.empty());
+  EXPECT_TRUE(second.rest.empty());
+}
+
 }  // namespace
 }  // namespace cdy

@@ -63,6 +63,17 @@ TEST_F(EditorTest, EnterAndBackspaceAreEchoedToTheCaller) {
   }
 }
 
+// The guillemets frame a message file's tags and end marker: a reply never holds them.
+TEST_F(EditorTest, TheGuillemetsAreNotTaken) {
+  EXPECT_EQ(type("\xAE"
+                 "EOM\xAF\r\xAE"
+                 "ACCPART\xAF\x1b"),
+            (Lines{"EOM", "ACCPART"}));
+  EXPECT_EQ(shown(19),
+            "   \xAF"
+            "EOM");
+}
+
 TEST_F(EditorTest, BackspaceAndDeleteTakeBackTheLastCharacter) {
   EXPECT_EQ(type("abc\x08"
                  "d \x7f"

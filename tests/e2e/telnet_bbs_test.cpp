@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "data/player_record.h"
 #include "door/door_config.h"
@@ -147,6 +149,31 @@ TEST(TelnetBbs, ACallerFindingEveryNodeBusyIsToldSo) {
   EXPECT_FALSE(second.waitFor("Your player number"));  // the call is closed
   first.type("q");
   EXPECT_TRUE(first.waitFor("Goodbye.")) << first.seen;
+}
+
+// Another caller's alias is shown without its colour codes and without control bytes: an escape
+// sequence in a name never reaches the callers who pick a player.
+TEST(TelnetBbs, TheMenuShowsNoControlByteOfAnAlias) {
+  VisitDirectory dir;
+  {
+    fs::path file = *dir.find("Patrox.dat");
+    std::vector<uint8_t> bytes = dir.bytes("Patrox.dat");
+    MutableByteSpan record = MutableByteSpan(bytes).subspan(PlayerRecord::SIZE, PlayerRecord::SIZE);
+    PlayerRecord p = PlayerRecord::decode(record);
+    p.alias = "`4J\x1B]0;x\x07o\x1B[2Je\x1B[7m";
+    p.encode(record);
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+  Server bbs(dir, 1);
+  ASSERT_FALSE(bbs.port.empty()) << bbs.seen;
+  RawCaller caller(bbs.port);
+  ASSERT_TRUE(caller.waitFor("Your player number")) << caller.seen;
+  EXPECT_NE(caller.seen.find("1  J.]0;x.o.[2Je.[7m"), std::string::npos) << caller.seen;
+  EXPECT_EQ(caller.seen.find('\x1B'), std::string::npos) << caller.seen;
+  EXPECT_EQ(caller.seen.find('\x07'), std::string::npos) << caller.seen;
+  caller.type("q");
 }
 
 TEST(TelnetBbs, ServesLoopbackAddressesOnly) {

@@ -157,6 +157,30 @@ TEST_F(PartnerTest, AcceptingMakesThePartnershipInTheTableAndTheNewspaper) {
   EXPECT_FALSE(FreshDataDirectory::exists("PARTREQ." + std::to_string(VISITOR)));
 }
 
+// A name copied into the player file, the partner table or the newspaper carries no control
+// byte: every node shows it to its caller.
+TEST_F(PartnerTest, ARequestersControlBytesReachNoSharedFile) {
+  PartnerTable t = table();
+  t.entries[2].requesterName = "Kel\x1B[7mler";
+  writeTable(t);
+  s.visit.player.alias = "Roo\x07kie";
+  post(message("PARTNER", {}, "Kel\x1B[7mler"));
+  press("A\r");
+  readMessages(s);
+  EXPECT_EQ(s.visit.player.partnerName.text(), "Kel.[7mler");
+  EXPECT_EQ(table().entries[2].partnerName.text(), "Roo.kie");
+  std::string news = FreshDataDirectory::read("Tnews.dat");
+  EXPECT_NE(news.find("`!Kel.[7mler `3and `!Roo.kie `3have"), std::string::npos) << news;
+  EXPECT_EQ(waiting(SENDER).find('\x07'), std::string::npos);
+
+  post(message("ACCPART", {},
+               "Bo\x1B]0;x\x07"
+               "b"));
+  press("\r");
+  readMessages(s);
+  EXPECT_EQ(s.visit.player.partnerName.text(), "Bo.]0;x.b");
+}
+
 TEST_F(PartnerTest, AThirdAcceptanceStillAnswersButChangesNoPoints) {
   s.visit.player.partnerCount = 2;
   post(message("PARTNER", {}));

@@ -248,7 +248,18 @@ TEST(PxhostSend, RefusesATagWithoutItsBody) {
       {"--to 4 --tag TRANSFER --line x --amount 99999999999", "--amount takes a 32-bit number"},
       {"--to 4 --tag SABOTAGE --hours x", "--hours takes a 32-bit number"},
       {"--to 4 --tag PARTNER --date 2026-12-24", "--date takes month/day/year in at most 8"},
-      {"--to 6 --tag PARTNER", "has no player 6 in Patrox.dat (it holds 6)"}};
+      {"--to 6 --tag PARTNER", "has no player 6 in Patrox.dat (it holds 6)"},
+      // Line ends, control bytes and the end marker could end a line or the message early and
+      // forge the lines after it (a transfer of any amount): every text option is refused.
+      {"--to 4 --tag TRANSFER --line \"$(printf 'x\\r\\n9')\" --amount 1",
+       "--line holds a line end"},
+      {"--to 4 --tag MESSAGE --name \"$(printf 'A\\033[2J')\" --line x",
+       "--name holds a control byte"},
+      {"--to 4 --tag MESSAGE --line \"$(printf '\\302\\253EOM\\302\\273')\"",
+       "--line would read as the end of the message"},
+      {"--to 4 --tag PITEMS --line x --item \"$(printf '1*2\\nX')\"", "--item holds a line end"},
+      {"--to 4 --tag PARTNER --date \"$(printf '1/1\\r')\"", "--date holds a line end"},
+      {"--to 4 --tag \"$(printf 'MESS\\nAGE')\" --line x", "--tag holds a line end"}};
   for (const auto& [arguments, says] : refused) {
     EXPECT_EQ(pxhost("send " + d + " " + arguments, &said), 2) << arguments;
     EXPECT_NE(said.find(says), std::string::npos) << arguments << ": " << said;

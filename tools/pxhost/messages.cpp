@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/cp437.h"
+#include "base/color_text.h"
 #include "base/ending.h"
 #include "base/text.h"
 #include "data/message_file.h"
@@ -116,6 +117,24 @@ const NumberOption& numberOptionOf(char field) {
   return NUMBER_OPTIONS[0];
 }
 
+// What keeps a text out of a message file: a line end or another control byte would end its line
+// early (and could forge the lines after it), and a line that reads as the end marker would end
+// the message. Nothing when the text can stand in a message.
+std::optional<std::string> unusableText(const std::string& cp437) {
+  for (char c : cp437) {
+    if (c == '\r' || c == '\n') return "holds a line end";
+    if (cdy::isControlByte(static_cast<unsigned char>(c))) return "holds a control byte";
+  }
+  if (cp437 == cdy::END_MARKER) return "would read as the end of the message";
+  return std::nullopt;
+}
+
+// The options whose text goes into the message file.
+bool isTextOption(const std::string& option) {
+  return option == "--tag" || option == "--name" || option == "--date" || option == "--line" ||
+         option == "--item";
+}
+
 bool parseSend(const std::vector<std::string>& args, SendOptions& o) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -125,6 +144,10 @@ bool parseSend(const std::vector<std::string>& args, SendOptions& o) {
     }
     if (i + 1 >= args.size()) return fail(a + " needs a value");
     const std::string& value = args[++i];
+    if (isTextOption(a)) {
+      if (std::optional<std::string> why = unusableText(toCp437(value)))
+        return fail(a + " " + *why + ": it cannot stand in a message file");
+    }
     if (a == "--to" || a == "--from") {
       std::optional<long long> player = numberIn(value, 0, 255);
       if (!player) return fail(a + " takes a player number 0 to 255");

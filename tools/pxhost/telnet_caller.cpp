@@ -38,7 +38,10 @@ bool writeAll(int fd, const char* bytes, std::size_t size) {
 }
 
 // The alias as the caller sees it: the colour codes left out.
-std::string visibleAlias(const std::string& alias) { return cdy::stripColorCodes(alias).str(); }
+// An alias as another caller may see it: no colour codes, no control bytes.
+std::string visibleAlias(const std::string& alias) {
+  return cdy::harmless(cdy::stripColorCodes(alias)).str();
+}
 
 std::string menuText(const std::vector<std::string>& aliases, const std::string& greeting) {
   std::string text = "\r\n" + greeting + "\r\n\r\nWho is calling?\r\n";
