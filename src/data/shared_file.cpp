@@ -357,6 +357,23 @@ void SharedFile::open(OpenMode mode, std::string_view tag) {
   // The open is skipped when the lock file could not be made; checkOpen reports it.
   if (lock_.error() == 0) file_ = openFile(path_, flags, NEW_FILE_MODE);
   checkOpen(console_, lock_, file_.valid(), tag);
+  if (mode == OpenMode::Append) {
+    struct stat info {};
+    if (systemCalls().fstat(file_.fd(), &info) != 0) fail(ERROR_READ_PAST_END, __FILE__, __LINE__);
+    appendFrom_ = info.st_size;
+  }
+}
+
+// What a failed append wrote is cut away under the lock: the next message written after it is
+// read as the message it is, never as the rest of a torn one.
+void SharedFile::takeBackAppend() {
+  if (!appendFrom_ || !wrote_) return;
+  if (file_.valid()) {
+    systemCalls().ftruncate(file_.fd(), *appendFrom_);
+    return;
+  }
+  FileHandle again = openFile(path_, O_WRONLY | O_NOFOLLOW);
+  if (again.valid()) systemCalls().ftruncate(again.fd(), *appendFrom_);
 }
 
 // The new content's temporary file, made new beside the file. A leftover under the same name
@@ -406,6 +423,7 @@ void SharedFile::replace(std::string_view bytes, std::string_view tag,
 }
 
 void SharedFile::fail(int code, const char* file, int line) {
+  takeBackAppend();
   file_ = FileHandle();
   if (!temporaryPath_.empty()) systemCalls().unlink(temporaryPath_.c_str());
   temporaryPath_.clear();

@@ -71,6 +71,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -147,7 +148,7 @@ enum class OpenMode {
   Existing,  // an existing file for reading and writing (typed records)
   Input,     // an existing file for reading (text)
   Create,    // the file's whole new content, put in its place by close(); reading and writing
-  Append,    // an existing file, writes at its end (text)
+  Append,    // an existing file, writes at its end (text); a failed write is taken back whole
 };
 
 // One locked access. The constructor takes the lock, open() opens and checks, close() closes
@@ -187,6 +188,7 @@ class SharedFile {
 
  private:
   [[noreturn]] void fail(int code, const char* file, int line);
+  void takeBackAppend();
   void seekTo(uint64_t offset, const char* file, int line);
   void openReplacement(std::string_view tag, std::string_view temporaryName);
   void putReplacementInPlace();
@@ -199,6 +201,9 @@ class SharedFile {
   FileLock lock_;
   FileHandle file_;
   bool wrote_ = false;
+  // Opened for appending: the file's length before, which a failed append is cut back to, so a
+  // message is written whole or not at all.
+  std::optional<off_t> appendFrom_;
 };
 
 // A record number as the caller holds it: a negative one names no record, so reading it reads past

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "data/message_body.h"
 #include "data/shared_file.h"
 #include "door/door.h"
+#include "support/endings.h"
 #include "support/fakes.h"
 #include "support/fresh_data_directory.h"
 #include "support/messages.h"
@@ -245,6 +248,33 @@ TEST_F(MessageFileTest, NoTextASenderSuppliesFormsASecondMessage) {
   EXPECT_EQ(second.header.tag, "\xAETRANSFER\xAF");
   EXPECT_TRUE(cutOldestMessage(second.rest).rest.empty());
   EXPECT_TRUE(second.rest.empty());
+}
+
+// A disk that fills in the middle of an append: the file is as it was, so the next message is
+// read whole (and its money credited), never as the tail of a torn one.
+TEST_F(MessageFileTest, AFailedAppendLeavesTheFileAsItWas) {
+  std::string old = aMessage("MESSAGE", {"hi"});
+  FreshDataDirectory::write("OLM.4", old);
+  {
+    testing::ScopedSystemCalls scoped;
+    int writes = 0;
+    systemCalls().write = [&](int fd, const void* buffer, std::size_t count) -> ssize_t {
+      if (++writes > 1) {
+        errno = ENOSPC;
+        return -1;
+      }
+      return scoped.saved.write(fd, buffer, std::min<std::size_t>(count, 6));
+    };
+    ProgramEnd end = testing::endingOf([&] {
+      appendMessage(door, 4, fromRookie("FLIRT ANSWER", {{}, {3, 0}, {}}));
+    });
+    EXPECT_EQ(end.exitCode, ERROR_DISK_WRITE);
+  }
+  EXPECT_EQ(FreshDataDirectory::read("OLM.4"), old);
+  appendMessage(door, 4, fromRookie("TRANSFER", {{"money"}, {500}, {}}));
+  MessageCut next = cutOldestMessage(cutOldestMessage(FreshDataDirectory::read("OLM.4")).rest);
+  EXPECT_EQ(next.header.tag, "\xAETRANSFER\xAF");
+  EXPECT_EQ(readMessageBody(MessageKind::Transfer, next.body).numbers[0], 500);
 }
 
 }  // namespace
