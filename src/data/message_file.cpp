@@ -4,6 +4,7 @@
 
 #include "base/color_text.h"
 #include "base/file_names.h"
+#include "data/message_journal.h"
 #include "data/shared_file.h"
 
 namespace cdy {
@@ -92,7 +93,8 @@ MessageCut cutOldestMessage(std::string_view fileBytes) {
 // written whole to the work copy, flushed, and renamed over the file: a reader finds the old
 // file or the new one, and a crash at any point leaves one of them with every message not yet
 // read (a work copy left behind is made anew by the next rewrite).
-std::optional<TakenMessage> takeOldestMessage(Console& console, int owner) {
+std::optional<TakenMessage> takeOldestMessage(Console& console, int owner,
+                                              const MessageEffect& effect) {
   std::string name = messageFileName(owner);
   if (!fileExists(name)) return std::nullopt;
   std::string workName = workCopyName(owner);
@@ -100,18 +102,28 @@ std::optional<TakenMessage> takeOldestMessage(Console& console, int owner) {
   SharedFile file(console, name, true);
   file.open(OpenMode::Input, "Data");
   MessageCut cut = cutOldestMessage(file.readAll());
-  if (!cut.headerComplete || cut.rest.empty()) {
+  std::optional<TakenMessage> taken;
+  if (cut.headerComplete) {
+    taken.emplace();
+    taken->header = std::move(cut.header);
+    taken->body = readMessageBody(kindOfLine(taken->header.tag), cut.body);
+    taken->moreMessages = !cut.rest.empty();
+  }
+  if (!taken || (cut.rest.empty() && !effect)) {
     deleteIfExists(file.path());
-  } else {
+  } else if (!effect) {
     file.replace(cut.rest, "Data", workName);
+  } else {
+    // The last message too is cut by a rename (of an empty work copy), the one step whose
+    // outcome the work copy shows; the empty file is deleted after.
+    PlayerRecord record = effect(*taken);
+    file.replace(cut.rest, "Data", workName, [&] {
+      writeJournal(console, owner, MessageJournal{record, *taken});
+    });
+    if (cut.rest.empty()) deleteIfExists(file.path());
   }
   file.close();
   work.close();
-  if (!cut.headerComplete) return std::nullopt;
-  TakenMessage taken;
-  taken.header = std::move(cut.header);
-  taken.body = readMessageBody(kindOfLine(taken.header.tag), cut.body);
-  taken.moreMessages = !cut.rest.empty();
   return taken;
 }
 

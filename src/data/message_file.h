@@ -9,6 +9,7 @@
 // follows the cut or the header itself is cut short).
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@
 #include "base/text.h"
 #include "data/message_body.h"
 #include "data/message_tags.h"
+#include "data/player_record.h"
 
 namespace cdy {
 
@@ -83,11 +85,20 @@ struct MessageCut {
 };
 MessageCut cutOldestMessage(std::string_view fileBytes);
 
+// What reading a message leaves in the reader's record: the record with the message's effect,
+// worked out before the message is cut from the file.
+using MessageEffect = std::function<PlayerRecord(const TakenMessage&)>;
+
 // Takes the oldest message of player `owner`'s own file and removes it from the file, under the
 // file's lock: the rest goes to the work copy "TempM.<n>", which is renamed over the file, so
 // there is never a moment without the file. None when there is no file, or when it ends inside
 // the header (the file is deleted).
-std::optional<TakenMessage> takeOldestMessage(Console& console, int owner);
+//
+// With an effect, the take is journalled (message_journal.h): the record the effect returns and
+// the message are in the journal before the cut is made. The caller saves that record and then
+// deletes the journal (`deleteJournal`).
+std::optional<TakenMessage> takeOldestMessage(Console& console, int owner,
+                                              const MessageEffect& effect = {});
 // Deletes player `owner`'s message file under its lock.
 void discardMessageFile(Console& console, int owner);
 

@@ -331,7 +331,7 @@ SharedFile::SharedFile(Console& console, std::string_view fileName, bool mustExi
 
 SharedFile::~SharedFile() {
   file_ = FileHandle();
-  if (!temporaryPath_.empty()) systemCalls().unlink(temporaryPath_.c_str());
+  if (!temporaryPath_.empty() && !keepTemporary_) systemCalls().unlink(temporaryPath_.c_str());
 }
 
 void SharedFile::open(OpenMode mode, std::string_view tag) {
@@ -405,8 +405,16 @@ void SharedFile::openReplacement(std::string_view tag, std::string_view temporar
 // fsync'd, closed and renamed over the file's name, each step checked: until the rename the old
 // file is what every reader finds.
 void SharedFile::putReplacementInPlace() {
+  stageReplacement();
+  commitReplacement();
+}
+
+void SharedFile::stageReplacement() {
   if (systemCalls().fsync(file_.fd()) != 0) fail(ERROR_DISK_WRITE, __FILE__, __LINE__);
   if (file_.close() != 0) fail(ERROR_DISK_WRITE, __FILE__, __LINE__);
+}
+
+void SharedFile::commitReplacement() {
   if (systemCalls().rename(temporaryPath_.c_str(), replacedPath_.c_str()) != 0)
     fail(ERROR_DISK_WRITE, __FILE__, __LINE__);
   temporaryPath_.clear();
@@ -414,18 +422,24 @@ void SharedFile::putReplacementInPlace() {
 }
 
 void SharedFile::replace(std::string_view bytes, std::string_view tag,
-                         std::string_view temporaryName) {
+                         std::string_view temporaryName,
+                         const std::function<void()>& beforeCommit) {
   if (file_.valid() && !temporaryPath_.empty()) fail(ERROR_FILE_NOT_OPEN, __FILE__, __LINE__);
   (void)file_.close();  // the file as read: nothing written that a failed close could lose
   openReplacement(tag, temporaryName);
   write(bytes);
-  putReplacementInPlace();
+  stageReplacement();
+  if (beforeCommit) {
+    beforeCommit();
+    keepTemporary_ = true;
+  }
+  commitReplacement();
 }
 
 void SharedFile::fail(int code, const char* file, int line) {
   takeBackAppend();
   file_ = FileHandle();
-  if (!temporaryPath_.empty()) systemCalls().unlink(temporaryPath_.c_str());
+  if (!temporaryPath_.empty() && !keepTemporary_) systemCalls().unlink(temporaryPath_.c_str());
   temporaryPath_.clear();
   lock_.unlock();
   raiseRuntimeError(code, file, line);

@@ -182,7 +182,12 @@ class SharedFile {
   // open-failure notice. A file open for reading is closed first. The lock stays held until
   // close(). A temporary file that cannot be made is a failed open (exit code 11), one that
   // cannot be written, flushed or renamed run-time error 101; the old file stays as it was.
-  void replace(std::string_view bytes, std::string_view tag, std::string_view temporaryName = {});
+  //
+  // With `beforeCommit`, that runs once the new content is whole on the disk and before it takes
+  // the file's place (a journal of the change is written there); from then on the temporary file
+  // is the sign that the change was not made, and a failed rename leaves it.
+  void replace(std::string_view bytes, std::string_view tag, std::string_view temporaryName = {},
+               const std::function<void()>& beforeCommit = {});
 
   void close();
 
@@ -192,12 +197,15 @@ class SharedFile {
   void seekTo(uint64_t offset, const char* file, int line);
   void openReplacement(std::string_view tag, std::string_view temporaryName);
   void putReplacementInPlace();
+  void stageReplacement();
+  void commitReplacement();
 
   Console& console_;
   std::string name_;
   std::string path_;
   std::string temporaryPath_;  // a new content not yet in place
   std::string replacedPath_;   // what it will replace: the file, or the file a link leads to
+  bool keepTemporary_ = false;  // a journal names the temporary file: it stays when the rename fails
   FileLock lock_;
   FileHandle file_;
   bool wrote_ = false;

@@ -12,6 +12,7 @@
 #include "events/best_time_holders.h"
 #include "frame/academy_menu.h"
 #include "frame/exit_procedure.h"
+#include "messages/message_reader.h"
 #include "screens/academy_menu_screen.h"
 #include "screens/art_screens.h"
 #include "visit/visit_files.h"
@@ -130,6 +131,7 @@ void startUp(Session& s, const std::function<void()>& doorIsUp) {
   s.visit.todayDate = buildTodayDate(door.clock->date());
   checkPlayerIndex(s);
   readPlayerRecord(s);
+  if (s.visit.live()) finishInterruptedReading(s);
   measureAlias(s);
   bringUpDoor(s);
   if (doorIsUp) doorIsUp();

@@ -12,6 +12,7 @@
 #include "base/color_text.h"
 #include "base/keys.h"
 #include "data/message_file.h"
+#include "data/message_journal.h"
 #include "door/input.h"
 #include "door/message_editor.h"
 #include "door/output.h"
@@ -165,9 +166,8 @@ void readFreeText(MessageInReading& m, const MessageBody& body) {
   m.bodyMissing = body.freeLines[1] == END_MARKER;
 }
 
-// Applies the message's effect to the visitor's record and fills the lines to show.
-Reading readMessage(Session& s, MessageInReading& m) {
-  PlayerRecord& p = s.visit.player;
+// Applies the message's effect to the visitor's record `p` and fills the lines to show.
+Reading readMessage(PlayerRecord& p, MessageInReading& m) {
   const MessageBody& body = m.taken.body;
   std::vector<Text>& out = m.shown;
   const Text& sender = m.header().senderName;
@@ -197,10 +197,12 @@ Reading readMessage(Session& s, MessageInReading& m) {
       break;
     case MessageKind::AcceptedPartner:
       takeRequester(m);
+      if (!m.scrambled) takePartnerAnswer(p, m);
       out.push_back("`!" + sender + " `3has accepted your partner request!");
       break;
     case MessageKind::RejectedPartner:
       takeRequester(m);
+      if (!m.scrambled) takePartnerAnswer(p, m);
       out.push_back("`!" + sender + " `3has rejected your partner request!");
       break;
     case MessageKind::Fired:
@@ -258,8 +260,6 @@ class MessageWindow {
   explicit MessageWindow(Session& s) : s_(s), door_(s.door) {}
 
   bool open() const { return open_; }
-  bool unsaved() const { return unsaved_; }
-  void noteRead() { unsaved_ = true; }
 
   void show(MessageInReading& m) {
     if (!open_) {
@@ -279,7 +279,6 @@ class MessageWindow {
   // back.
   void close() {
     writePlayerRecord(s_);
-    unsaved_ = false;
     open_ = false;
     clearRows(door_, 1, TITLE_ROW, PROMPT_ROW);
     moveCursor(door_, 1, 15);
@@ -426,8 +425,28 @@ class MessageWindow {
   Session& s_;
   Door& door_;
   bool open_ = false;
-  bool unsaved_ = false;
 };
+
+// Takes the oldest message with its effect on a copy of the visitor's record, and makes the copy
+// the record once the message is out of the file: taking the message and saving its effect are
+// one journalled step, so a reader that is killed applies each message exactly once.
+std::optional<Reading> takeAndApply(Session& s, MessageInReading& m) {
+  int own = s.visit.playerIndex;
+  Reading reading;
+  PlayerRecord withEffect;
+  std::optional<TakenMessage> taken = takeOldestMessage(s, own, [&](const TakenMessage& t) {
+    m.taken = t;
+    m.scrambled = t.body.scrambled;
+    withEffect = s.visit.player;
+    reading = readMessage(withEffect, m);
+    return withEffect;
+  });
+  if (!taken) return std::nullopt;
+  s.visit.player = withEffect;
+  writePlayerRecord(s);
+  deleteJournal(s, own);
+  return reading;
+}
 
 }  // namespace
 
@@ -435,25 +454,41 @@ void readMessages(Session& s) {
   ChatHeld chat(s.door);
   MessageWindow window(s);
   for (;;) {
-    std::optional<TakenMessage> taken = takeOldestMessage(s, s.visit.playerIndex);
-    if (!taken) break;
-    window.noteRead();
     MessageInReading m;
-    m.taken = std::move(*taken);
-    m.scrambled = m.taken.body.scrambled;
-    Reading reading = readMessage(s, m);
-    if (reading.endReader) break;
-    if (reading.show) window.show(m);
+    std::optional<Reading> reading = takeAndApply(s, m);
+    if (!reading || reading->endReader) break;
+    if (reading->show) window.show(m);
     if (!m.moreMessages()) break;
     if (window.open()) blankBodyArea(s.door);
   }
-  // A last message that was not shown leaves the window to close here; effects read without a
-  // window are saved all the same.
-  if (window.open()) {
-    window.close();
-  } else if (window.unsaved()) {
+  // A last message that was not shown leaves the window to close here.
+  if (window.open()) window.close();
+}
+
+void finishInterruptedReading(Session& s) {
+  int own = s.visit.playerIndex;
+  if (!journalExists(own)) return;
+  std::optional<MessageJournal> journal = readJournal(s, own);
+  if (!journal) {
+    s.door.showNotice(journalName(own) + " is damaged: its message is not applied again.");
+  } else if (workCopyExists(own)) {
+    // The message was not cut: it waits in the file. The journal goes first, so a work copy
+    // left by a failed delete is a leftover like any other.
+    deleteJournal(s, own);
+    deleteWorkCopy(s, own);
+    return;
+  } else if (s.visit.player != journal->record) {
+    // The message was cut and its effect not saved (or the record was changed elsewhere since).
+    // The journal is made to hold the record as it is saved now, so that a failure from here on
+    // never applies the message a second time.
+    MessageInReading m;
+    m.taken = journal->message;
+    m.scrambled = m.taken.body.scrambled;
+    readMessage(s.visit.player, m);
+    writeJournal(s, own, MessageJournal{s.visit.player, journal->message});
     writePlayerRecord(s);
   }
+  deleteJournal(s, own);
 }
 
 }  // namespace cdy

@@ -10,4 +10,8 @@ namespace cdy {
 
 void readMessages(Session& s);
 
+// A reading the last visit did not finish (the program was killed while a message was taken):
+// the message it was taking is applied to the visitor's record exactly once.
+void finishInterruptedReading(Session& s);
+
 }  // namespace cdy

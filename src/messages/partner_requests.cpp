@@ -110,19 +110,23 @@ void clearPartner(PlayerRecord& p) {
   p.partnerLink = NO_PARTNER;
 }
 
+void takePartnerAnswer(PlayerRecord& p, const MessageInReading& m) {
+  if (m.kind() == MessageKind::AcceptedPartner) {
+    p.partnerName = harmless(m.header().senderName).view();
+    p.partnerNumber = m.partnerRequester;
+  } else if (m.kind() == MessageKind::RejectedPartner) {
+    clearPartner(p);
+  }
+}
+
 void answerPartnerMessage(Session& s, const MessageInReading& m, int promptColumn) {
-  PlayerRecord& p = s.visit.player;
   switch (m.kind()) {
     case MessageKind::Partner:
       answerRequest(s, m);
       break;
     case MessageKind::AcceptedPartner:
-      p.partnerName = harmless(m.header().senderName).view();
-      p.partnerNumber = m.partnerRequester;
-      break;
     case MessageKind::RejectedPartner:
-      clearPartner(p);
-      break;
+      break;  // the answer was taken into the record as the message was read
     default:
       return;
   }

@@ -15,6 +15,10 @@ namespace cdy {
 // markers of both players go. The cursor ends at `promptColumn` of the bottom bar.
 void answerPartnerMessage(Session& s, const MessageInReading& m, int promptColumn);
 
+// The requester's side of an answer (ACCPART, REJPART), into the record as the message is read:
+// the partner set, or none.
+void takePartnerAnswer(PlayerRecord& p, const MessageInReading& m);
+
 // The visitor without a partner, as a rejection or a firing leaves them.
 void clearPartner(PlayerRecord& p);
 

@@ -1,10 +1,11 @@
 // Every file operation of a scripted visit, failing in turn or with the process killed there.
-// The visit (start-up, a barricade run that sets a personal best and the academy's record, the
-// status screen, quit) runs once to count its operations, then once for each N with the Nth
-// operation failing, and once for each N in a child process that ends at the Nth. After each:
-// the ending is a documented one, the record files hold every record whole, the best-times file
-// is one the visit could have written, no lock or temporary file is left but those the design
-// leaves, and the next visit, without faults, plays to its menu.
+// The visit (start-up, seven transfers read, a barricade run that sets a personal best and the
+// academy's record, the status screen, quit) runs once to count its operations, then once for
+// each N with the Nth operation failing, and once for each N in a child process that ends at the
+// Nth. After each: the ending is a documented one, the record files hold every record whole,
+// the best-times file is one the visit could have written, no lock or temporary file is left
+// but those the design leaves, and the next visit, without faults, reads what was left, plays to
+// its menu, and every transfer has been credited exactly once.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +26,7 @@
 #include "frame/startup.h"
 #include "support/fakes.h"
 #include "support/fresh_data_directory.h"
+#include "support/messages.h"
 #include "support/system_call_faults.h"
 
 namespace cdy {
@@ -87,9 +89,38 @@ Ending playVisit(const std::string& keys) {
   return e;
 }
 
-// Obstacle course, barricade hurdle and its two pauses, Enter back to the menu; the status
-// screen and a key; quit.
-const std::string VISIT_KEYS = "O1 \r\rV\rQ";
+// Seven transfers for the visitor, of 1, 2, 4 ... 64: each is credited exactly once however the
+// visit that reads them ends.
+constexpr int TRANSFERS = 7;
+constexpr int32_t TRANSFERRED = 127;
+std::string transfers() {
+  std::string file;
+  for (int i = 0; i < TRANSFERS; ++i)
+    file += testing::messageText("TRANSFER", "10/3/09", "Keller", "2",
+                                 {Text("a transfer"), Text(std::to_string(1 << i))});
+  return file;
+}
+
+// Enter past each transfer; obstacle course, barricade hurdle and its two pauses, Enter back to
+// the menu; the status screen and a key; quit.
+const std::string READ_KEYS(TRANSFERS, '\r');
+const std::string VISIT_KEYS = READ_KEYS + "O1 \r\rV\rQ";
+
+int32_t visitorsBalance() {
+  std::string bytes = FreshDataDirectory::read("Patrox.dat");
+  return PlayerRecord::decode(
+             ByteSpan(reinterpret_cast<const uint8_t*>(bytes.data()) + PlayerRecord::SIZE,
+                      PlayerRecord::SIZE))
+      .bankedMoney;
+}
+
+// The work copy and journal of the visitor's message file, and the locks of every file a
+// reading touches: what a reading cut short leaves for the next one.
+bool leftByAReading(const std::string& name) {
+  for (const char* left : {"TempM.1", "OLMJ.1", "TempM.X", "OLMJ.X", "OLM.X"})
+    if (name == left) return true;
+  return false;
+}
 
 bool holds(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -145,6 +176,8 @@ class FaultInjection : public ::testing::Test {
         std::string(CADETRY_PXHOST_PATH) + " init " + dir.path().string() + " >/dev/null";
     ASSERT_EQ(std::system(init.c_str()), 0);
     ASSERT_EQ(playVisit("Q").exitCode, 0);  // the best-times file is made by a first visit
+    FreshDataDirectory::write("OLM.1", transfers());
+    balanceBefore = visitorsBalance();
     before = filesIn(dir);
     // The fault-free visit, counted, with every state of the files it passes through.
     versions.add();
@@ -164,6 +197,8 @@ class FaultInjection : public ::testing::Test {
     ASSERT_EQ(versions.bestTimes,
               (std::set<std::string>{before.at(BEST_TIMES), after.at(BEST_TIMES)}));
     ASSERT_NE(after.at("cdy.dat"), before.at("cdy.dat"));
+    ASSERT_EQ(after.count("OLM.1"), 0u);  // every transfer read
+    ASSERT_EQ(visitorsBalance(), balanceBefore + TRANSFERRED);
   }
 
   // A fresh copy of the data directory as it was before the visit.
@@ -201,6 +236,7 @@ class FaultInjection : public ::testing::Test {
   void expectNothingStray(const Ending& e, const SystemCallFaults& faults) {
     for (const std::string& name : dir.names()) {
       if (before.count(name) != 0 || name == "cdy.ERR" || name == "CDY.ERR") continue;
+      if (leftByAReading(name)) continue;
       bool lockLeftOnPurpose =
           isLockOf(name, before) &&
           (e.exitCode == 11 || (faults.firedCall() == Call::Unlink && faults.firedPath() == name));
@@ -213,14 +249,16 @@ class FaultInjection : public ::testing::Test {
   // log and lock files (a killed node's, for the next access of that file to break).
   void expectNextVisitPlays() {
     SystemCallFaults none;  // no fault: only the flushes to the disk are left out
-    Ending next = playVisit("Q");
+    Ending next = playVisit(READ_KEYS + "Q");
     EXPECT_EQ(next.exitCode, 0) << next.console;
     EXPECT_TRUE(holds(next.console, "Your Command")) << next.console;
     for (const std::string& name : dir.names()) {
-      bool expected = before.count(name) != 0 || name == "cdy.ERR" || name == "CDY.ERR" ||
-                      isLockOf(name, before);
+      bool expected = (before.count(name) != 0 && name != "OLM.1") || name == "cdy.ERR" ||
+                      name == "CDY.ERR" || isLockOf(name, before) ||
+                      (leftByAReading(name) && name.back() == 'X');
       EXPECT_TRUE(expected) << name << " left after the next visit";
     }
+    EXPECT_EQ(visitorsBalance(), balanceBefore + TRANSFERRED) << "every transfer exactly once";
   }
 
   void runWithFault(const Fault& fault) {
@@ -259,6 +297,7 @@ class FaultInjection : public ::testing::Test {
   Files before;
   Files after;
   Versions versions;
+  int32_t balanceBefore = 0;
   long counts[testing::CALL_KINDS] = {};
   long total = 0;
 };
