@@ -64,9 +64,9 @@ int32_t enterPin(Session& s) {
 }
 
 // The intruder's share of a balance: percent x balance / 100, worked out in 64 bits so a large
-// balance cannot overflow the product.
+// balance cannot overflow the product, and never more than the balance holds.
 int32_t shareOf(int64_t percent, int32_t balance) {
-  int64_t share = percent * balance / 100;
+  int64_t share = std::min<int64_t>(percent * balance / 100, std::max(balance, 0));
   return static_cast<int32_t>(std::clamp<int64_t>(share, std::numeric_limits<int32_t>::min(),
                                                   std::numeric_limits<int32_t>::max()));
 }

@@ -104,7 +104,12 @@ void withdraw(Session& s, AtmState& atm) {
   int32_t amount = askAmount(s, atm, "`3How Much To Withdraw? ", capForRoom(limit, p.pocketMoney));
   if (amount <= 0) return;
   if (atm.breakInMode) {
-    markAccountRobbed(s, atm.atmVictim);
+    // Whether the account may still be robbed is decided now, under its marker's lock: another
+    // intruder may have taken money since the menu was drawn.
+    if (!markAccountRobbed(s, atm.atmVictim)) {
+      showAccessDenied(s, atm);
+      return;
+    }
     v.accountTouched[static_cast<uint8_t>(atm.atmVictim)] = true;
     alertVictim(s, atm, "stolen", amount, -amount);
     readPlayerRecord(s);

@@ -1,5 +1,7 @@
 #include "data/module_registry.h"
 
+#include <algorithm>
+
 namespace cdy {
 namespace {
 
@@ -27,6 +29,20 @@ void ModuleRegistry::encode(MutableByteSpan bytes) const {
 
 HostSettings HostSettings::decode(ByteSpan bytes) {
   return decodeFields<HostSettings>(HOST_SETTINGS_FIELDS, bytes);
+}
+
+std::vector<std::string> keepSettingsInRange(HostSettings& settings) {
+  std::vector<std::string> notices;
+  for (const HostSettingRange& range : HOST_SETTING_RANGES) {
+    int32_t& value = settings.*range.field;
+    int32_t kept = std::clamp(value, range.lowest, range.highest);
+    if (kept == value) continue;
+    notices.push_back("PXMAINT.DAT: " + std::string(range.name) + " " + std::to_string(value) +
+                      " is outside " + std::to_string(range.lowest) + ".." +
+                      std::to_string(range.highest) + "; " + std::to_string(kept) + " is used.");
+    value = kept;
+  }
+  return notices;
 }
 
 }  // namespace cdy

@@ -4,7 +4,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "base/bytes.h"
 #include "base/record_fields.h"
@@ -60,5 +63,24 @@ inline constexpr auto HOST_SETTINGS_FIELDS = std::tuple{
     field("workHoursCeiling", 300, &HostSettings::workHoursCeiling),
 };
 static_assert(fieldsFit(HOST_SETTINGS_FIELDS, HostSettings::SIZE));
+
+// The range each setting has a meaning in: a percentage of a balance; a count of break-ins,
+// which the player record counts in one byte; a number of work hours, which the record holds in
+// 16 bits.
+struct HostSettingRange {
+  std::string_view name;
+  int32_t HostSettings::*field;
+  int32_t lowest;
+  int32_t highest;
+};
+inline constexpr HostSettingRange HOST_SETTING_RANGES[] = {
+    {"atmSkimPercent", &HostSettings::atmSkimPercent, 0, 100},
+    {"atmBreakInLimit", &HostSettings::atmBreakInLimit, 0, 255},
+    {"workHoursCeiling", &HostSettings::workHoursCeiling, 0, 32767},
+};
+
+// Each setting outside its range taken as the nearest end of it; one line for the sysop per
+// setting so taken ("PXMAINT.DAT: atmSkimPercent 1000 is outside 0..100; 100 is used.").
+std::vector<std::string> keepSettingsInRange(HostSettings& settings);
 
 }  // namespace cdy

@@ -14,12 +14,16 @@ std::string markerName(int playerNumber) { return "SATM." + std::to_string(playe
 
 bool accountRobbed(int playerNumber) { return fileExists(markerName(playerNumber)); }
 
-void markAccountRobbed(Console& console, int playerNumber) {
+bool markAccountRobbed(Console& console, int playerNumber) {
   std::string name = markerName(playerNumber);
-  if (fileExists(name)) return;
   SharedFile marker(console, name, false);
+  if (fileExists(name)) {
+    marker.close();
+    return false;
+  }
   marker.open(OpenMode::Create, "Data");
   marker.close();
+  return true;
 }
 
 }  // namespace cdy

@@ -10,6 +10,9 @@
 namespace cdy {
 
 bool accountRobbed(int playerNumber);
-void markAccountRobbed(Console& console, int playerNumber);
+// The marker made for a withdrawal from player n's account, decided under the marker's lock:
+// true when this call made it, false when it was there already (another intruder, on this node
+// or another, took money first), and the withdrawal is refused.
+[[nodiscard]] bool markAccountRobbed(Console& console, int playerNumber);
 
 }  // namespace cdy

@@ -146,6 +146,16 @@ void readItems(PlayerRecord& p, const MessageBody& body, std::vector<Text>& out)
   }
 }
 
+// Money into the bank balance, which stops at its field's range; what does not fit goes to the
+// pocket, so no money is made or destroyed (two intruders may each pay in the room the balance
+// had left).
+void bankMoney(PlayerRecord& p, int32_t amount) {
+  int32_t banked = addWithinRange(p.bankedMoney, amount);
+  int64_t left = int64_t{p.bankedMoney} + amount - banked;
+  p.bankedMoney = banked;
+  p.pocketMoney = addWithinRange(p.pocketMoney, left);
+}
+
 // Reading a SABOTAGE applies it only to a player with more than two hours allowed who has used
 // fewer than six.
 bool readSabotage(PlayerRecord& p, const MessageBody& body, std::vector<Text>& out) {
@@ -186,7 +196,7 @@ Reading readMessage(PlayerRecord& p, MessageInReading& m) {
       break;
     case MessageKind::Transfer:
     case MessageKind::Tampered:
-      p.bankedMoney = addWithinRange(p.bankedMoney, body.numbers[0]);
+      bankMoney(p, body.numbers[0]);
       out.push_back(body.texts[0]);
       break;
     case MessageKind::Partner:

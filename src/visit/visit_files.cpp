@@ -1,6 +1,9 @@
 #include "visit/visit_files.h"
 
+#include <chrono>
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "base/file_names.h"
 #include "data/academy_file.h"
@@ -9,6 +12,12 @@
 #include "data/registry_file.h"
 
 namespace cdy {
+namespace {
+
+constexpr std::chrono::seconds SETTINGS_NOTICE_WAIT{2};
+
+}  // namespace
+
 
 void readPlayerRecord(Session& s) {
   Visit& v = s.visit;
@@ -62,6 +71,13 @@ void saveAcademyRecord(Session& s, std::string_view academyFileName) {
 
 void loadModuleRegistry(Session& s) { s.visit.registry = readModuleRegistryFile(s); }
 
-void loadHostSettings(Session& s) { s.visit.hostSettings = readHostSettingsFile(s); }
+// A setting outside its range is taken as the nearest value it has a meaning at; the sysop is
+// told, long enough to read it before the title screen.
+void loadHostSettings(Session& s) {
+  s.visit.hostSettings = readHostSettingsFile(s);
+  std::vector<std::string> notices = keepSettingsInRange(s.visit.hostSettings);
+  for (const std::string& notice : notices) s.door.showNotice(notice);
+  if (!notices.empty()) s.door.wait(SETTINGS_NOTICE_WAIT);
+}
 
 }  // namespace cdy

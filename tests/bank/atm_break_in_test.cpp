@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,6 +101,32 @@ TEST_F(BreakInTest, AWithdrawalTakesTheShareAndTheAccountIsDeniedFromThenOn) {
   EXPECT_EQ(s.visit.player.pocketMoney, 650);
 }
 
+// Another intruder (another node) robs the account after the menu was drawn: the withdrawal is
+// decided when it is made, under the marker's lock, and refused.
+TEST_F(BreakInTest, AnAccountRobbedSinceTheMenuWasDrawnIsRefused) {
+  const PlayerRecord before = s.visit.player;
+  std::function<void()> handOut = fakes.idler.onIdle;
+  fakes.idler.onIdle = [&] {
+    if (prompts.size() == 6) FreshDataDirectory::touch("SATM.1");  // as W is pressed
+    handOut();
+  };
+  draws({5, 0});
+  useAtmWith(
+      "1234\rY"
+      "W"
+      "100\r"
+      " "
+      "N");
+  EXPECT_EQ(menuRowAt(6, 18), menuLine("[W] Withdraw", "150"));
+  EXPECT_TRUE(anyPromptShows("ACCESS DENIED"));
+  const PlayerRecord& p = s.visit.player;
+  EXPECT_EQ(p.pocketMoney, before.pocketMoney);
+  EXPECT_EQ(p.standing, before.standing);
+  EXPECT_EQ(p.atmTheftCount, 0);
+  EXPECT_FALSE(FreshDataDirectory::exists("OLM.1"));
+  EXPECT_FALSE(s.visit.accountTouched[1]);
+}
+
 TEST_F(BreakInTest, ADepositPaysTheVictimAndCostsTheIntruderWithoutLoweringStanding) {
   draws({5});
   accounts.resize(2);
@@ -164,7 +191,7 @@ TEST_F(BreakInTest, TheCallerGetsEachRowWithItsColours) {
   }
 }
 
-TEST_F(BreakInTest, TheShareIsWorkedOutWithoutOverflow) {
+TEST_F(BreakInTest, TheShareIsWorkedOutWithoutOverflowAndNeverPassesTheBalance) {
   const struct {
     int32_t balance;
     int32_t percent;
@@ -174,7 +201,8 @@ TEST_F(BreakInTest, TheShareIsWorkedOutWithoutOverflow) {
       {1000, 10, 5, "150"},
       {999, 10, 0, "99"},                        // the whole part
       {500'000'000, 10, 8, "90,000,000"},        // 18 x 500,000,000 passes 32 bits
-      {2'000'000'000, 100, 8, "2,147,483,647"},  // a share beyond the range stays at its top
+      {2'000'000'000, 100, 8, "2,000,000,000"},  // never more than the balance holds
+      {1000, 100, 8, "1,000"},
   };
   for (const auto& c : CASES) {
     SCOPED_TRACE(c.shown);

@@ -449,6 +449,26 @@ TEST_F(ReaderTest, AWrappedBalanceWouldHaveTurnedARichPlayerPoor) {
   EXPECT_EQ(s.visit.player.bankedMoney, INT32_MAX);
 }
 
+// Two intruders paid in the room a balance near the limit had left: what does not fit the bank
+// goes to the pocket, so the money is all still there.
+TEST_F(ReaderTest, MoneyThatDoesNotFitTheBankGoesToThePocket) {
+  PlayerRecord& p = s.visit.player;
+  p.bankedMoney = INT32_MAX - 100;
+  p.pocketMoney = 10;
+  post(message("TAMPERED", {"first", "100"}));
+  post(message("TAMPERED", {"second", "50"}));
+  press("\r\r");
+  readMessages(s);
+  EXPECT_EQ(p.bankedMoney, INT32_MAX);
+  EXPECT_EQ(p.pocketMoney, 60);
+  p.bankedMoney = INT32_MIN + 5;
+  post(message("TRANSFER", {"debt", "-8"}));
+  press("\r");
+  readMessages(s);
+  EXPECT_EQ(p.bankedMoney, INT32_MIN);
+  EXPECT_EQ(p.pocketMoney, 57);
+}
+
 TEST_F(ReaderTest, ControlBytesOfAMessageNeverReachTheTerminal) {
   post(message("MESSAGE", {"`9Hi\x1b[2J there\x07", "\x1b]0;owned\x07"}, "Kel\x1b[31mler"));
   press("\r");

@@ -180,8 +180,24 @@ TEST_F(GameFilesTest, HostSettingsAreReadWhenTheFileExists) {
   loadHostSettings(s);
   EXPECT_EQ(s.visit.hostSettings.atmSkimPercent, 15);
   EXPECT_EQ(s.visit.hostSettings.atmBreakInLimit, 3);
-  EXPECT_EQ(s.visit.hostSettings.workHoursCeiling, -40);
+  // A setting outside its meaningful range is taken as the nearest value in it, and the sysop
+  // is told which.
+  EXPECT_EQ(s.visit.hostSettings.workHoursCeiling, 0);
+  EXPECT_EQ(s.door.screen.rowText(1),
+            "PXMAINT.DAT: workHoursCeiling -40 is outside 0..32767; 0 is used.");
   EXPECT_EQ(dir.names(), std::vector<std::string>{"pxmaint.dat"});
+}
+
+TEST(HostSettings, EachIsKeptInTheRangeItHasAMeaningIn) {
+  HostSettings settings{1000, -3, 40000};
+  std::vector<std::string> notices = keepSettingsInRange(settings);
+  EXPECT_EQ(settings.atmSkimPercent, 100);
+  EXPECT_EQ(settings.atmBreakInLimit, 0);
+  EXPECT_EQ(settings.workHoursCeiling, 32767);
+  EXPECT_EQ(notices.front(), "PXMAINT.DAT: atmSkimPercent 1000 is outside 0..100; 100 is used.");
+  EXPECT_EQ(notices.size(), 3u);
+  HostSettings usual{10, 3, 60};
+  EXPECT_TRUE(keepSettingsInRange(usual).empty());
 }
 
 }  // namespace
