@@ -36,6 +36,10 @@ void PartnerTable::encode(MutableByteSpan bytes) const {
   }
 }
 
+PartnerTable readPartnerTable(Console& console) {
+  return readSharedRecord<PartnerTable>(console, PARTNER_TABLE_NAME, "nf", 0);
+}
+
 void updatePartnerTable(Console& console, const std::function<void(PartnerTable&)>& change) {
   SharedFile f(console, PARTNER_TABLE_NAME, true);
   f.open(OpenMode::Existing, "nf");

@@ -38,6 +38,10 @@ struct PartnerTable {
 static_assert(PartnerTable::SIZE == 3450);
 static_assert(PartnerTable::NAMES_SIZE == 3150);
 
+// The partner table as it is now; a missing file ends the program as every must-exist file does,
+// and a short one is run-time error 100.
+PartnerTable readPartnerTable(Console& console);
+
 // Loads the partner table, changes it and saves it in one locked access, so that an update from
 // another node cannot come in between and be lost. The table must exist.
 void updatePartnerTable(Console& console, const std::function<void(PartnerTable&)>& change);

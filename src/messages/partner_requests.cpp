@@ -93,6 +93,9 @@ void reject(Session& s, const MessageInReading& m) {
 void answerRequest(Session& s, const MessageInReading& m) {
   moveCursor(s.door, QUESTION_COLUMN, QUESTION_ROW);
   char key = readHotkey(s.door, "AR");
+  // The table is read before anything of the answer is written: a table that cannot be used
+  // ends the visit with the requester and the visitor still agreeing.
+  (void)readPartnerTable(s);
   moveCursor(s.door, NOTICE_COLUMN, NOTICE_ROW);
   if (key == 'A') {
     accept(s, m);

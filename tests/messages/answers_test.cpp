@@ -181,6 +181,22 @@ TEST_F(PartnerTest, ARequestersControlBytesReachNoSharedFile) {
   EXPECT_EQ(s.visit.player.partnerName.text(), "Bo.]0;x.b");
 }
 
+// A partner table that cannot be used ends the visit before any of the answer is written, so
+// the requester and the visitor still agree.
+TEST_F(PartnerTest, AnUnusableTableEndsTheAnswerBeforeItsFirstWrite) {
+  for (std::size_t size : {std::size_t{0}, std::size_t{100}}) {
+    SCOPED_TRACE(size);
+    FreshDataDirectory::write("PARTNER.DAT", std::string(size, '\0'));
+    post(message("PARTNER", {}));
+    press("A");
+    ProgramEnd end = testing::endingOf([&] { readMessages(s); });
+    EXPECT_EQ(end.exitCode, ERROR_READ_PAST_END);
+    EXPECT_EQ(s.visit.player.partnerName.text(), "Rossi");
+    EXPECT_EQ(waiting(SENDER), "<missing>");
+    EXPECT_EQ(FreshDataDirectory::read("Tnews.dat"), "masthead\r\n");
+  }
+}
+
 TEST_F(PartnerTest, AThirdAcceptanceStillAnswersButChangesNoPoints) {
   s.visit.player.partnerCount = 2;
   post(message("PARTNER", {}));
