@@ -98,8 +98,8 @@ std::optional<TakenMessage> takeOldestMessage(Console& console, int owner,
   std::string name = messageFileName(owner);
   if (!fileExists(name)) return std::nullopt;
   std::string workName = workCopyName(owner);
-  SharedFile work(console, workName, false);
-  SharedFile file(console, name, true);
+  SharedFile work(console, workName, false, Links::Refused);
+  SharedFile file(console, name, true, Links::Refused);
   file.open(OpenMode::Input, "Data");
   MessageCut cut = cutOldestMessage(file.readAll());
   std::optional<TakenMessage> taken;
@@ -130,7 +130,7 @@ std::optional<TakenMessage> takeOldestMessage(Console& console, int owner,
 void discardMessageFile(Console& console, int owner) {
   std::string name = messageFileName(owner);
   if (!fileExists(name)) return;
-  SharedFile file(console, name, true);
+  SharedFile file(console, name, true, Links::Refused);
   deleteIfExists(name);
   file.close();
 }
@@ -162,7 +162,8 @@ void appendMessage(Console& console, int recipient, const Message& message) {
   for (const Text& line : message.body) written.body.push_back(messageText(line));
   const MessageTag* tag = tagOfLine(h.tag);
   std::string_view fileTag = tag != nullptr ? tag->fileTag : "df";
-  appendSharedText(console, messageFileName(recipient), fileTag, messageBytes(written), true);
+  appendSharedText(console, messageFileName(recipient), fileTag, messageBytes(written), true,
+                   Links::Refused);
 }
 
 }  // namespace cdy

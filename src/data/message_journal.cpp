@@ -139,13 +139,14 @@ std::optional<MessageJournal> decodeJournal(ByteSpan bytes) {
 void writeJournal(Console& console, int owner, const MessageJournal& journal) {
   std::vector<uint8_t> bytes = encodeJournal(journal);
   writeSharedText(console, journalName(owner), JOURNAL_TAG,
-                  std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+                  std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                  Links::Refused);
 }
 
 std::optional<MessageJournal> readJournal(Console& console, int owner) {
   std::string name = journalName(owner);
   if (!fileExists(name)) return std::nullopt;
-  std::string bytes = readSharedText(console, name, JOURNAL_TAG);
+  std::string bytes = readSharedText(console, name, JOURNAL_TAG, Links::Refused);
   return decodeJournal(ByteSpan(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 

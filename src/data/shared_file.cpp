@@ -326,8 +326,11 @@ void checkOpen(Console& console, const FileLock& lock, bool opened, std::string_
   endProgram(11);
 }
 
-SharedFile::SharedFile(Console& console, std::string_view fileName, bool mustExist)
-    : console_(console), name_(fileName), lock_(lockFile(console, fileName, mustExist)) {}
+SharedFile::SharedFile(Console& console, std::string_view fileName, bool mustExist, Links links)
+    : console_(console),
+      name_(fileName),
+      lock_(lockFile(console, fileName, mustExist)),
+      links_(links) {}
 
 SharedFile::~SharedFile() {
   file_ = FileHandle();
@@ -354,8 +357,10 @@ void SharedFile::open(OpenMode mode, std::string_view tag) {
       flags = O_WRONLY | O_APPEND;
       break;
   }
+  if (links_ == Links::Refused) flags |= O_NOFOLLOW;
   // The open is skipped when the lock file could not be made; checkOpen reports it.
   if (lock_.error() == 0) file_ = openFile(path_, flags, NEW_FILE_MODE);
+  if (links_ == Links::Refused && file_.valid() && !isRegular(file_)) file_ = FileHandle();
   checkOpen(console_, lock_, file_.valid(), tag);
   if (mode == OpenMode::Append) {
     struct stat info {};
@@ -384,8 +389,9 @@ void SharedFile::openReplacement(std::string_view tag, std::string_view temporar
   if (lock_.error() == 0) {
     std::string temporary;
     if (temporaryName.empty()) {
-      // A data file that is a link (to a shared disk, say) is rewritten where it lies.
-      replacedPath_ = linkTarget(path_).value_or(path_);
+      // A data file that is a link (to a shared disk, say) is rewritten where it lies, unless
+      // links are refused: then the new file takes the link's place.
+      if (links_ == Links::Followed) replacedPath_ = linkTarget(path_).value_or(path_);
       temporary = ownTemporaryName(replacedPath_);
       removeLeftoverTemporaries(replacedPath_);
     } else {
@@ -501,8 +507,9 @@ void SharedFile::close() {
   lock_.unlock();
 }
 
-std::string readSharedText(Console& console, std::string_view fileName, std::string_view tag) {
-  SharedFile f(console, fileName, true);
+std::string readSharedText(Console& console, std::string_view fileName, std::string_view tag,
+                           Links links) {
+  SharedFile f(console, fileName, true, links);
   f.open(OpenMode::Input, tag);
   std::string bytes = f.readAll();
   f.close();
@@ -510,8 +517,8 @@ std::string readSharedText(Console& console, std::string_view fileName, std::str
 }
 
 void writeSharedText(Console& console, std::string_view fileName, std::string_view tag,
-                     std::string_view bytes) {
-  SharedFile f(console, fileName, false);
+                     std::string_view bytes, Links links) {
+  SharedFile f(console, fileName, false, links);
   f.open(OpenMode::Create, tag);
   f.write(bytes);
   f.close();
@@ -520,8 +527,8 @@ void writeSharedText(Console& console, std::string_view fileName, std::string_vi
 // Append or create is decided under the lock, so a file another node made a moment ago is never
 // emptied.
 void appendSharedText(Console& console, std::string_view fileName, std::string_view tag,
-                      std::string_view bytes, bool createIfMissing) {
-  SharedFile f(console, fileName, !createIfMissing);
+                      std::string_view bytes, bool createIfMissing, Links links) {
+  SharedFile f(console, fileName, !createIfMissing, links);
   f.open(fileExists(fileName) ? OpenMode::Append : OpenMode::Create, tag);
   f.write(bytes);
   f.close();

@@ -151,12 +151,19 @@ enum class OpenMode {
   Append,    // an existing file, writes at its end (text); a failed write is taken back whole
 };
 
+// Whether a data file that is a link is followed to the file it leads to (the game's record
+// files, which a sysop may keep elsewhere), or refused like anything else that is not a regular
+// file (the message files, which any node appends to: a link there would carry another player's
+// answer out of the data directory, or one player's transfers into another's file).
+enum class Links : uint8_t { Followed, Refused };
+
 // One locked access. The constructor takes the lock, open() opens and checks, close() closes
 // (putting a new content in place) and unlocks. Left by an ending, the destructor closes the
 // file, removes a temporary file not yet in place and keeps the lock file.
 class SharedFile {
  public:
-  SharedFile(Console& console, std::string_view fileName, bool mustExist);
+  SharedFile(Console& console, std::string_view fileName, bool mustExist,
+             Links links = Links::Followed);
   SharedFile(const SharedFile&) = delete;
   SharedFile& operator=(const SharedFile&) = delete;
   ~SharedFile();
@@ -208,6 +215,7 @@ class SharedFile {
   bool keepTemporary_ = false;  // a journal names the temporary file: it stays when the rename fails
   FileLock lock_;
   FileHandle file_;
+  Links links_;
   bool wrote_ = false;
   // Opened for appending: the file's length before, which a failed append is cut back to, so a
   // message is written whole or not at all.
@@ -245,14 +253,15 @@ void writeSharedRecord(Console& console, std::string_view fileName, std::string_
 }
 
 // A text file that must exist, read whole.
-std::string readSharedText(Console& console, std::string_view fileName, std::string_view tag);
+std::string readSharedText(Console& console, std::string_view fileName, std::string_view tag,
+                           Links links = Links::Followed);
 // A text file given its whole content (created when missing).
 void writeSharedText(Console& console, std::string_view fileName, std::string_view tag,
-                     std::string_view bytes);
+                     std::string_view bytes, Links links = Links::Followed);
 // Bytes appended to a text file; a missing file is created when `createIfMissing`, otherwise it
 // is the " Does Not Exist!" ending.
 void appendSharedText(Console& console, std::string_view fileName, std::string_view tag,
-                      std::string_view bytes, bool createIfMissing);
+                      std::string_view bytes, bool createIfMissing, Links links);
 
 // The error log. Anyone who can write the data directory can put a link to another file, a
 // directory or a FIFO in the log's place, so the log is opened without following links and only

@@ -31,6 +31,7 @@ constexpr int LAST_BODY_ROW = 23;
 constexpr int BODY_COLUMN = 4;
 constexpr int BODY_WIDTH = 75;  // columns 4 to 78
 constexpr int PAGE_LINES = 5;
+constexpr int TITLE_WIDTH = 77;  // columns 3 to 79
 constexpr int REPLY_LINES = 5;
 constexpr int FIRST_POCKET_ITEM = 0;
 constexpr int LAST_POCKET_ITEM = 60;
@@ -296,10 +297,13 @@ class MessageWindow {
   }
 
  private:
+  // Columns 3 to 79; a sender's name too long for them is cut at the frame.
   void drawTitleBar(const MessageInReading& m) {
     bool named = namesSender(s_, m);
-    Text name = harmless(m.header().senderName);
     Text date = harmless(m.header().date);
+    int room = TITLE_WIDTH - 1 - static_cast<int>(date.size());
+    Text name = harmless(m.header().senderName);
+    if (visibleWidth(name) > room) name = cutToWidth(name, room);
     int width = static_cast<int>(date.size());
     if (named) width += visibleWidth(name) + 1;
     int left = 38 - width / 2;
@@ -309,7 +313,7 @@ class MessageWindow {
     printColor(door_, run(left, '\xDC'));
     if (named) printColor(door_, "`!" + name + " ");
     printColor(door_, "`!" + date + "`1");
-    printColor(door_, run(77 - width - left, '\xDC'));
+    printColor(door_, run(TITLE_WIDTH - width - left, '\xDC'));
   }
 
   void drawFrame() {

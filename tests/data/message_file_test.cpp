@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -275,6 +276,38 @@ TEST_F(MessageFileTest, AFailedAppendLeavesTheFileAsItWas) {
   MessageCut next = cutOldestMessage(cutOldestMessage(FreshDataDirectory::read("OLM.4")).rest);
   EXPECT_EQ(next.header.tag, "\xAETRANSFER\xAF");
   EXPECT_EQ(readMessageBody(MessageKind::Transfer, next.body).numbers[0], 500);
+}
+
+// A message file that is a link is no message file: nothing is written where it leads (another
+// player's file, a file outside the data directory), and the open fails as a failed open does.
+TEST_F(MessageFileTest, AMessageFileThatIsALinkIsNeverFollowed) {
+  FreshDataDirectory::write("OLM.5", "theirs\r\n");
+  FreshDataDirectory::write("outside", "outside\r\n");
+  for (const char* target : {"OLM.5", "outside"}) {
+    SCOPED_TRACE(target);
+    std::filesystem::remove("OLM.4");
+    std::filesystem::create_symlink(target, "OLM.4");
+    ProgramEnd end = testing::endingOf([&] {
+      appendMessage(door, 4, fromRookie("TRANSFER", {{"x"}, {500}, {}}));
+    });
+    EXPECT_EQ(end.exitCode, 11);
+    std::filesystem::remove("OLM.X");  // the failed open's lock
+  }
+  EXPECT_EQ(FreshDataDirectory::read("OLM.5"), "theirs\r\n");
+  EXPECT_EQ(FreshDataDirectory::read("outside"), "outside\r\n");
+
+  std::filesystem::create_symlink("OLM.5", "OLM.12");
+  EXPECT_EQ(testing::endingOf([&] { takeOldestMessage(door, OWNER); }).exitCode, 11);
+  std::filesystem::remove("OLM.1X");
+  std::filesystem::remove("TempM.1X");
+  EXPECT_EQ(FreshDataDirectory::read("OLM.5"), "theirs\r\n");
+
+  // A link that leads nowhere is replaced by the message file itself.
+  std::filesystem::remove("OLM.4");
+  std::filesystem::create_symlink("nowhere", "OLM.4");
+  appendMessage(door, 4, fromRookie("TRANSFER", {{"x"}, {500}, {}}));
+  EXPECT_FALSE(std::filesystem::is_symlink("OLM.4"));
+  EXPECT_FALSE(std::filesystem::exists("nowhere"));
 }
 
 }  // namespace

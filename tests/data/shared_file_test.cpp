@@ -94,8 +94,8 @@ TEST_F(SharedFileTest, AnAccessHoldsTheLockFileOnlyWhileItRuns) {
   EXPECT_EQ(dir.names(), std::vector<std::string>{"Highs.dat"});
   EXPECT_EQ(clock.waits, 0);
   EXPECT_EQ(readSharedText(door, "HIGHS.DAT", "data"), "new\r\n");
-  appendSharedText(door, "Tnews.dat", "news", "one\r\n", true);
-  appendSharedText(door, "tnews.dat", "news", "two\r\n", false);
+  appendSharedText(door, "Tnews.dat", "news", "one\r\n", true, Links::Followed);
+  appendSharedText(door, "tnews.dat", "news", "two\r\n", false, Links::Followed);
   EXPECT_EQ(FreshDataDirectory::read("Tnews.dat"), "one\r\ntwo\r\n");
 }
 

@@ -493,6 +493,15 @@ TEST_F(ReaderTest, ALineWiderThanTheWindowIsCutAtItsRightFrame) {
   EXPECT_EQ(rowAt(0, 20).substr(0, 7), "  \xDBnext");
 }
 
+TEST_F(ReaderTest, ASendersNameTooLongForTheTitleBarIsCutAtTheFrame) {
+  post(message("MWANTED", {"wanted"}, std::string(255, 'N')));  // no reply label
+  press("\r");
+  readMessages(s);
+  std::string title = rowAt(0, 18);
+  EXPECT_EQ(title, "  " + std::string(68, 'N') + " 12/24/96");  // ending at column 79
+  EXPECT_EQ(screenAt(0).cellAt(80, 18).ch, ' ');
+}
+
 TEST_F(ReaderTest, SeveralMessagesShareTheWindowUntilTheLast) {
   post(message("MESSAGE", {"first"}));
   post(message("MESSAGE", {"second"}));
