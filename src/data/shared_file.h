@@ -212,7 +212,8 @@ class SharedFile {
   std::string path_;
   std::string temporaryPath_;  // a new content not yet in place
   std::string replacedPath_;   // what it will replace: the file, or the file a link leads to
-  bool keepTemporary_ = false;  // a journal names the temporary file: it stays when the rename fails
+  bool keepTemporary_ =
+      false;  // a journal names the temporary file: it stays when the rename fails
   FileLock lock_;
   FileHandle file_;
   Links links_;

@@ -85,6 +85,8 @@ void takeSettings(Door& door) {
 void openLine(Door& door) {
   std::unique_ptr<DescriptorLine> line = chooseLine(door.config);
   line->useClock(*door.clock);
+  // A send that waits for a caller who takes nothing watches the time limits as a key wait does.
+  line->setPatience([&door] { return withinTimeLimits(door); });
   bool opened = line->openPort(door.config.commPort);
   std::string reason = line->openError();
   if (opened) line->setSpeed(door.config.lockedBaud);

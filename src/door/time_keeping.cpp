@@ -35,6 +35,15 @@ void exitTimeLimit(Door& door) {
   endProgram(0);
 }
 
+// The inactivity rule: more than two whole minutes of the clock since the last hotkey prompt
+// began to wait, the reader and the chat excepted. The clock passing midnight starts the count
+// again from 0.
+bool asleep(const DoorTimeState& time, int now, uint8_t inChat) {
+  int last =
+      now == 0 && time.lastActivityMinute > LAST_MINUTES_OF_DAY ? 0 : time.lastActivityMinute;
+  return now > last + ASLEEP_MINUTES && now > ASLEEP_MINUTES && inChat == 0;
+}
+
 }  // namespace
 
 ElapsedTime elapsedTime(const TimeOfDay& now, const TimeOfDay& start) {
@@ -50,6 +59,12 @@ int16_t timeLeft(const DoorTimeState& time, Clock& clock) {
                               time.timeAdjust);
 }
 
+bool withinTimeLimits(Door& door) {
+  if (!door.time.timeChecks) return true;
+  int now = door.clock->timeOfDay().minuteOfDay();
+  return timeLeft(door.time, *door.clock) >= 1 && !asleep(door.time, now, door.in.inChat);
+}
+
 void checkTime(Door& door) {
   StatusFrame frame = beginStatusFrame(door.screen, door.status, door.out);
   if (door.status.statusRedrawPending) {
@@ -61,8 +76,7 @@ void checkTime(Door& door) {
   int now = clock.minuteOfDay();
   DoorTimeState& time = door.time;
   if (now == 0 && time.lastActivityMinute > LAST_MINUTES_OF_DAY) time.lastActivityMinute = 0;
-  if (now > time.lastActivityMinute + ASLEEP_MINUTES && now > ASLEEP_MINUTES && door.in.inChat == 0)
-    exitAsleep(door, frame);
+  if (asleep(time, now, door.in.inChat)) exitAsleep(door, frame);
 
   int16_t left = timeLeft(time, *door.clock);
   if (left < 1) exitTimeLimit(door);

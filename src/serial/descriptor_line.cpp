@@ -252,13 +252,23 @@ void DescriptorLine::writeSome() {
   }
 }
 
+// While the caller takes nothing the wait goes on only as long as the visit's patience and the
+// stall limit allow; past them the caller counts as gone, and what it did not take is dropped.
 bool DescriptorLine::waitForRoom() {
   writeSome();
+  Instant lastProgress = clock_->steadyNow();
+  std::size_t waiting = tx_.size() - txHead_;
   while (tx_.size() - txHead_ + 2 > TRANSMIT_BUFFER) {
     if (!carrierPresent()) return false;
-    pollfd p{outFd_, POLLOUT, 0};
-    ::poll(&p, 1, ROOM_WAIT_MS);
+    Instant now = clock_->steadyNow();
+    if (now - lastProgress >= SEND_STALL_LIMIT || (patience_ && !patience_())) {
+      hangUp();
+      return false;
+    }
+    clock_->waitFor(outFd_, POLLOUT, std::chrono::milliseconds(ROOM_WAIT_MS));
     writeSome();
+    if (tx_.size() - txHead_ < waiting) lastProgress = clock_->steadyNow();
+    waiting = tx_.size() - txHead_;
   }
   return carrier_;
 }

@@ -8,6 +8,7 @@
 #include <termios.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,9 @@ inline constexpr std::size_t TRANSMIT_BUFFER = 2048;
 inline constexpr std::size_t RECEIVE_BUFFER = 2048;
 // The exit's drain gives up after this long (the caller may have stopped reading).
 inline constexpr std::chrono::milliseconds DRAIN_LIMIT{3000};
+// A caller that takes no byte at all for this long while the door waits to send counts as gone:
+// a terminal program stopped or a connection that holds everything back.
+inline constexpr std::chrono::seconds SEND_STALL_LIMIT{60};
 // The line is looked at (a read, a hangup) at most this often: the polling loop asks for the
 // carrier and a byte hundreds of times in a millisecond, and each look is a system call.
 inline constexpr std::chrono::microseconds LOOK_INTERVAL{500};
@@ -38,6 +42,10 @@ class DescriptorLine : public Transport {
   // The clock the line's throttle and the drain's limit are measured by (the machine's unless
   // the door gives its own).
   void useClock(Clock& clock) { clock_ = &clock; }
+  // Asked while a send waits for room: false when the visit may wait no longer (its time is up,
+  // the caller has been idle too long). The caller then counts as gone, like one that took
+  // nothing for SEND_STALL_LIMIT.
+  void setPatience(std::function<bool()> patience) { patience_ = std::move(patience); }
 
   void setSpeed(int32_t bitsPerSecond) override;
   void sendByte(uint8_t byte) override;
@@ -95,6 +103,7 @@ class DescriptorLine : public Transport {
   bool flushing_ = false;
   std::unique_ptr<TelnetFilter> telnet_;
   Clock* clock_ = &systemClock();
+  std::function<bool()> patience_;
   Instant lastLook_{};
 };
 

@@ -18,7 +18,6 @@ constexpr std::chrono::seconds SETTINGS_NOTICE_WAIT{2};
 
 }  // namespace
 
-
 void readPlayerRecord(Session& s) {
   Visit& v = s.visit;
   uint32_t count = 0;

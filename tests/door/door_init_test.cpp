@@ -224,6 +224,40 @@ TEST_F(InitDoor, CallerKeysArriveAndCarrierLossEndsAKeyWait) {
   EXPECT_EQ(row(2), "Carrier Dropped, returning to BBS.");
 }
 
+// A caller who stops reading does not hold the node past the visit's time: the output's wait for
+// room watches the time limit, and the visit ends as on a lost carrier, its records saved.
+// A caller who stops reading does not hold the node past the visit's time: the output's wait for
+// room watches the time limit as a key wait does, and the visit ends as on a lost carrier, its
+// records saved. The seconds it took, on the door's clock.
+int secondsUntilACallerWhoTakesNothingIsLetGo(Door& door, testing::ScriptedClock& clock,
+                                              int minutesLeft) {
+  door.time.minutesLeft = static_cast<int16_t>(minutesLeft);
+  door.time.doorStart = clock.now;
+  door.time.lastActivityMinute = static_cast<uint16_t>(clock.now.minuteOfDay());
+  TimeOfDay began = clock.now;
+  ProgramEnd end = endingOf([&] {
+    for (;;) printText(door, std::string(4096, 'x'));
+  });
+  EXPECT_EQ(end.exitCode, 0);
+  EXPECT_EQ(door.screen.rowText(door.screen.cursorRow() - 1), "Carrier Dropped, returning to BBS.");
+  ElapsedTime took = elapsedTime(clock.now, began);
+  return took.minutes * 60 + took.seconds;
+}
+
+TEST_F(InitDoor, ACallerWhoStopsReadingIsLetGoByTheTimeLimit) {
+  handOver();
+  start.graphicsMode = 5;
+  init();
+  EXPECT_LE(secondsUntilACallerWhoTakesNothingIsLetGo(door, fx.clock, 2), 120);
+}
+
+TEST_F(InitDoor, ACallerWhoStopsReadingWithNoTimeLeftIsLetGoAtOnce) {
+  handOver();
+  start.graphicsMode = 5;
+  init();
+  EXPECT_LE(secondsUntilACallerWhoTakesNothingIsLetGo(door, fx.clock, 0), 1);
+}
+
 TEST_F(InitDoor, HangupSignalEndsAKeyWait) {
   handOver("STATUS OFF\r\n");
   start.graphicsMode = 5;

@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -174,6 +175,43 @@ TEST(TelnetBbs, TheMenuShowsNoControlByteOfAnAlias) {
   EXPECT_EQ(caller.seen.find('\x1B'), std::string::npos) << caller.seen;
   EXPECT_EQ(caller.seen.find('\x07'), std::string::npos) << caller.seen;
   caller.type("q");
+}
+
+// A caller who asks for options without end and never reads the answers is dropped once the
+// server's sends have waited their deadline out: the node is free for the next caller.
+TEST(TelnetBbs, ACallerWhoNeverReadsIsDroppedAndItsNodeFreed) {
+  VisitDirectory dir;
+  Server bbs(dir, 1);
+  ASSERT_FALSE(bbs.port.empty()) << bbs.seen;
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  int small = 4096;
+  setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<uint16_t>(std::stoi(bbs.port)));
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
+  // DONT ECHO, DO ECHO, over and over: each one is answered, and nothing is ever read.
+  std::string toggles;
+  for (int i = 0; i < 4096; ++i) toggles += "\xFF\xFE\x01\xFF\xFD\x01";
+  std::size_t sent = 0;
+  for (int stalls = 0; sent < (std::size_t{64} << 20) && stalls < 200;) {
+    ssize_t n = ::send(fd, toggles.data(), toggles.size(), MSG_NOSIGNAL);
+    if (n > 0) {
+      sent += static_cast<std::size_t>(n);
+      stalls = 0;
+    } else {
+      ++stalls;
+      pollfd p{fd, POLLOUT, 0};
+      poll(&p, 1, 10);
+    }
+  }
+  EXPECT_TRUE(bbs.waitFor("node 1: the caller left without a visit")) << bbs.seen;
+  EXPECT_TRUE(bbs.waitFor("node 1: free")) << bbs.seen;
+  close(fd);
+  RawCaller next(bbs.port);
+  EXPECT_TRUE(next.waitFor("You are on node 1 of 1.")) << next.seen;
+  next.type("q");
 }
 
 TEST(TelnetBbs, ServesLoopbackAddressesOnly) {

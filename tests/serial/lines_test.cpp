@@ -242,6 +242,32 @@ TEST(HandedOverLine, DrainAtTheEndIsBoundedInTime) {
   EXPECT_LT(took, DRAIN_LIMIT + std::chrono::milliseconds(200));
 }
 
+// A caller who takes nothing holds no send for ever: after the stall limit, or as soon as the
+// visit's patience runs out (its time is up), the caller counts as gone and the send returns.
+TEST(HandedOverLine, ASendToACallerWhoTakesNothingGivesUp) {
+  for (bool patient : {true, false}) {
+    SCOPED_TRACE(patient);
+    SocketPair pair;
+    HandedOverLine line(handedOver(pair.door));
+    testing::ScriptedClock clock;
+    line.useClock(clock);
+    int asked = 0;
+    if (!patient) line.setPatience([&] { return ++asked < 5; });
+    ASSERT_TRUE(line.openPort(1));
+    Instant start = clock.steadyNow();
+    send(line, std::string(4 << 20, 'y'));  // far more than the connection holds
+    EXPECT_FALSE(line.carrierPresent());
+    auto waited = clock.steadyNow() - start;
+    if (patient) {
+      EXPECT_GE(waited, SEND_STALL_LIMIT);
+      EXPECT_LT(waited, SEND_STALL_LIMIT + std::chrono::seconds(5));
+    } else {
+      EXPECT_EQ(asked, 5);
+      EXPECT_LT(waited, std::chrono::seconds(5));
+    }
+  }
+}
+
 TEST(HandedOverLine, XfossilLeavesTheDescriptorOpen) {
   for (bool xfossil : {true, false}) {
     SocketPair pair;

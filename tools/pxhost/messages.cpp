@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "base/cp437.h"
 #include "base/color_text.h"
+#include "base/cp437.h"
 #include "base/ending.h"
 #include "base/text.h"
 #include "data/message_file.h"

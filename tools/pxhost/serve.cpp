@@ -230,7 +230,7 @@ int serveCaller(int socket, const fs::path& dir, bool test, int node, int nodes)
   int code = door < 0 ? 1 : waitForDoor(door);
   std::printf("node %d: player %d's visit ended, exit code %d\n", node, *player, code);
   std::string goodbye = "\x1B[0m\r\nBack at the host; the academy visit ended. Goodbye.\r\n";
-  ::send(socket, goodbye.data(), goodbye.size(), MSG_NOSIGNAL);
+  ::send(socket, goodbye.data(), goodbye.size(), MSG_NOSIGNAL | MSG_DONTWAIT);  // if there is room
   return code;
 }
 
@@ -256,7 +256,7 @@ void takeCall(int server, int socket, const sockaddr_storage& from, std::vector<
   auto free = std::find_if(nodes.begin(), nodes.end(), [](const Node& n) { return n.caller == 0; });
   if (free == nodes.end()) {
     constexpr std::string_view BUSY = "\r\nEvery node is busy; call again in a while.\r\n";
-    ::send(socket, BUSY.data(), BUSY.size(), MSG_NOSIGNAL);
+    ::send(socket, BUSY.data(), BUSY.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     std::printf("a caller from %s found every node busy\n", addressText(from).c_str());
     return;
   }

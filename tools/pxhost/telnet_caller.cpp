@@ -26,18 +26,30 @@ constexpr telnet_telopt_t CHARACTER_MODE[] = {
 volatile std::sig_atomic_t hangUpFlag = 0;
 extern "C" void onHangUp(int) { hangUpFlag = 1; }
 
+constexpr std::chrono::seconds SEND_DEADLINE{5};
+
+// Everything sent, or false: a caller that takes nothing for SEND_DEADLINE (one that asks for
+// options and never reads the answers) is dropped instead of holding its node.
 bool writeAll(int fd, const char* bytes, std::size_t size) {
+  cdy::Clock& clock = cdy::systemClock();
+  cdy::Instant deadline = clock.steadyNow() + SEND_DEADLINE;
   while (size > 0) {
-    ssize_t n = ::send(fd, bytes, size, MSG_NOSIGNAL);
+    ssize_t n = ::send(fd, bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      int left = cdy::millisecondsUntil(deadline, clock.steadyNow());
+      if (left <= 0) return false;
+      clock.waitFor(fd, POLLOUT, std::chrono::milliseconds(left));
+      continue;
+    }
     if (n <= 0) return false;
     bytes += n;
     size -= static_cast<std::size_t>(n);
+    deadline = clock.steadyNow() + SEND_DEADLINE;
   }
   return true;
 }
 
-// The alias as the caller sees it: the colour codes left out.
 // An alias as another caller may see it: no colour codes, no control bytes.
 std::string visibleAlias(const std::string& alias) {
   return cdy::harmless(cdy::stripColorCodes(alias)).str();
@@ -81,7 +93,9 @@ void TelnetCaller::onEvent(telnet_t*, telnet_event_t* event, void* self) {
                           event->data.buffer + event->data.size);
       break;
     case TELNET_EV_SEND:
-      if (!writeAll(caller.fd_, event->data.buffer, event->data.size)) caller.gone_ = true;
+      // Once the caller is dropped, nothing more is sent (the rest of what it asked for included).
+      if (!caller.gone_ && !writeAll(caller.fd_, event->data.buffer, event->data.size))
+        caller.gone_ = true;
       break;
     case TELNET_EV_ERROR:
       caller.gone_ = true;
