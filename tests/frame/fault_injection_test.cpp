@@ -101,10 +101,12 @@ std::string transfers() {
   return file;
 }
 
-// Enter past each transfer; obstacle course, barricade hurdle and its two pauses, Enter back to
-// the menu; the status screen and a key; quit.
+// A reply to the first transfer (appended to its sender's file) and Enter past the rest;
+// obstacle course, barricade hurdle and its two pauses, Enter back to the menu; the status
+// screen and a key; quit. The next visit reads what is left with Enter alone.
 const std::string READ_KEYS(TRANSFERS, '\r');
-const std::string VISIT_KEYS = READ_KEYS + "O1 \r\rV\rQ";
+const std::string VISIT_KEYS = "Rthanks\x1b\r" + std::string(TRANSFERS - 1, '\r') + "O1 \r\rV\rQ";
+const char* const REPLY_FILE = "OLM.2";  // the sender's
 
 int32_t visitorsBalance() {
   std::string bytes = FreshDataDirectory::read("Patrox.dat");
@@ -117,9 +119,15 @@ int32_t visitorsBalance() {
 // The work copy and journal of the visitor's message file, and the locks of every file a
 // reading touches: what a reading cut short leaves for the next one.
 bool leftByAReading(const std::string& name) {
-  for (const char* left : {"TempM.1", "OLMJ.1", "TempM.X", "OLMJ.X", "OLM.X"})
+  for (const char* left : {"TempM.1", "OLMJ.1", "TempM.X", "OLMJ.X", "OLM.X", REPLY_FILE})
     if (name == left) return true;
   return false;
+}
+
+// What a writer killed as it made the sender's file left (its temporary file): the next write of
+// that file removes it, and the next visit writes no message.
+bool leftByAKilledReply(const std::string& name) {
+  return name.starts_with(std::string(REPLY_FILE) + ".") && name.ends_with(".tmp");
 }
 
 bool holds(const std::string& text, const std::string& part) {
@@ -197,7 +205,8 @@ class FaultInjection : public ::testing::Test {
     ASSERT_EQ(versions.bestTimes,
               (std::set<std::string>{before.at(BEST_TIMES), after.at(BEST_TIMES)}));
     ASSERT_NE(after.at("cdy.dat"), before.at("cdy.dat"));
-    ASSERT_EQ(after.count("OLM.1"), 0u);  // every transfer read
+    ASSERT_EQ(after.count("OLM.1"), 0u);     // every transfer read
+    ASSERT_EQ(after.count(REPLY_FILE), 1u);  // the reply sent
     ASSERT_EQ(visitorsBalance(), balanceBefore + TRANSFERRED);
   }
 
@@ -254,11 +263,17 @@ class FaultInjection : public ::testing::Test {
     EXPECT_TRUE(holds(next.console, "Your Command")) << next.console;
     for (const std::string& name : dir.names()) {
       bool expected = (before.count(name) != 0 && name != "OLM.1") || name == "cdy.ERR" ||
-                      name == "CDY.ERR" || isLockOf(name, before) ||
-                      (leftByAReading(name) && name.back() == 'X');
+                      name == "CDY.ERR" || isLockOf(name, before) || name == REPLY_FILE ||
+                      leftByAKilledReply(name) || (leftByAReading(name) && name.back() == 'X');
       EXPECT_TRUE(expected) << name << " left after the next visit";
     }
     EXPECT_EQ(visitorsBalance(), balanceBefore + TRANSFERRED) << "every transfer exactly once";
+  }
+
+  // The sender's file holds the reply whole or not at all: an append is never torn.
+  void expectReplyWholeOrNone() {
+    if (!FreshDataDirectory::exists(REPLY_FILE)) return;
+    EXPECT_EQ(FreshDataDirectory::read(REPLY_FILE), after.at(REPLY_FILE));
   }
 
   void runWithFault(const Fault& fault) {
@@ -272,6 +287,7 @@ class FaultInjection : public ::testing::Test {
       SCOPED_TRACE(std::string("failed: ") + faults.firedAt());
       expectDocumentedEnding(e);
       versions.expectHeld(before);
+      expectReplyWholeOrNone();
       expectNothingStray(e, faults);
     }
     expectNextVisitPlays();
@@ -290,6 +306,7 @@ class FaultInjection : public ::testing::Test {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == testing::KILLED_STATUS) << status;
     versions.expectHeld(before);
+    expectReplyWholeOrNone();
     expectNextVisitPlays();
   }
 
