@@ -6,6 +6,8 @@ namespace cdy {
 namespace {
 
 constexpr int CLOCK_COLUMN = 74;
+constexpr std::size_t CLOCK_WIDTH = 6;  // columns 74 to 79: the last cell of the screen stays
+constexpr std::string_view LARGEST_CLOCK = "999:59";
 constexpr int WINDOW_BOTTOM = STATUS_ROW - 1;
 constexpr std::string_view HELP_TEXT =
     " F1=Help Toggle \xB3 F2=Chat \xB3 F7=+5Min \xB3 F8=-5Min \xB3 F10=Eject \xB3";
@@ -65,10 +67,26 @@ void drawStatusFixedPart(LocalScreen& screen, StatusLineState& status, std::stri
   status.lastSecondsShown = 999;
 }
 
+namespace {
+
+// The time left as minutes and seconds that exist: the first second of a minute of the call is
+// the whole minute (58:00, not 57:60), and a time too long for the six columns left of the row's
+// end is shown as the largest that fits.
+std::string clockText(int minutes, int seconds) {
+  if (seconds >= 60) {
+    minutes += seconds / 60;
+    seconds %= 60;
+  }
+  std::string text = std::to_string(minutes) + ":" + twoDigits(seconds);
+  return text.size() <= CLOCK_WIDTH ? text : std::string(LARGEST_CLOCK);
+}
+
+}  // namespace
+
 void drawStatusClock(LocalScreen& screen, StatusLineState& status, int minutes, int seconds) {
   if (seconds == status.lastSecondsShown) return;
   clearStatusRow(screen, CLOCK_COLUMN);
-  writeStatusText(screen, CLOCK_COLUMN, std::to_string(minutes) + ":" + twoDigits(seconds));
+  writeStatusText(screen, CLOCK_COLUMN, clockText(minutes, seconds));
   status.lastSecondsShown = static_cast<uint16_t>(seconds);
 }
 

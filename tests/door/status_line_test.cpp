@@ -31,7 +31,7 @@ TEST_F(StatusLineTest, ShowsTheCallerTitleAndCountdownOnTheLocalScreenOnly) {
   door.screen.moveCursor(5, 7);
   door.screen.setForeground(3);
   checkTime(door);
-  EXPECT_EQ(row(25), statusRow(playerPart(), "59:60"));
+  EXPECT_EQ(row(25), statusRow(playerPart(), "60:00"));
   EXPECT_EQ(door.screen.cellAt(1, 25).attr, makeAttribute(14, 1, false));
   EXPECT_EQ(door.screen.cellAt(74, 25).attr, makeAttribute(14, 1, false));
   EXPECT_EQ(fx.port.sent, "");
@@ -45,7 +45,7 @@ TEST_F(StatusLineTest, ShowsTheCallerTitleAndCountdownOnTheLocalScreenOnly) {
   struct {
     int minute, second;
     const char* clock;
-  } const TICKS[] = {{0, 1, "59:59"}, {0, 53, "59:07"}, {1, 0, "58:60"}, {31, 30, "28:30"}};
+  } const TICKS[] = {{0, 1, "59:59"}, {0, 53, "59:07"}, {1, 0, "59:00"}, {31, 30, "28:30"}};
   for (const auto& t : TICKS) {
     fx.clock.set(10, t.minute, t.second);
     door.time.lastActivityMinute = static_cast<uint16_t>(fx.clock.now.minuteOfDay());
@@ -60,12 +60,16 @@ TEST_F(StatusLineTest, ClockIsDrawnOnlyWhenItsSecondsChange) {
   EXPECT_EQ(row(25).substr(73), "5:07");
   drawStatusClock(door.screen, door.status, 9, 7);
   EXPECT_EQ(row(25).substr(73), "5:07");
-  // A clock too wide for the row is cut short rather than scroll the screen.
+  // A clock too wide for the row shows the largest time that fits rather than scroll the screen
+  // or be cut.
   door.screen.moveCursor(1, 1);
   door.screen.write("top");
   drawStatusClock(door.screen, door.status, 12345, 8);
-  EXPECT_EQ(row(25).substr(73), "12345:");
+  EXPECT_EQ(row(25).substr(73), "999:59");
   EXPECT_EQ(row(1), "top");
+  // The first second of a minute is the whole minute.
+  drawStatusClock(door.screen, door.status, 57, 60);
+  EXPECT_EQ(row(25).substr(73), "58:00");
 }
 
 TEST_F(StatusLineTest, F1ShowsTheReminderAndTheSecondBringsThePlayerPartBack) {

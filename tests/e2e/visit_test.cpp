@@ -116,7 +116,10 @@ TEST(Visit, TheCommandLineDecidesTheCallersTime) {
     PtySession visit({CADETRY_PXHOST_PATH, "play", d.path.string(), "0", "--minutes", "5"}, d.path);
     reachMenu(visit);
     std::string status = visit.screen().row(25);
-    EXPECT_TRUE(status.size() > 5 && status.substr(status.size() - 5, 2) == " 4") << status;
+    // 5:00 in the first second, 4:59 and on after it.
+    bool counting = status.ends_with(" 5:00") ||
+                    (status.size() > 5 && status.substr(status.size() - 5, 2) == " 4");
+    EXPECT_TRUE(counting) << status;
     visit.type("Q");
     ASSERT_TRUE(visit.waitFor("exit code: 0")) << visit.plainOutput();
     EXPECT_EQ(visit.waitForExit(), 0);
