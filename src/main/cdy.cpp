@@ -1,9 +1,12 @@
 // cdy: one academy visit of one player, started by the host game.
 //
-// The host always passes the positional command line; started without it, or asked for help or
-// the version, cdy says how it is started and ends without touching a file.
+// The host always passes the positional command line (eleven parameters). Asked for help or the
+// version, cdy says how it is started, or which it is, on standard output and succeeds; started
+// with fewer parameters it says how it is started on standard error and ends with exit code 2.
+// Neither touches a file.
 
 #include <cstdio>
+#include <initializer_list>
 #include <string_view>
 
 #include "frame/program.h"
@@ -44,20 +47,39 @@ constexpr std::string_view USAGE =
     "example: cdy 1 0 0 4 3 60 0 0 0 0 0   (a local visit of player 0 on node 1)\n"
     "more: README.md, section \"Running the door under a Linux BBS\".\n";
 
-bool asksForUsage(int argc, char** argv) {
-  if (argc < 2) return true;
+constexpr std::string_view VERSION = "Cadetry v2.56\n";
+constexpr int HOST_PARAMETERS = 11;
+
+bool asksFor(int argc, char** argv, std::initializer_list<std::string_view> options) {
   for (int i = 1; i < argc; ++i) {
-    std::string_view parameter = argv[i];
-    if (parameter == "--help" || parameter == "-h" || parameter == "--version") return true;
+    for (std::string_view option : options)
+      if (argv[i] == option) return true;
   }
   return false;
 }
 
+// The parameters that are not "/" switches.
+int positionalParameters(int argc, char** argv) {
+  int count = 0;
+  for (int i = 1; i < argc; ++i) count += argv[i][0] == '/' && argv[i][1] != '\0' ? 0 : 1;
+  return count;
+}
+
+void print(std::string_view text, std::FILE* to) { std::fwrite(text.data(), 1, text.size(), to); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (asksForUsage(argc, argv)) {
-    std::fwrite(USAGE.data(), 1, USAGE.size(), stderr);
+  if (asksFor(argc, argv, {"--help", "-h"})) {
+    print(USAGE, stdout);
+    return 0;
+  }
+  if (asksFor(argc, argv, {"--version"})) {
+    print(VERSION, stdout);
+    return 0;
+  }
+  if (positionalParameters(argc, argv) < HOST_PARAMETERS) {
+    print(USAGE, stderr);
     return 2;
   }
   return cdy::runProgram(argc, argv);

@@ -1,5 +1,6 @@
-// cdy started by hand without the host's command line, or asked for help or its version: the
-// usage on standard error, exit code 2, and the directory it was started in left as it was.
+// cdy started by hand without the host's command line: the usage on standard error and exit code
+// 2; asked for help or its version: the usage or the version on standard output and exit code 0.
+// Either way the directory it was started in is left as it was.
 
 #include <sys/wait.h>
 
@@ -34,11 +35,16 @@ TEST(Usage, WithoutTheHostsCommandLineTheUsageAndNoFileTouched) {
   const struct {
     const char* what;
     std::string parameters;
+    int exitCode;
+    const char* stream;  // where the text goes
+    const char* says;
   } CASES[] = {
-      {"no parameters", ""},
-      {"--help", " --help"},
-      {"--version", " --version"},
-      {"-h after a node number", " 1 -h"},
+      {"no parameters", "", 2, "err", "usage: cdy NODE PLAYER MODE SLOT GRAPHICS MINUTES PORT"},
+      {"fewer than the host passes", " 1", 2, "err", "usage: cdy NODE PLAYER"},
+      {"ten of the eleven", " 1 0 0 4 3 60 0 0 0 0 /S", 2, "err", "usage: cdy NODE PLAYER"},
+      {"--help", " --help", 0, "out", "usage: cdy NODE PLAYER MODE SLOT GRAPHICS MINUTES PORT"},
+      {"--version", " --version", 0, "out", "Cadetry v2.56"},
+      {"-h after a node number", " 1 -h", 0, "out", "usage: cdy NODE PLAYER"},
   };
   for (const auto& c : CASES) {
     SCOPED_TRACE(c.what);
@@ -58,15 +64,15 @@ TEST(Usage, WithoutTheHostsCommandLineTheUsageAndNoFileTouched) {
                             (outputs / "err").string() + "' </dev/null";
       int status = std::system(command.c_str());
       ASSERT_TRUE(WIFEXITED(status));
-      EXPECT_EQ(WEXITSTATUS(status), 2);
-      std::string usage = contents(outputs / "err");
-      EXPECT_NE(usage.find("usage: cdy NODE PLAYER MODE SLOT GRAPHICS MINUTES PORT"),
-                std::string::npos)
-          << usage;
-      EXPECT_NE(usage.find("/S "), std::string::npos);
-      EXPECT_NE(usage.find("control file: PX.NODE"), std::string::npos);
-      EXPECT_NE(usage.find("README.md"), std::string::npos);
-      EXPECT_EQ(contents(outputs / "out"), "");
+      EXPECT_EQ(WEXITSTATUS(status), c.exitCode);
+      std::string said = contents(outputs / c.stream);
+      EXPECT_NE(said.find(c.says), std::string::npos) << said;
+      if (said.find("usage:") != std::string::npos) {
+        EXPECT_NE(said.find("/S "), std::string::npos);
+        EXPECT_NE(said.find("control file: PX.NODE"), std::string::npos);
+        EXPECT_NE(said.find("README.md"), std::string::npos);
+      }
+      EXPECT_EQ(contents(outputs / (std::string(c.stream) == "out" ? "err" : "out")), "");
       EXPECT_EQ(names(dir), before);
     }
   }
