@@ -11,7 +11,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   cdy::DoorConfig config;
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  (void)cdy::applyControlFile(config, text);
+  cdy::ControlFileResult result = cdy::applyControlFile(config, text, "PX.1");
+  for (const std::string& warning : result.warnings)
+    if (warning.find("PX.1 line ") != 0) std::abort();
   if (config.nameInsert.size() > 2) std::abort();
   // The same bytes as command-line switches, one per line.
   std::vector<std::string> arguments;

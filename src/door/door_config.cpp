@@ -96,12 +96,20 @@ std::string rangeReport(std::string_view setting, std::string_view word, int64_t
          ".." + show(high) + ")";
 }
 
-// A number for a setting of the range low..high: a word that is no number is 0 without a word;
-// a number outside the range is refused.
+// Whether a word that is no number is an error (the settings a connection depends on: a
+// descriptor 0 would take the sysop's own terminal for the caller's line) or 0 without a word,
+// as the design has it for the rest.
+enum class NotANumber { IsZero, IsAnError };
+
+// A number for a setting of the range low..high; a number outside the range is refused.
 template <typename T>
 Report numberSetting(T& field, std::string_view setting, std::string_view word, int64_t low,
-                     int64_t high, int base = 10) {
+                     int64_t high, int base = 10, NotANumber otherwise = NotANumber::IsZero) {
   std::optional<int64_t> value = parseNumber(word, base);
+  if (!value && otherwise == NotANumber::IsAnError) {
+    return std::string(setting) + " value " + (word.empty() ? "(none)" : std::string(word)) +
+           " is not a number";
+  }
   if (!value) {
     field = T{0};
     return std::nullopt;
@@ -118,7 +126,7 @@ Report byteSetting(T& field, std::string_view setting, std::string_view word) {
 
 Report speedSetting(int32_t& field, std::string_view setting, std::string_view word) {
   return numberSetting(field, setting, word, std::numeric_limits<int32_t>::min(),
-                       std::numeric_limits<int32_t>::max());
+                       std::numeric_limits<int32_t>::max(), 10, NotANumber::IsAnError);
 }
 
 // The connect-back address must be this machine's own: the door never calls out elsewhere.
@@ -137,21 +145,33 @@ Report hostSetting(DoorConfig& config, std::string_view word) {
   return std::nullopt;
 }
 
-Report portNumberSetting(DoorConfig& config, std::string_view word) {
-  return numberSetting(config.connectPort, "CONNECT port", word, 0, 65535);
-}
-
-Report connectBack(DoorConfig& config, std::string_view host, std::string_view port) {
+Report connectBack(DoorConfig& config, std::string_view host, std::string_view port,
+                   std::string_view setting = "CONNECT") {
   config.fossilDriver = true;
   config.connection = Connection::ConnectBack;
   if (Report report = hostSetting(config, host)) return report;
-  return portNumberSetting(config, port);
+  return numberSetting(config.connectPort, std::string(setting) + " port", port, 0, 65535, 10,
+                       NotANumber::IsAnError);
 }
 
-Report descriptorSetting(DoorConfig& config, std::string_view word) {
+Report descriptorSetting(DoorConfig& config, std::string_view word,
+                         std::string_view setting = "DESCRIPTOR") {
   config.fossilDriver = true;
   config.connection = Connection::Descriptor;
-  return numberSetting(config.descriptor, "DESCRIPTOR", word, 0, std::numeric_limits<int>::max());
+  return numberSetting(config.descriptor, setting, word, 0, std::numeric_limits<int>::max(), 10,
+                       NotANumber::IsAnError);
+}
+
+// The design's "Invalid parameter", saying which key and value and what the key takes.
+Report invalid(std::string_view key, std::string_view value, const std::string& takes) {
+  return std::string(INVALID_PARAMETER) + ": " + std::string(key) + " " +
+         (value.empty() ? "(no value)" : std::string(value)) + "; it takes " + takes;
+}
+
+std::string bbsTypeList() {
+  std::string list;
+  for (std::string_view type : BBS_TYPES) list += (list.empty() ? "" : ", ") + std::string(type);
+  return list;
 }
 
 // The control file's keys.
@@ -179,7 +199,7 @@ Report accepted(DoorConfig&, const ControlLine&) { return std::nullopt; }
 constexpr std::array<Key, 30> KEYS = {{
     {"STATUS",
      [](DoorConfig& c, const ControlLine& l) -> Report {
-       if (l.value1 != "ON" && l.value1 != "OFF") return INVALID_PARAMETER;
+       if (l.value1 != "ON" && l.value1 != "OFF") return invalid("STATUS", l.value1, "ON or OFF");
        c.timeChecks = l.value1 == "ON";
        return std::nullopt;
      }},
@@ -223,7 +243,7 @@ constexpr std::array<Key, 30> KEYS = {{
     {"BBSTYPE",
      [](DoorConfig&, const ControlLine& l) -> Report {
        bool known = std::find(BBS_TYPES.begin(), BBS_TYPES.end(), l.value1) != BBS_TYPES.end();
-       return known ? std::nullopt : Report(INVALID_PARAMETER);
+       return known ? std::nullopt : invalid("BBSTYPE", l.value1, "one of " + bbsTypeList());
      }},
     {"SYSOPFIRST", accepted},
     {"SYSOPLAST", accepted},
@@ -255,11 +275,11 @@ constexpr std::array<Key, 30> KEYS = {{
 // /K's value: a port, or an address and a port joined by ":" (the last ":" for IPv6).
 Report connectSwitch(DoorConfig& config, std::string_view value) {
   std::size_t colon = value.rfind(':');
-  if (colon == std::string_view::npos) return connectBack(config, "127.0.0.1", value);
+  if (colon == std::string_view::npos) return connectBack(config, "127.0.0.1", value, "/K");
   std::string_view host = value.substr(0, colon);
   if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
     host = host.substr(1, host.size() - 2);
-  return connectBack(config, host, value.substr(colon + 1));
+  return connectBack(config, host, value.substr(colon + 1), "/K");
 }
 
 // Letters, digits, "_" and "-": nothing that could lead the name into another directory.
@@ -276,7 +296,7 @@ Report applySwitch(DoorConfig& config, std::string_view parameter) {
     case 'B':
       return speedSetting(config.lockedBaud, "/B", value);
     case 'C':
-      return byteSetting(config.commPort, "/C", value);
+      return numberSetting(config.commPort, "/C", value, 0, 255, 10, NotANumber::IsAnError);
     case 'M': {
       Text insert;
       for (char c : value.substr(0, MAX_NAME_INSERT))
@@ -299,7 +319,7 @@ Report applySwitch(DoorConfig& config, std::string_view parameter) {
       config.connection = Connection::StandardIo;
       return std::nullopt;
     case 'D':
-      return descriptorSetting(config, value);
+      return descriptorSetting(config, value, "/D");
     case 'K':
       return connectSwitch(config, value);
     case 'T':
@@ -337,10 +357,12 @@ std::optional<std::string> applySwitches(DoorConfig& config,
   return std::nullopt;
 }
 
-std::optional<std::string> applyControlFile(DoorConfig& config, std::string_view text) {
+ControlFileResult applyControlFile(DoorConfig& config, std::string_view text,
+                                   std::string_view fileName) {
+  ControlFileResult result;
   // A DOS editor ends a text file with Ctrl-Z; nothing after it is part of the text.
   text = text.substr(0, text.find(DOS_END_OF_FILE));
-  while (!text.empty()) {
+  for (int number = 1; !text.empty(); ++number) {
     std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
@@ -348,13 +370,21 @@ std::optional<std::string> applyControlFile(DoorConfig& config, std::string_view
     line = line.substr(0, MAX_LINE);
     if (isComment(line)) continue;
     ControlLine words = splitLine(line);
-    for (const Key& key : KEYS) {
-      if (key.name != words.key) continue;
-      if (Report report = key.apply(config, words)) return report;
-      break;
+    std::string where = std::string(fileName) + " line " + std::to_string(number) + ": ";
+    auto key =
+        std::find_if(KEYS.begin(), KEYS.end(), [&](const Key& k) { return k.name == words.key; });
+    if (key == KEYS.end()) {
+      if (!words.key.empty())
+        result.warnings.push_back(where + words.key +
+                                  " is not a key of the control file; the line is ignored.");
+      continue;
+    }
+    if (Report report = key->apply(config, words)) {
+      result.error = where + *report;
+      return result;
     }
   }
-  return std::nullopt;
+  return result;
 }
 
 std::string insertIntoName(std::string_view name, std::string_view insert) {
@@ -375,18 +405,22 @@ void reportConfigError(Door& door, std::string_view message) {
   door.clock->delay(REPORT_WAIT);
 }
 
-void readDoorConfig(Door& door, std::string_view name, const std::vector<std::string>& arguments) {
+std::vector<std::string> readDoorConfig(Door& door, std::string_view name,
+                                        const std::vector<std::string>& arguments) {
   DoorConfig config;
   config.commPort = door.config.commPort;
-  if (Report report = applySwitches(config, arguments)) reportAndEnd(door, *report);
+  if (Report report = applySwitches(config, arguments))
+    reportAndEnd(door, "the command line: " + *report);
   std::string fileName(name);
   if (!config.nameInsert.empty()) fileName = insertIntoName(fileName, config.nameInsert.view());
+  std::string readName = fileName;
   std::optional<std::string> text = readControlFile(fileName);
-  if (!text) text = readControlFile(FALLBACK_CONTROL_FILE);
+  if (!text) text = readControlFile(readName = FALLBACK_CONTROL_FILE);
   if (!text) reportAndEnd(door, "Configuration file, " + fileName + ", is missing!");
-  Report report = applyControlFile(config, *text);
+  ControlFileResult result = applyControlFile(config, *text, readName);
   door.config = config;
-  if (report) reportAndEnd(door, *report);
+  if (result.error) reportAndEnd(door, *result.error);
+  return result.warnings;
 }
 
 }  // namespace cdy

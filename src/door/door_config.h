@@ -45,16 +45,26 @@ inline constexpr const char* FALLBACK_CONTROL_FILE = "door.ctl";
 // them. An error's report, or none.
 std::optional<std::string> applySwitches(DoorConfig& config,
                                          const std::vector<std::string>& arguments);
-// The settings as the text of a control file leaves them. An error's report, or none; the lines
-// before the one in error have taken effect.
-std::optional<std::string> applyControlFile(DoorConfig& config, std::string_view text);
+// What reading a control file found: the first line in error, whose report names the file, the
+// line and the key ("PX.1 line 3: DESCRIPTOR value THREE is not a number"), and a warning for
+// each line whose key the file does not have.
+struct ControlFileResult {
+  std::optional<std::string> error;
+  std::vector<std::string> warnings;
+};
+// The settings as the text of the control file `fileName` leaves them; the lines before the one
+// in error have taken effect.
+ControlFileResult applyControlFile(DoorConfig& config, std::string_view text,
+                                   std::string_view fileName);
 // `name` with `insert` put between the file name and its extension.
 std::string insertIntoName(std::string_view name, std::string_view insert);
 
 // Fills door.config: the defaults (commPort keeps its value), the switches, then the control
 // file `name` (after the /M insertion; "door.ctl" when it does not exist). A missing file or an
-// error is reported on the local console and ends the program with exit code 0.
-void readDoorConfig(Door& door, std::string_view name, const std::vector<std::string>& arguments);
+// error is reported on the local console and ends the program with exit code 0. Returns the
+// warnings of lines with keys the file does not have, for the sysop.
+std::vector<std::string> readDoorConfig(Door& door, std::string_view name,
+                                        const std::vector<std::string>& arguments);
 
 // The report of a configuration error on the local console: bells, "ERROR: " and the message,
 // bells, then a 2-second wait.

@@ -27,9 +27,9 @@ constexpr uint8_t GRAPHICS_RIP = 5;
 constexpr uint8_t TRUE_DOS_FIVE = 5;
 constexpr uint8_t PLAIN_DOS_IDLE = 6;
 
-constexpr const char* FOSSIL_FAILED_1 =
-    "Fossil was not initialized properly! You should change to INTERNAL";
-constexpr const char* FOSSIL_FAILED_2 = "communications routines.";
+constexpr const char* FOSSIL_FAILED_1 = "Fossil was not initialized properly!";
+constexpr const char* FOSSIL_FAILED_2 =
+    "Check the connection the control file names (STDIO, DESCRIPTOR or CONNECT).";
 constexpr const char* DIGI_FAILED = "DigiDriver was not initialized properly!";
 constexpr std::string_view RIP_HIDE = "\x1B[0;30m\x0D\x0A";
 constexpr std::string_view RIP_QUERY = "\x1B[!";
@@ -130,6 +130,13 @@ void noticeUnusedConnection(Door& door) {
   door.clock->delay(UNUSED_CONNECTION_WAIT);
 }
 
+// The control file's lines the door does not know, each named on the sysop's console, long
+// enough to be read before the title screen; the visit goes on.
+void showWarnings(Door& door, const std::vector<std::string>& warnings) {
+  for (const std::string& warning : warnings) door.showNotice(warning);
+  if (!warnings.empty()) door.clock->delay(UNUSED_CONNECTION_WAIT);
+}
+
 // A byte from the caller for the RIP probe; none when none came (a NUL byte did come).
 std::optional<uint8_t> takeRipByte(Door& door) {
   if (!door.port->byteWaiting()) return std::nullopt;
@@ -151,7 +158,7 @@ void initDoor(Door& door, ExitChain& exits, std::string_view controlFileName,
   door.status.statusRedrawPending = true;
 
   door.config.commPort = start.commPort;
-  readDoorConfig(door, controlFileName, start.arguments);
+  std::vector<std::string> warnings = readDoorConfig(door, controlFileName, start.arguments);
   takeSettings(door);
   door.out.localOnly = door.config.commPort == 0 || start.forceLocal;
 
@@ -161,6 +168,7 @@ void initDoor(Door& door, ExitChain& exits, std::string_view controlFileName,
   door.out.remoteFg = 7;
   door.out.remoteBg = 0;
   door.out.localAnsi = false;
+  showWarnings(door, warnings);
   if (door.out.localOnly) noticeUnusedConnection(door);
   door.time.doorStart = door.clock->timeOfDay();
 

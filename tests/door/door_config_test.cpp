@@ -88,7 +88,8 @@ const FileCase FILE_CASES[] = {
 TEST(ControlFile, SettingsByLine) {
   for (const FileCase& test : FILE_CASES) {
     DoorConfig config;
-    EXPECT_EQ(applyControlFile(config, test.text), std::nullopt) << test.name;
+    ControlFileResult read = applyControlFile(config, test.text, "PX.1");
+    EXPECT_EQ(read.error, std::nullopt) << test.name;
     EXPECT_TRUE(test.holds(config)) << test.name;
   }
 }
@@ -98,25 +99,51 @@ struct ErrorCase {
   const char* report;
 };
 
+// Every error names the file, the line and the key, and what the key takes.
 TEST(ControlFile, ErrorsAndValuesWiderThanTheirSetting) {
   const ErrorCase cases[] = {
-      {"STATUS maybe\r\n", "Invalid parameter"},
-      {"STATUS\r\n", "Invalid parameter"},
-      {"BBSTYPE ACME\r\n", "Invalid parameter"},
-      {"STATFORE 256\r\n", "STATFORE value 256 is out of range (0..255)"},
-      {"STATBACK -1\r\n", "STATBACK value -1 is out of range (0..255)"},
-      {"PORT1 1FFFF 4\r\n", "PORT1 address value 1FFFF is out of range (0..FFFF)"},
-      {"PORT3 3E8 300\r\n", "PORT3 IRQ value 300 is out of range (0..255)"},
+      {"STATUS maybe\r\n", "PX.1 line 1: Invalid parameter: STATUS MAYBE; it takes ON or OFF"},
+      {"STATUS\r\n", "PX.1 line 1: Invalid parameter: STATUS (no value); it takes ON or OFF"},
+      {"MONO\r\nBBSTYPE ACME\r\n",
+       "PX.1 line 2: Invalid parameter: BBSTYPE ACME; it takes one of LOCAL, QUICK, PCB12, WWIV, "
+       "PCB15, RBBS, RBBS1, PHOENIX, QBBS, QBBS1, PCB14, DOORSYS, SPITFIRE, 2AM, TRIBBS"},
+      {"STATFORE 256\r\n", "PX.1 line 1: STATFORE value 256 is out of range (0..255)"},
+      {"STATBACK -1\r\n", "PX.1 line 1: STATBACK value -1 is out of range (0..255)"},
+      {"PORT1 1FFFF 4\r\n", "PX.1 line 1: PORT1 address value 1FFFF is out of range (0..FFFF)"},
+      {"PORT3 3E8 300\r\n", "PX.1 line 1: PORT3 IRQ value 300 is out of range (0..255)"},
       {"LOCKBAUD 99999999999\r\n",
-       "LOCKBAUD value 99999999999 is out of range (-2147483648..2147483647)"},
-      {"CONNECT 10.0.0.5 23\r\n", "CONNECT address 10.0.0.5 is not a loopback address"},
-      {"CONNECT 127.0.0.1 70000\r\n", "CONNECT port value 70000 is out of range (0..65535)"},
+       "PX.1 line 1: LOCKBAUD value 99999999999 is out of range (-2147483648..2147483647)"},
+      {"CONNECT 10.0.0.5 23\r\n",
+       "PX.1 line 1: CONNECT address 10.0.0.5 is not a loopback address"},
+      {"CONNECT 127.0.0.1 70000\r\n",
+       "PX.1 line 1: CONNECT port value 70000 is out of range (0..65535)"},
+      // A word that is no number where the connection needs one is never taken as 0 (descriptor
+      // 0 is the sysop's own terminal).
+      {"; a comment\r\nDESCRIPTOR three\r\n",
+       "PX.1 line 2: DESCRIPTOR value THREE is not a number"},
+      {"DESCRIPTOR\r\n", "PX.1 line 1: DESCRIPTOR value (none) is not a number"},
+      {"CONNECT 127.0.0.1 telnet\r\n", "PX.1 line 1: CONNECT port value TELNET is not a number"},
+      {"LOCKBAUD fast\r\n", "PX.1 line 1: LOCKBAUD value FAST is not a number"},
   };
   for (const ErrorCase& test : cases) {
     DoorConfig config;
-    EXPECT_EQ(applyControlFile(config, test.text), std::optional<std::string>(test.report))
+    EXPECT_EQ(applyControlFile(config, test.text, "PX.1").error,
+              std::optional<std::string>(test.report))
         << test.text;
   }
+}
+
+TEST(ControlFile, AKeyItDoesNotHaveIsNamedAndTheRestGoesOn) {
+  DoorConfig config;
+  ControlFileResult read =
+      applyControlFile(config, "STDIO\r\nTELENT\r\n  ;not a comment\r\nMONO\r\n", "PX.3");
+  EXPECT_EQ(read.error, std::nullopt);
+  EXPECT_EQ(read.warnings,
+            (std::vector<std::string>{
+                "PX.3 line 2: TELENT is not a key of the control file; the line is ignored.",
+                "PX.3 line 3: ;NOT is not a key of the control file; the line is ignored."}));
+  EXPECT_FALSE(config.localColor);
+  EXPECT_FALSE(config.telnet);
 }
 
 TEST(Switches, InCommandLineOrderAfterTheDefaults) {
@@ -145,6 +172,15 @@ TEST(Switches, InCommandLineOrderAfterTheDefaults) {
   DoorConfig wide;
   EXPECT_EQ(applySwitches(wide, {"/C256"}),
             std::optional<std::string>("/C value 256 is out of range (0..255)"));
+  const std::pair<const char*, const char*> notNumbers[] = {
+      {"/Dx", "/D value X is not a number"},
+      {"/Bfast", "/B value FAST is not a number"},
+      {"/K127.0.0.1:http", "/K port value HTTP is not a number"},
+      {"/C", "/C value (none) is not a number"}};
+  for (auto [arg, report] : notNumbers) {
+    DoorConfig refused;
+    EXPECT_EQ(applySwitches(refused, {arg}), std::optional<std::string>(report)) << arg;
+  }
 }
 
 TEST(Switches, NameInsertKeepsOnlyCharactersSafeInAFileName) {
@@ -210,11 +246,14 @@ TEST_F(ReadDoorConfig, MissingFileIsReportedWithBellsAndAWait) {
   EXPECT_EQ(clock.delayed, std::chrono::milliseconds(2000));
 }
 
-TEST_F(ReadDoorConfig, InvalidParameterDoesNotShowTheLine) {
+TEST_F(ReadDoorConfig, AnInvalidValueIsNamedWithItsFileAndLine) {
   FreshDataDirectory::write("PX.1", "BBSTYPE NOPE\r\n");
   ProgramEnd end = endingOf([&] { readDoorConfig(door, "PX.1", {}); });
   EXPECT_EQ(end.exitCode, 0);
-  EXPECT_EQ(door.screen.rowText(1), "ERROR: Invalid parameter");
+  std::string shown = door.screen.rowText(1) + door.screen.rowText(2);
+  const std::string named =
+      "ERROR: PX.1 line 1: Invalid parameter: BBSTYPE NOPE; it takes one of LOCAL, QUICK, PCB12";
+  EXPECT_EQ(shown.substr(0, named.size()), named);
   EXPECT_EQ(clock.delayed, std::chrono::milliseconds(2000));
 }
 

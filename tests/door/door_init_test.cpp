@@ -65,6 +65,15 @@ class InitDoor : public ::testing::Test {
   SocketPair pair;
 };
 
+TEST_F(InitDoor, AKeyTheControlFileDoesNotHaveIsNamedAndTheVisitGoesOn) {
+  FreshDataDirectory::write("PX.1", "MONO\r\nTELENT\r\n");
+  init();
+  EXPECT_EQ(row(1), "PX.1 line 2: TELENT is not a key of the control file; the line is ignored.");
+  EXPECT_EQ(fx.clock.delayed, 2000ms);  // long enough to be read
+  EXPECT_FALSE(door.config.localColor);
+  EXPECT_TRUE(door.out.localOnly);
+}
+
 TEST_F(InitDoor, RunModeOneIsLocalWhateverThePort) {
   handOver();
   start.forceLocal = true;
@@ -120,8 +129,9 @@ TEST_F(InitDoor, FailedOpenShowsItsTextsWaitsAndEnds) {
        {"DigiDriver was not initialized properly!", "/nonexistent/tty: No such file or directory",
         TTY_HINT}},
       {"FOSSIL\r\nDIGI\r\nDESCRIPTOR 987\r\n",
-       {"Fossil was not initialized properly! You should change to INTERNAL",
-        "communications routines.", "descriptor 987: Bad file descriptor"}},
+       {"Fossil was not initialized properly!",
+        "Check the connection the control file names (STDIO, DESCRIPTOR or CONNECT).",
+        "descriptor 987: Bad file descriptor"}},
   };
   for (const FailedOpen& test : cases) {
     Door fresh;

@@ -142,7 +142,8 @@ TEST(StartUp, AControlFileErrorIsShownWhileItWaits) {
   std::ofstream(d.path / "PX.1", std::ios::trunc) << "STATUS MAYBE\r\n";
   PtySession visit(launch(), d.path);
   ASSERT_TRUE(visit.waitForActivity(testing::Activity::Sleeping)) << visit.plainOutput();
-  EXPECT_NE(visit.plainOutput().find("ERROR: Invalid parameter"), std::string::npos)
+  EXPECT_NE(visit.plainOutput().find("ERROR: PX.1 line 1: Invalid parameter: STATUS MAYBE"),
+            std::string::npos)
       << "the notice was not there while the program waited:\n"
       << visit.plainOutput();
   EXPECT_NE(visit.rawOutput().find("\a\a"), std::string::npos) << "the bells ring";

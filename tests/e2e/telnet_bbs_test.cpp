@@ -92,8 +92,10 @@ TEST(TelnetBbs, ACallerPlaysInCharacterModeAndASecondGetsTheNextNode) {
   ASSERT_TRUE(second.waitFor("You are on node 2 of 2.")) << second.plainOutput();
   DoorConfig node2;
   std::vector<uint8_t> controlFile = dir.bytes("PX.2");
-  EXPECT_EQ(applyControlFile(node2, std::string(controlFile.begin(), controlFile.end())),
-            std::nullopt);
+  ControlFileResult read =
+      applyControlFile(node2, std::string(controlFile.begin(), controlFile.end()), "PX.2");
+  EXPECT_EQ(read.error, std::nullopt);
+  EXPECT_TRUE(read.warnings.empty());
   EXPECT_EQ(node2.connection, Connection::Descriptor);
   EXPECT_EQ(node2.descriptor, 3);
   EXPECT_TRUE(node2.telnet);

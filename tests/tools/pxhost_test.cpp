@@ -127,7 +127,9 @@ TEST(PxhostInit, TheControlFileExplainsItselfAndFitsThePort) {
     std::vector<uint8_t> bytes = fileBytes(dir.path() / "d" / "PX.1");
     std::string text(bytes.begin(), bytes.end());
     DoorConfig config;
-    EXPECT_EQ(applyControlFile(config, text), std::nullopt);
+    ControlFileResult read = applyControlFile(config, text, "PX.1");
+    EXPECT_EQ(read.error, std::nullopt);
+    EXPECT_TRUE(read.warnings.empty());  // every line a key the door reads
     EXPECT_EQ(config.fossilDriver, c.handedOver);
     EXPECT_EQ(config.connection, Connection::StandardIo);
     EXPECT_FALSE(config.telnet);
