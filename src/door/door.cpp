@@ -1,13 +1,43 @@
 #include "door/door.h"
 
+#include <unistd.h>
+
+#include <string>
+
+#include "base/color_text.h"
+#include "base/cp437.h"
 #include "door/output.h"
 
 namespace cdy {
+
+namespace {
+
+std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+// "2026-12-25 01:02:03 node 1: " and the text in UTF-8, bells and other control bytes left out.
+std::string logLine(Clock& clock, int node, std::string_view text) {
+  CalendarDate d = clock.date();
+  TimeOfDay t = clock.timeOfDay();
+  std::string line = std::to_string(d.year) + "-" + twoDigits(d.month) + "-" + twoDigits(d.day) +
+                     " " + twoDigits(t.hour) + ":" + twoDigits(t.minute) + ":" +
+                     twoDigits(t.second) + " node " + std::to_string(node) + ": ";
+  for (char c : text) {
+    if (isControlByte(static_cast<unsigned char>(c))) continue;
+    appendUtf8(line, CP437_GLYPHS[static_cast<unsigned char>(c)]);
+  }
+  return line + "\n";
+}
+
+}  // namespace
 
 void Door::showNotice(std::string_view text) {
   screen.write(text);
   screen.write("\r\n");
   if (paint) paint();
+  if (noticesToStandardError && !text.empty()) {
+    std::string logged = logLine(*clock, nodeNumber, text);
+    (void)!::write(STDERR_FILENO, logged.data(), logged.size());
+  }
 }
 
 void Door::flush() { flushCaller(*this); }

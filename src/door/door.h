@@ -109,6 +109,10 @@ struct Door final : Console {
   // there is no separate sysop's terminal, so the local screen is not painted and the local
   // keyboard is not read.
   bool console = true;
+  // The sysop has no screen of this program's to read (the caller is, or may be, on standard
+  // input/output): every notice also goes to standard error as one line with the time and the
+  // node, for the BBS's log of the door.
+  bool noticesToStandardError = false;
 
   // The caller's bytes on their way to keys (escape sequences, the lone ESC).
   KeyDecoder callerKeys{KeySource::Caller};

@@ -397,9 +397,7 @@ std::string insertIntoName(std::string_view name, std::string_view insert) {
 
 void reportConfigError(Door& door, std::string_view message) {
   door.screen.write("\x07\x07");
-  door.screen.write("ERROR: ");
-  door.screen.write(message);
-  door.screen.write("\r\n");
+  door.showNotice("ERROR: " + std::string(message));
   door.screen.write("\x07\x07");
   if (door.paint) door.paint();
   door.clock->delay(REPORT_WAIT);

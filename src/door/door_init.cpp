@@ -34,10 +34,7 @@ constexpr const char* DIGI_FAILED = "DigiDriver was not initialized properly!";
 constexpr std::string_view RIP_HIDE = "\x1B[0;30m\x0D\x0A";
 constexpr std::string_view RIP_QUERY = "\x1B[!";
 
-void consoleLine(Door& door, std::string_view text) {
-  door.screen.write(text);
-  door.screen.write("\r\n");
-}
+void consoleLine(Door& door, std::string_view text) { door.showNotice(text); }
 
 // The connection the BBS handed over before a multiport board's port before the tty driver.
 std::unique_ptr<DescriptorLine> chooseLine(const DoorConfig& config) {

@@ -130,8 +130,9 @@ char readPrintableKey(Door& door) {
 }
 
 void exitCarrierLost(Door& door) {
-  // Local screen only: the line is gone.
-  door.screen.write("\r\nCarrier Dropped, returning to BBS.\r\n");
+  // The sysop's only: the line is gone.
+  door.screen.write("\r\n");
+  door.showNotice("Carrier Dropped, returning to BBS.");
   endProgram(0);
 }
 

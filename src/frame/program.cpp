@@ -27,6 +27,13 @@ uint32_t clockSeed(Clock& clock) {
   return static_cast<uint32_t>(((t.hour * 60 + t.minute) * 60 + t.second) * 100 + t.hundredths);
 }
 
+// A caller on a nonzero port (whatever the run mode that plays locally) may be on this process's
+// standard input/output: until the door layer knows, nothing meant for the sysop goes there.
+bool callerMayBeOnStandardIo(const Visit& v) {
+  return textToNumber(commandParameter(v, PARAM_COMM_PORT)) != 0 &&
+         commandParameter(v, PARAM_RUN_MODE) != "1";
+}
+
 // The console notices written before the door layer is up (a missing player file, a control file
 // that cannot be used, a line that cannot be opened) as plain lines on standard output. Each line
 // is shown as soon as it is complete, and its bells ring, so a notice that stays on screen for a
@@ -65,12 +72,17 @@ struct SysopTerminal {
   EarlyNotices notices;
   bool doorUp = false;
 
+  // Before the door layer is up, a visit with a caller may have it on standard input/output:
+  // the notices then go to standard error alone, as lines of a log, never to the caller.
   void showNoticesAsWritten(Session& s) {
+    s.door.noticesToStandardError = callerMayBeOnStandardIo(s.visit);
+    if (s.door.noticesToStandardError) return;
     s.door.paint = [this, &s] { notices.showCompleteLines(s.door.screen); };
   }
   void takeOver(Session& s) {
     doorUp = true;
     s.door.paint = nullptr;
+    s.door.noticesToStandardError = !s.door.console;
     if (s.door.console) {
       console.emplace(STDIN_FILENO, STDOUT_FILENO, *s.door.clock);
       console->attach(s.door);
@@ -81,7 +93,7 @@ struct SysopTerminal {
   }
   // After the exit procedures: the last paint, then the terminal as it was found.
   void release(Session& s) {
-    if (!doorUp) notices.showRest(s.door.screen);
+    if (!doorUp && !s.door.noticesToStandardError) notices.showRest(s.door.screen);
     if (console) console->release(s.door);
     if (idler) s.door.idler = nullptr;
   }
@@ -90,9 +102,9 @@ struct SysopTerminal {
 // A run-time error before the module's exit procedure is installed reaches no log: like any
 // error no exit procedure reported, it is named on the console by the run-time system's own line.
 void showUnreportedError(Session& s, const ProgramEnd& ending) {
-  s.door.screen.write("Runtime error " + std::to_string(ending.exitCode) + " at " +
-                      hex4(ending.address.segment).str() + ":" + hex4(ending.address.offset).str() +
-                      ".\r\n");
+  s.door.showNotice("Runtime error " + std::to_string(ending.exitCode) + " at " +
+                    hex4(ending.address.segment).str() + ":" + hex4(ending.address.offset).str() +
+                    ".");
 }
 
 }  // namespace

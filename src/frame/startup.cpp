@@ -41,7 +41,7 @@ constexpr uint8_t AcademyRecord::*DAY_FLAGS[] = {&AcademyRecord::crimeSceneDone,
                                                  &AcademyRecord::recordHolderToday};
 
 // A notice on the sysop's console (the local screen, as plain text).
-void consoleNotice(Session& s, const std::string& line) { s.door.screen.write(line + "\r\n"); }
+void consoleNotice(Session& s, const std::string& line) { s.door.showNotice(line); }
 
 // A slot number on the command line that names no registry slot: the sysop is told which.
 [[noreturn]] void endForSlotOutsideRegistry(Session& s, const char* which, int position) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -188,6 +191,53 @@ TEST(StartUp, ALeftoverAnsiFileIsRemoved) {
   std::ofstream(d.path / "cdy.ans") << "\x1B[2J";
   quickVisit(d, "2");
   EXPECT_FALSE(d.find("CDY.ANS"));
+}
+
+// A caller on standard input/output leaves the sysop no screen of this program's: each notice
+// goes to standard error as one line with the time and the node, for the BBS's log, and nothing
+// meant for the sysop reaches the caller.
+TEST(StartUp, WithTheCallerOnStandardIoTheSysopsNoticesGoToStandardError) {
+  const struct {
+    const char* what;
+    std::function<void(const VisitDirectory&)> prepare;
+    const char* notice;
+  } CASES[] = {
+      {"a missing data file", [](const VisitDirectory& d) { fs::remove(d.path / "Patrox.dat"); },
+       "node 1: Patrox.dat Does Not Exist!"},
+      {"a bad line",
+       [](const VisitDirectory& d) {
+         std::ofstream(d.path / "PX.1", std::ios::trunc) << "STDIO\r\nSTATUS MAYBE\r\n";
+       },
+       "node 1: ERROR: PX.1 line 2: Invalid parameter: STATUS MAYBE"},
+      {"a missing control file", [](const VisitDirectory& d) { fs::remove(d.path / "PX.1"); },
+       "node 1: ERROR: Configuration file, PX.1, is missing!"},
+      {"the caller gone",
+       [](const VisitDirectory& d) {
+         std::ofstream(d.path / "PX.1", std::ios::trunc) << "STDIO\r\n";
+       },
+       "node 1: Carrier Dropped, returning to BBS."},
+  };
+  for (const auto& c : CASES) {
+    SCOPED_TRACE(c.what);
+    VisitDirectory d;
+    c.prepare(d);
+    fs::path out = d.path / "caller.out";
+    fs::path err = d.path / "sysop.err";
+    std::string command = "cd '" + d.path.string() +
+                          "' && exec '" CADETRY_CDY_PATH "' 1 0 0 4 3 60 1 0 0 0 0 </dev/null >'" +
+                          out.string() + "' 2>'" + err.string() + "'";
+    int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::vector<uint8_t> errBytes = d.bytes("sysop.err");
+    std::string logged(errBytes.begin(), errBytes.end());
+    EXPECT_NE(logged.find(c.notice), std::string::npos) << logged;
+    // "2026-12-25 01:02:03 node 1: ...": a date and a time before the node.
+    EXPECT_EQ(logged.find(" node 1: "), 19u) << logged;
+    std::vector<uint8_t> outBytes = d.bytes("caller.out");
+    std::string sent(outBytes.begin(), outBytes.end());
+    for (const char* sysopsOnly : {"Does Not Exist", "ERROR", "Carrier Dropped", "Checking for"})
+      EXPECT_EQ(sent.find(sysopsOnly), std::string::npos) << sysopsOnly << " in: " << sent;
+  }
 }
 
 }  // namespace
