@@ -141,9 +141,27 @@ void startUp(Session& s, const std::function<void()>& doorIsUp) {
   installExitProcedure(s);
 }
 
+namespace {
+
+// A player already in a visit on another node is refused before anything is read or written:
+// the second visit's save would overwrite the first's.
+void claimTheVisitor(Session& s) {
+  if (s.visit.playerIndex < 0) return;  // named by the player file's check
+  std::optional<PlayerClaim> claim = claimPlayer(s.visit.playerFileName, s.visit.playerIndex);
+  if (!claim) {
+    consoleNotice(s, "Player " + std::to_string(s.visit.playerIndex) +
+                         " is in the academy on another node already; this visit does not start.");
+    endProgram(0);
+  }
+  s.claim = std::move(*claim);
+}
+
+}  // namespace
+
 void runVisit(Session& s, const std::function<void()>& doorIsUp) {
   readCommandLine(s);
   checkRegistrySlot(s);
+  claimTheVisitor(s);
   s.door.graphicsMode = s.visit.graphicsMode;
   s.door.config.commPort = s.visit.commPort;
   startUp(s, doorIsUp);

@@ -2,6 +2,7 @@
 // One academy visit: the door layer, the visit's values and records, and the exit procedures.
 
 #include "base/ending.h"
+#include "data/player_claim.h"
 #include "door/door.h"
 #include "visit/visit.h"
 
@@ -22,6 +23,7 @@ struct Session {
   Door door;
   Visit visit;
   ExitChain exits;
+  PlayerClaim claim;  // the visitor claimed for this visit, against a visit on another node
 };
 
 }  // namespace cdy

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -238,6 +239,44 @@ TEST(StartUp, WithTheCallerOnStandardIoTheSysopsNoticesGoToStandardError) {
     for (const char* sysopsOnly : {"Does Not Exist", "ERROR", "Carrier Dropped", "Checking for"})
       EXPECT_EQ(sent.find(sysopsOnly), std::string::npos) << sysopsOnly << " in: " << sent;
   }
+}
+
+// One player on one node: while a player's visit runs, a second visit of the same player on
+// another node is refused with a notice and writes nothing (its save would overwrite the first
+// visit's); another player plays; and a node killed in its visit leaves no claim behind.
+TEST(StartUp, APlayerAlreadyInAVisitIsRefusedOnAnotherNode) {
+  VisitDirectory d;
+  d.academyOfTodayWithoutInspection("cdy.dat", 150);
+  ASSERT_EQ(
+      runToEnd({CADETRY_PXHOST_PATH, "init", d.path.string(), "--node", "2"}, d.path, nullptr),
+      0);  // node 2's control file beside node 1's
+  {
+    PtySession first({CADETRY_PXHOST_PATH, "play", d.path.string(), "0"}, d.path);
+    reachMenu(first);
+    std::vector<std::string> before = d.snapshot();
+    std::string said;
+    std::vector<std::string> second = launch("0");
+    second[1] = "2";  // node 2
+    EXPECT_EQ(runToEnd(second, d.path, &said), 0);
+    EXPECT_NE(said.find("Player 0 is in the academy on another node already"), std::string::npos)
+        << said;
+    EXPECT_EQ(d.snapshot(), before);
+
+    PtySession other({CADETRY_PXHOST_PATH, "play", d.path.string(), "1", "--node", "2"}, d.path);
+    reachMenu(other);
+    other.type("Q");
+    EXPECT_TRUE(other.waitFor("exit code: 0")) << other.plainOutput();
+    EXPECT_EQ(other.waitForExit(), 0);
+
+    ASSERT_GT(first.grandchild(), 0);
+    kill(first.grandchild(), SIGKILL);
+    EXPECT_TRUE(first.waitFor("exit code")) << first.plainOutput();
+  }
+  PtySession again({CADETRY_PXHOST_PATH, "play", d.path.string(), "0"}, d.path);
+  reachMenu(again);
+  again.type("Q");
+  EXPECT_TRUE(again.waitFor("exit code: 0")) << again.plainOutput();
+  EXPECT_EQ(again.waitForExit(), 0);
 }
 
 }  // namespace

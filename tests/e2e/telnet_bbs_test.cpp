@@ -216,6 +216,27 @@ TEST(TelnetBbs, ACallerWhoNeverReadsIsDroppedAndItsNodeFreed) {
   next.type("q");
 }
 
+TEST(TelnetBbs, APlayerInAVisitOnAnotherNodeIsNotStartedTwice) {
+  VisitDirectory dir;
+  dir.academyOfTodayWithoutInspection("cdy.dat", 150);
+  Server bbs(dir, 2);
+  ASSERT_FALSE(bbs.port.empty()) << bbs.seen;
+  RawCaller first(bbs.port);
+  ASSERT_TRUE(first.waitFor("Your player number")) << first.seen;
+  first.type("0");
+  ASSERT_TRUE(bbs.waitFor("node 1: player 0 goes to the academy")) << bbs.seen;
+  ASSERT_TRUE(first.waitFor("Your Command")) << first.seen;  // the claim is held from here on
+  RawCaller second(bbs.port);
+  ASSERT_TRUE(second.waitFor("Your player number")) << second.seen;
+  second.type("0");
+  EXPECT_TRUE(second.waitFor("Player 0 is in the academy on another node.")) << second.seen;
+  EXPECT_TRUE(second.waitFor("Your player number")) << second.seen;
+  second.type("q");
+  EXPECT_TRUE(second.waitFor("Goodbye.")) << second.seen;
+  first.type("Q");
+  EXPECT_TRUE(bbs.waitFor("node 1: player 0's visit ended, exit code 0")) << bbs.seen;
+}
+
 TEST(TelnetBbs, ServesLoopbackAddressesOnly) {
   VisitDirectory dir;
   const struct {

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "data/player_claim.h"
 #include "pxhost.h"
 #include "telnet_caller.h"
 
@@ -210,7 +211,11 @@ int serveCaller(int socket, const fs::path& dir, bool test, int node, int nodes)
     TelnetCaller caller(socket);
     std::string greeting = "pxhost: the Patrox host stand-in. You are on node " +
                            std::to_string(node) + " of " + std::to_string(nodes) + ".";
-    player = choosePlayer(caller, aliases, greeting);
+    // A player who is in a visit on another node already is not started a second time.
+    while ((player = choosePlayer(caller, aliases, greeting)) &&
+           cdy::playerClaimed(dir.string(), fileSet(test).playerFile, *player)) {
+      greeting = "Player " + std::to_string(*player) + " is in the academy on another node.";
+    }
   }
   if (!player) {
     std::printf("node %d: the caller left without a visit\n", node);
