@@ -196,7 +196,14 @@ Report deviceLine(DoorConfig& config, const ControlLine& line, std::size_t port)
 
 Report accepted(DoorConfig&, const ControlLine&) { return std::nullopt; }
 
-constexpr std::array<Key, 30> KEYS = {{
+std::optional<Charset> charsetNamed(std::string_view word) {
+  if (word == "CP437") return Charset::Cp437;
+  if (word == "UTF8" || word == "UTF-8") return Charset::Utf8;
+  if (word == "AUTO") return Charset::Auto;
+  return std::nullopt;
+}
+
+constexpr std::array<Key, 31> KEYS = {{
     {"STATUS",
      [](DoorConfig& c, const ControlLine& l) -> Report {
        if (l.value1 != "ON" && l.value1 != "OFF") return invalid("STATUS", l.value1, "ON or OFF");
@@ -268,6 +275,13 @@ constexpr std::array<Key, 30> KEYS = {{
      [](DoorConfig& c, const ControlLine& l) { return connectBack(c, l.value1, l.value2); }},
     {"TELNET",
      [](DoorConfig& c, const ControlLine&) -> Report { return c.telnet = true, std::nullopt; }},
+    {"CHARSET",
+     [](DoorConfig& c, const ControlLine& l) -> Report {
+       std::optional<Charset> charset = charsetNamed(l.value1);
+       if (!charset) return invalid("CHARSET", l.value1, "CP437, UTF8 or AUTO");
+       c.charset = *charset;
+       return std::nullopt;
+     }},
     {"NOTELNET",
      [](DoorConfig& c, const ControlLine&) -> Report { return c.telnet = false, std::nullopt; }},
 }};
@@ -325,6 +339,12 @@ Report applySwitch(DoorConfig& config, std::string_view parameter) {
     case 'T':
       config.telnet = true;
       return std::nullopt;
+    case 'U': {  // /U alone: UTF-8
+      std::optional<Charset> charset = value.empty() ? Charset::Utf8 : charsetNamed(value);
+      if (!charset) return invalid("/U", value, "CP437, UTF8 or AUTO");
+      config.charset = *charset;
+      return std::nullopt;
+    }
     default:
       return std::nullopt;  // /E, /F, /H, /L, /N, /P and the rest: accepted, no effect
   }

@@ -18,6 +18,11 @@ struct Door;
 
 // The line settings are the handed-over connection's: STDIO or /S (standard input/output),
 // DESCRIPTOR n or /Dn, CONNECT host port or /K; TELNET or /T; XFOSSIL.
+// What the caller's terminal shows: the PC's code page as it is (every byte test of the door is
+// of this), UTF-8 (each shown byte sent as the glyph the local screen draws for it, typed UTF-8
+// taken into the code page), or whichever the terminal answers at the start.
+enum class Charset : uint8_t { Cp437, Utf8, Auto };
+
 struct DoorConfig : LineSettings {
   uint8_t commPort = 0;
   bool timeChecks = true;  // STATUS
@@ -33,7 +38,8 @@ struct DoorConfig : LineSettings {
   bool ripLocal = false;
   bool localScreenOff = false;
   bool keepDosIdle = false;
-  Text nameInsert;  // at most 2 characters
+  Text nameInsert;                   // at most 2 characters
+  Charset charset = Charset::Cp437;  // CHARSET, switch /U
 
   // The tty device of each port 1..4 (DEVICE1..DEVICE4), for the tty and multiport lines.
   std::array<std::string, 4> portDevice{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};

@@ -90,8 +90,10 @@ TEST(TelnetBbs, ACallerPlaysInCharacterModeAndASecondGetsTheNextNode) {
 
   PtySession second({"/usr/bin/env", "telnet", "127.0.0.1", bbs.port}, dir.path);
   ASSERT_TRUE(second.waitFor("You are on node 2 of 2.")) << second.plainOutput();
+  // The server's doors read a control file of its own (PXH.2), the sysop's PX.2 never written.
+  EXPECT_FALSE(dir.find("PX.2"));
   DoorConfig node2;
-  std::vector<uint8_t> controlFile = dir.bytes("PX.2");
+  std::vector<uint8_t> controlFile = dir.bytes("PXH.2");
   ControlFileResult read =
       applyControlFile(node2, std::string(controlFile.begin(), controlFile.end()), "PX.2");
   EXPECT_EQ(read.error, std::nullopt);
@@ -235,6 +237,28 @@ TEST(TelnetBbs, APlayerInAVisitOnAnotherNodeIsNotStartedTwice) {
   EXPECT_TRUE(second.waitFor("Goodbye.")) << second.seen;
   first.type("Q");
   EXPECT_TRUE(bbs.waitFor("node 1: player 0's visit ended, exit code 0")) << bbs.seen;
+}
+
+// The sysop's Ctrl-C stops the server: a caller in a visit is hung up on and told so, the door
+// ends as on a lost carrier; every line of the log carries its time.
+TEST(TelnetBbs, CtrlCTellsTheCallersTheHostClosedTheConnection) {
+  VisitDirectory dir;
+  dir.academyOfTodayWithoutInspection("cdy.dat", 150);
+  Server bbs(dir, 1);
+  ASSERT_FALSE(bbs.port.empty()) << bbs.seen;
+  RawCaller caller(bbs.port);
+  ASSERT_TRUE(caller.waitFor("Your player number")) << caller.seen;
+  caller.type("0");
+  ASSERT_TRUE(caller.waitFor("Your Command")) << caller.seen;
+  kill(bbs.pid, SIGINT);
+  EXPECT_TRUE(caller.waitFor("The host closed the connection.")) << caller.seen;
+  EXPECT_TRUE(bbs.waitFor("player 0's visit ended, exit code 0")) << bbs.seen;
+  std::size_t start = 0;
+  for (std::size_t end; (end = bbs.seen.find('\n', start)) != std::string::npos; start = end + 1) {
+    std::string line = bbs.seen.substr(start, end - start);
+    // "2026-12-25 01:02:03 ..."
+    EXPECT_TRUE(line.size() > 20 && line[4] == '-' && line[10] == ' ' && line[13] == ':') << line;
+  }
 }
 
 TEST(TelnetBbs, ServesLoopbackAddressesOnly) {

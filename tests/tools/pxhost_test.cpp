@@ -207,6 +207,7 @@ TEST(PxhostSend, PostsEveryTagWithItsBodyAsTheHostWritesIt) {
       {"--tag PITEMS --line Gifts --item 12*500 --item 3*40", {"Gifts", "2", "12*500", "3*40"}},
       {"--tag SABOTAGE --hours 2", {"2"}},
       {"--tag VREAL --line 'Well done' --line 'caf\xC3\xA9'", {"Well done", "caf\x82"}},
+      {"--tag 'the chief' --line 'Report in'", {"Report in"}},  // tags without regard to case
   };
   std::string expected;
   for (const auto& c : CASES) {
@@ -217,7 +218,9 @@ TEST(PxhostSend, PostsEveryTagWithItsBodyAsTheHostWritesIt) {
     std::string tag(c.arguments + 6);
     tag = tag.substr(0, tag.find(" --"));
     if (tag.front() == '\'') tag = tag.substr(1, tag.size() - 2);
-    expected += testing::messageText(tag, "3/5/97", "`9Big `!Joe", "1", c.body);
+    bool chief = tag == "the chief";
+    expected += testing::messageText(chief ? "The Chief" : tag, "3/5/97",
+                                     chief ? "\xAEThe Chief\xAF" : "`9Big `!Joe", "1", c.body);
   }
   std::vector<uint8_t> file = fileBytes(fs::path(d) / "OLM.4");
   EXPECT_EQ(std::string(file.begin(), file.end()), expected);
@@ -226,7 +229,7 @@ TEST(PxhostSend, PostsEveryTagWithItsBodyAsTheHostWritesIt) {
   std::string shown;
   ASSERT_EQ(pxhost("show " + d + " 4", &shown), 0);
   EXPECT_NE(shown.find("messages waiting in OLM.4"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("1. \u00ABFLIRT\u00BB  3/5/97  from `9Big `!Joe (1)"), std::string::npos)
+  EXPECT_NE(shown.find("1. \u00ABFLIRT\u00BB  3/5/97  from Big Joe (1)"), std::string::npos)
       << shown;
   EXPECT_NE(shown.find("10. \u00ABVREAL\u00BB"), std::string::npos) << shown;
   EXPECT_NE(shown.find("       caf\u00E9"), std::string::npos) << shown;
@@ -244,11 +247,16 @@ TEST(PxhostSend, RefusesATagWithoutItsBody) {
   EXPECT_EQ(pxhost("send " + d + " --tag MESSAGE --line x", &said), 2);
   // Numbers outside what the readers understand are refused, never written or a crash.
   const std::vector<std::pair<std::string, std::string>> refused = {
-      {"--to 99999999999 --tag PARTNER", "--to takes a player number 0 to 255"},
-      {"--to 4 --tag FLIRT --action 20", "--action takes an action 0 to 19"},
-      {"--to 4 --tag \"FLIRT ANSWER\" --action 2 --result 2", "--result takes 0 (accepted)"},
-      {"--to 4 --tag TRANSFER --line x --amount 99999999999", "--amount takes a 32-bit number"},
-      {"--to 4 --tag SABOTAGE --hours x", "--hours takes a 32-bit number"},
+      {"--to 99999999999 --tag PARTNER", "--to: takes a player number 0 to 255"},
+      {"--to 4 --tag FLIRT --action 20", "--action: takes an action 0 to 19"},
+      {"--to 4 --tag \"FLIRT ANSWER\" --action 2 --result 2", "--result: takes 0 (accepted)"},
+      {"--to 4 --tag TRANSFER --line x --amount 99999999999", "--amount: takes a 32-bit number"},
+      {"--to 4 --tag SABOTAGE --hours x", "--hours: takes a 32-bit number"},
+      {"--to 4 --tag PITEMS --line x --item 61*5", "--item takes an item number 0 to 60"},
+      {"--to 4 --tag PITEMS --line x --item 3", "--item takes an item number 0 to 60"},
+      {"--to 4 --tag TRANSFER --line x --amount", "--amount"},
+      {"--to 4 --tag PARTNER --colour blue", "--colour"},
+      {"--to 4 --tag postcard", "--tag names one of FLIRT"},
       {"--to 4 --tag PARTNER --date 2026-12-24", "--date takes month/day/year in at most 8"},
       {"--to 6 --tag PARTNER", "has no player 6 in Patrox.dat (it holds 6)"},
       // Line ends, control bytes and the end marker could end a line or the message early and
@@ -269,6 +277,32 @@ TEST(PxhostSend, RefusesATagWithoutItsBody) {
   EXPECT_FALSE(FreshDataDirectory::exists(d + "/OLM.4"));
   EXPECT_FALSE(FreshDataDirectory::exists(d + "/OLM.6"));
   EXPECT_EQ(pxhost("send " + d + " --to 4 --tag TAMPERED --line x --amount -2147483648"), 0);
+}
+
+// The command line is read by a parser that names what it refuses: an option without its value,
+// a number out of its range (never wrapped), an argument no command takes, a player the file
+// does not hold.
+TEST(PxhostArguments, WhatIsRefusedIsNamed) {
+  FreshDataDirectory dir;
+  std::string d = dir.path().string() + "/d";
+  ASSERT_EQ(pxhost("init " + d), 0);
+  const std::pair<std::string, std::string> refused[] = {
+      {"init " + d + " --node", "--node"},
+      {"play " + d + " 99999999999", "takes a player number 0 to 255"},
+      {"play " + d + " 7", "has no player 7 in Patrox.dat (it holds 6)"},
+      {"play " + d + " --minutes 4294967296", "--minutes: takes minutes"},
+      {"show " + d + " -1", "takes a player number"},
+      {"serve " + d + " --nodes 0", "--nodes: takes 1 to 255 nodes"},
+      {"serve " + d + " --charset latin1", "--charset"},
+      {"init " + d + " --colour blue", "--colour"},
+      {"frobnicate " + d, "frobnicate"},
+      {"show " + d + " -- /V", "only play passes parameters after -- to the door"},
+  };
+  for (const auto& [arguments, says] : refused) {
+    std::string said;
+    EXPECT_NE(pxhost(arguments, &said), 0) << arguments;
+    EXPECT_NE(said.find(says), std::string::npos) << arguments << ": " << said;
+  }
 }
 
 TEST(PxhostHelp, AskedForItPrintsTheUsageAndSucceeds) {

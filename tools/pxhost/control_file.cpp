@@ -68,6 +68,9 @@ constexpr const char* LOCKBAUD_COMMENT =
 constexpr const char* XFOSSIL_COMMENT =
     "XFOSSIL in place of FOSSIL: the connection used exactly as handed over (no raw mode, no "
     "speed change, never closed).";
+constexpr const char* CHARSET_COMMENT =
+    "CHARSET CP437|UTF8|AUTO: what the caller's terminal shows: the PC's code page (CP437), "
+    "UTF-8, or whichever the terminal answers at the start (AUTO).";
 constexpr const char* FOOTER =
     "Read for old control files, without effect here: PORT1..PORT4, NODIRECT, SYSOPFIRST, "
     "SYSOPLAST, BBSNAME, MAXTIME, COLOR1, BBSDROP; DIGI is a tty device as DEVICE1..DEVICE4 name.";
@@ -85,7 +88,8 @@ void keyLine(std::string& out, const char* commentText, const std::string& key, 
   out += (used ? "" : ";") + key + "\r\n";
 }
 
-void connectionLines(std::string& out, ControlForm form, int descriptor) {
+void connectionLines(std::string& out, ControlForm form, int descriptor,
+                     const std::string& charset) {
   bool handedOver = form != ControlForm::Local;
   keyLine(out, FOSSIL_COMMENT, "FOSSIL", handedOver);
   keyLine(out, XFOSSIL_COMMENT, "XFOSSIL", false);
@@ -94,6 +98,7 @@ void connectionLines(std::string& out, ControlForm form, int descriptor) {
           form == ControlForm::TelnetDescriptor);
   keyLine(out, CONNECT_COMMENT, "CONNECT 127.0.0.1 5000", false);
   keyLine(out, TELNET_COMMENT, "TELNET", form == ControlForm::TelnetDescriptor);
+  keyLine(out, CHARSET_COMMENT, "CHARSET " + charset, true);
   keyLine(out, DEVICE_COMMENT, "DEVICE1 /dev/ttyUSB0", false);
   keyLine(out, LOCKBAUD_COMMENT, "LOCKBAUD 38400", false);
 }
@@ -105,7 +110,8 @@ std::string controlFileName(bool test, const std::string& node) {
   return files.controlFile + (files.controlFileByNode ? node : "");
 }
 
-std::string controlFileText(ControlForm form, const std::string& node, int descriptor) {
+std::string controlFileText(ControlForm form, const std::string& node, int descriptor,
+                            const std::string& charset) {
   std::string out;
   for (const char* line : HEADER) comment(out, withNode(line, node));
   out += "\r\n";
@@ -116,7 +122,7 @@ std::string controlFileText(ControlForm form, const std::string& node, int descr
   } else {
     for (const char* line : CALLER_NOTE) comment(out, line);
   }
-  connectionLines(out, form, descriptor);
+  connectionLines(out, form, descriptor, charset);
   out += "\r\n";
   comment(out, FOOTER);
   return out;

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <string>
 
+#include "base/color_text.h"
+#include "base/cp437.h"
 #include "base/record_fields.h"
 #include "pxhost.h"
 
@@ -11,9 +13,10 @@ std::string shown(uint8_t v) { return std::to_string(v); }
 std::string shown(int16_t v) { return std::to_string(v); }
 std::string shown(int32_t v) { return std::to_string(v); }
 
+// A name as the sysop reads it on a terminal: the code page's glyphs, no colour codes.
 template <std::size_t N>
 std::string shown(const cdy::PString<N>& s) {
-  return "\"" + s.text().str() + "\"";
+  return "\"" + cdy::cp437ToUtf8(cdy::stripColorCodes(s.text())) + "\"";
 }
 
 template <typename T, std::size_t N>

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ascii.h"
 #include "base/color_text.h"
 #include "base/cp437.h"
 #include "base/ending.h"
@@ -22,18 +23,6 @@
 
 namespace pxhost {
 namespace {
-
-struct SendOptions {
-  int to = -1;
-  std::string tagWord;
-  int from = 0;
-  std::optional<std::string> name;
-  std::optional<std::string> date;
-  bool test = false;
-  std::vector<std::string> lines;
-  std::vector<std::string> items;
-  std::map<std::string, int32_t> numbers;
-};
 
 // Command-line text (UTF-8) in the code page of the files; a character it cannot show is "?".
 std::string toCp437(const std::string& utf8) {
@@ -56,39 +45,16 @@ std::string toCp437(const std::string& utf8) {
   return out;
 }
 
-bool isNumber(const std::string& s) {
-  std::size_t start = !s.empty() && s[0] == '-' ? 1 : 0;
-  if (s.size() == start) return false;
-  for (std::size_t i = start; i < s.size(); ++i) {
-    if (s[i] < '0' || s[i] > '9') return false;
+// The body's number options by the letter of the field they fill.
+constexpr std::pair<char, const char*> NUMBER_OPTIONS[] = {
+    {'A', "--action"}, {'R', "--result"}, {'M', "--amount"}, {'E', "--esteem"}, {'H', "--hours"}};
+
+const char* numberOptionOf(char field) {
+  for (const auto& [letter, option] : NUMBER_OPTIONS) {
+    if (field == letter) return option;
   }
-  return true;
+  return NUMBER_OPTIONS[0].second;
 }
-
-// The value as a number when it is one within lo..hi.
-std::optional<long long> numberIn(const std::string& s, long long lo, long long hi) {
-  if (!isNumber(s) || s.size() > 11) return std::nullopt;
-  long long n = std::stoll(s);
-  if (n < lo || n > hi) return std::nullopt;
-  return n;
-}
-
-// The option of each number field of a message body, and the range it takes: what the readers
-// of a message understand.
-struct NumberOption {
-  char field;
-  const char* option;
-  long long lo;
-  long long hi;
-  const char* says;
-};
-constexpr NumberOption NUMBER_OPTIONS[] = {
-    {'A', "--action", 0, cdy::FLIRT_ACTION_COUNT - 1, "an action 0 to 19"},
-    {'R', "--result", 0, 1, "0 (accepted) or 1 (rejected)"},
-    {'M', "--amount", INT32_MIN, INT32_MAX, "a 32-bit number"},
-    {'E', "--esteem", INT32_MIN, INT32_MAX, "a 32-bit number"},
-    {'H', "--hours", INT32_MIN, INT32_MAX, "a 32-bit number"},
-};
 
 std::string todayDate() {
   std::time_t now = std::time(nullptr);
@@ -103,20 +69,6 @@ bool fail(const std::string& why) {
   return false;
 }
 
-const NumberOption* numberOption(const std::string& option) {
-  for (const NumberOption& number : NUMBER_OPTIONS) {
-    if (option == number.option) return &number;
-  }
-  return nullptr;
-}
-
-const NumberOption& numberOptionOf(char field) {
-  for (const NumberOption& number : NUMBER_OPTIONS) {
-    if (field == number.field) return number;
-  }
-  return NUMBER_OPTIONS[0];
-}
-
 // What keeps a text out of a message file: a line end or another control byte would end its line
 // early (and could forge the lines after it), and a line that reads as the end marker would end
 // the message. Nothing when the text can stand in a message.
@@ -129,51 +81,55 @@ std::optional<std::string> unusableText(const std::string& cp437) {
   return std::nullopt;
 }
 
-// The options whose text goes into the message file.
-bool isTextOption(const std::string& option) {
-  return option == "--tag" || option == "--name" || option == "--date" || option == "--line" ||
-         option == "--item";
+// An item line as the host writes it: the item number (0 to 60), "*" and its value in dollars
+// (16 bits, as the record keeps it). None when the text is not one.
+std::optional<std::string> itemLine(const std::string& text) {
+  std::size_t star = text.find('*');
+  auto number = [](const std::string& s, long lo, long hi) -> std::optional<long> {
+    std::size_t sign = !s.empty() && s[0] == '-' ? 1 : 0;
+    if (s.size() <= sign || s.size() > 6 ||
+        s.find_first_not_of("0123456789", sign) != std::string::npos)
+      return std::nullopt;
+    long n = std::stol(s);
+    return n >= lo && n <= hi ? std::optional<long>(n) : std::nullopt;
+  };
+  if (star == std::string::npos) return std::nullopt;
+  std::optional<long> item = number(text.substr(0, star), 0, 60);
+  std::optional<long> value = number(text.substr(star + 1), INT16_MIN, INT16_MAX);
+  if (!item || !value) return std::nullopt;
+  return std::to_string(*item) + "*" + std::to_string(*value);
 }
 
-bool parseSend(const std::vector<std::string>& args, SendOptions& o) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--test") {
-      o.test = true;
-      continue;
-    }
-    if (i + 1 >= args.size()) return fail(a + " needs a value");
-    const std::string& value = args[++i];
-    if (isTextOption(a)) {
-      if (std::optional<std::string> why = unusableText(toCp437(value)))
-        return fail(a + " " + *why + ": it cannot stand in a message file");
-    }
-    if (a == "--to" || a == "--from") {
-      std::optional<long long> player = numberIn(value, 0, 255);
-      if (!player) return fail(a + " takes a player number 0 to 255");
-      (a == "--to" ? o.to : o.from) = static_cast<int>(*player);
-    } else if (a == "--tag") {
-      o.tagWord = value;
-    } else if (a == "--name") {
-      o.name = toCp437(value);
-    } else if (a == "--date") {
-      if (value.empty() || value.size() > 8)
-        return fail("--date takes month/day/year in at most 8 characters, such as 3/7/96");
-      o.date = value;
-    } else if (a == "--line") {
-      o.lines.push_back(toCp437(value));
-    } else if (a == "--item") {
-      o.items.push_back(value);
-    } else if (const NumberOption* number = numberOption(a)) {
-      std::optional<long long> n = numberIn(value, number->lo, number->hi);
-      if (!n) return fail(a + " takes " + number->says);
-      o.numbers[a] = static_cast<int32_t>(*n);
-    } else {
-      return fail("unknown argument " + a);
-    }
+// Every text that goes into the file, as it can stand there; false, with the option named, for
+// one that cannot.
+bool textsUsable(const SendOptions& o) {
+  std::vector<std::pair<const char*, const std::string*>> texts = {{"--tag", &o.tag}};
+  if (o.nameGiven) texts.emplace_back("--name", &o.name);
+  if (o.dateGiven) texts.emplace_back("--date", &o.date);
+  for (const std::string& line : o.lines) texts.emplace_back("--line", &line);
+  for (const std::string& item : o.items) texts.emplace_back("--item", &item);
+  for (const auto& [option, text] : texts) {
+    if (std::optional<std::string> why = unusableText(toCp437(*text)))
+      return fail(std::string(option) + " " + *why + ": it cannot stand in a message file");
   }
-  if (o.to < 0) return fail("--to N names the player the message is for");
+  if (o.dateGiven && (o.date.empty() || o.date.size() > 8))
+    return fail("--date takes month/day/year in at most 8 characters, such as 3/7/96");
+  for (const std::string& item : o.items) {
+    if (!itemLine(item))
+      return fail(
+          "--item takes an item number 0 to 60, \"*\" and its value in dollars, such as "
+          "12*500, not " +
+          item);
+  }
   return true;
+}
+
+// The tag named, its case not looked at; none for a word no tag has.
+const cdy::MessageTag* tagFor(const std::string& word) {
+  for (const cdy::MessageTag& tag : cdy::MESSAGE_TAGS) {
+    if (cdy::sameIgnoringCase(tag.word, word)) return &tag;
+  }
+  return nullptr;
 }
 
 // The body's fields from the options, as the tag's fields ask for them.
@@ -189,35 +145,35 @@ bool buildFields(const cdy::MessageTag& tag, const SendOptions& o, cdy::MessageF
       textLines = o.lines.size();
     } else if (f == 'C') {
       if (o.items.size() > cdy::MAX_ITEMS) return fail("PITEMS takes at most 15 --item ITEM*VALUE");
-      fields.items.assign(o.items.begin(), o.items.end());
+      for (const std::string& item : o.items) fields.items.emplace_back(*itemLine(item));
     } else {
-      const char* option = numberOptionOf(f).option;
-      auto it = o.numbers.find(option);
-      if (it == o.numbers.end()) return fail(word + " needs " + option);
-      fields.numbers.push_back(it->second);
+      const char* option = numberOptionOf(f);
+      if (o.given.count(option) == 0) return fail(word + " needs " + option);
+      fields.numbers.push_back(static_cast<int32_t>(o.numbers.at(option)));
     }
   }
   if (o.lines.size() > textLines) return fail(word + " takes fewer --line texts");
   if (o.lines.size() < textLines) return fail(word + " takes more --line texts");
-  fields.texts.assign(o.lines.begin(), o.lines.end());
+  for (const std::string& line : o.lines) fields.texts.emplace_back(toCp437(line));
   return true;
 }
 
 std::string senderName(const fs::path& dir, const SendOptions& o) {
-  if (o.name) return *o.name;
+  if (o.nameGiven) return toCp437(o.name);
   std::optional<cdy::PlayerRecord> sender = loadPlayer(dir, o.test, o.from);
   return sender ? sender->alias.text().str() : std::string("Player ") + std::to_string(o.from);
 }
 
 // A terminal-safe line: the code page's glyphs as UTF-8, control bytes included.
 std::string shown(std::string_view cp437) { return cdy::cp437ToUtf8(cp437); }
+// A player's name as the sysop reads it: no colour codes.
+std::string shownName(std::string_view cp437) { return shown(cdy::stripColorCodes(cp437)); }
 
 }  // namespace
 
-int sendCommand(const fs::path& dir, const std::vector<std::string>& args) {
-  SendOptions o;
-  if (!parseSend(args, o)) return 2;
-  const cdy::MessageTag* tag = cdy::tagNamed(o.tagWord);
+int sendCommand(const fs::path& dir, const SendOptions& o) {
+  if (!textsUsable(o)) return 2;
+  const cdy::MessageTag* tag = tagFor(o.tag);
   if (tag == nullptr) {
     std::string known;
     for (const cdy::MessageTag& t : cdy::MESSAGE_TAGS)
@@ -231,7 +187,7 @@ int sendCommand(const fs::path& dir, const std::vector<std::string>& args) {
     reportNoSuchPlayer(dir, o.test, o.to);
     return 2;
   }
-  cdy::Message message = cdy::composeMessage(o.tagWord, o.date.value_or(todayDate()),
+  cdy::Message message = cdy::composeMessage(tag->word, o.dateGiven ? o.date : todayDate(),
                                              senderName(dir, o), o.from, fields);
   if (::chdir(dir.c_str()) != 0) {
     std::fprintf(stderr, "pxhost send: cannot enter %s\n", dir.c_str());
@@ -246,7 +202,7 @@ int sendCommand(const fs::path& dir, const std::vector<std::string>& args) {
     return 1;
   }
   std::printf("%s: %s from %s for player %d\n", (dir / cdy::messageFileName(o.to)).c_str(),
-              o.tagWord.c_str(), shown(message.header.senderName).c_str(), o.to);
+              std::string(tag->word).c_str(), shownName(message.header.senderName).c_str(), o.to);
   return 0;
 }
 
@@ -269,7 +225,7 @@ void printWaitingMessages(const fs::path& dir, int player) {
     }
     const cdy::MessageHeader& m = cut.header;
     std::printf("  %d. %s  %s  from %s (%s)\n", ++count, shown(m.tag).c_str(),
-                shown(m.date).c_str(), shown(m.senderName).c_str(),
+                shown(m.date).c_str(), shownName(m.senderName).c_str(),
                 shown(m.senderNumberText).c_str());
     cdy::LineReader lines(cut.body);
     while (!lines.atEnd()) {

@@ -2,8 +2,11 @@
 // pxhost: a stand-in for the host game. It makes a ready data directory, starts the module the
 // way the host does and shows what a visit left in the records.
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,7 +48,8 @@ void reportNoSuchPlayer(const fs::path& dir, bool test, int player);
 // connection for the node's port: none for port 0 (a local visit), the caller on standard
 // input/output for a nonzero port, or a telnet socket on an inherited descriptor (pxhost serve).
 enum class ControlForm { Local, StandardIo, TelnetDescriptor };
-std::string controlFileText(ControlForm form, const std::string& node, int descriptor = 3);
+std::string controlFileText(ControlForm form, const std::string& node, int descriptor = 3,
+                            const std::string& charset = "CP437");
 
 // The node's control file name: "PX." and the node, or the test set's one for every node.
 std::string controlFileName(bool test, const std::string& node);
@@ -62,10 +66,30 @@ int initCommand(const fs::path& dir, bool test, const std::string& node, int por
 int playCommand(const fs::path& dir, int player, const std::string& node, bool test,
                 const std::string& runMode, int minutes, const std::vector<std::string>& extra);
 int showCommand(const fs::path& dir, int player, bool test);
-int serveCommand(const fs::path& dir, bool test, const std::string& listen, int nodes);
+int serveCommand(const fs::path& dir, bool test, const std::string& listen, int nodes,
+                 const std::string& charset);
+
+// What pxhost send was given, as the command line's parser took it: the numbers within their
+// ranges, the texts as typed (UTF-8).
+struct SendOptions {
+  int to = -1;
+  std::string tag;
+  int from = 0;
+  std::string name;
+  bool nameGiven = false;
+  std::string date;
+  bool dateGiven = false;
+  bool test = false;
+  std::vector<std::string> lines;
+  std::vector<std::string> items;
+  // The body's number options, and which of them were given.
+  std::map<std::string, int64_t> numbers = {
+      {"--action", 0}, {"--result", 0}, {"--amount", 0}, {"--esteem", 0}, {"--hours", 0}};
+  std::set<std::string> given;
+};
 // send DIR --to N --tag TAG [--from M] [--name ALIAS] [--date D] [--test] and the tag's body:
 // --line TEXT (repeated), --amount, --action, --result, --esteem, --hours, --item ITEM*VALUE.
-int sendCommand(const fs::path& dir, const std::vector<std::string>& args);
+int sendCommand(const fs::path& dir, const SendOptions& options);
 // The messages waiting in the player's file, oldest first.
 void printWaitingMessages(const fs::path& dir, int player);
 

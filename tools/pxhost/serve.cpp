@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 
 #include "data/player_claim.h"
@@ -29,6 +30,27 @@ namespace {
 // The descriptor the door finds the caller's socket on.
 constexpr int CALLER_DESCRIPTOR = 3;
 constexpr int MINUTES_LEFT = 60;
+
+// One line of the server's log, after the time it is written at.
+void log(const std::string& line) {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+  std::printf("%s %s\n", stamp, line.c_str());
+}
+
+std::string nodeText(int node) { return "node " + std::to_string(node) + ": "; }
+
+// The control file of the nodes this server plays, beside (never over) the sysop's own: the
+// doors are started with the name insertion "/MH", so node 3 reads PXH.3 (QAH.0 for the test
+// set) and PX.3 stays as the sysop wrote it.
+constexpr const char* NAME_INSERT = "H";
+std::string serveControlFileName(bool test, int node) {
+  return test ? std::string("QA") + NAME_INSERT + ".0"
+              : std::string("PX") + NAME_INSERT + "." + std::to_string(node);
+}
 
 volatile std::sig_atomic_t stopFlag = 0;
 extern "C" void onStop(int) { stopFlag = 1; }
@@ -126,13 +148,13 @@ void catchStopSignals() {
 
 // The node's control file, written whole under another name and renamed into place, so a door
 // starting on the node never reads half of it.
-bool writeControlFile(const fs::path& dir, bool test, int node) {
-  std::string nodeText = std::to_string(node);
-  std::string name = controlFileName(test, nodeText);
+bool writeControlFile(const fs::path& dir, bool test, int node, const std::string& charset) {
+  std::string name = serveControlFileName(test, node);
   fs::path temporary = dir / (name + ".new");
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << controlFileText(ControlForm::TelnetDescriptor, nodeText, CALLER_DESCRIPTOR);
+    out << controlFileText(ControlForm::TelnetDescriptor, std::to_string(node), CALLER_DESCRIPTOR,
+                           charset);
     if (!out) return false;
   }
   std::error_code error;
@@ -160,6 +182,7 @@ pid_t startDoor(const fs::path& dir, int socket, int notices,
   if (chdir(dir.c_str()) != 0 || nothing < 0) _exit(127);
   dup2(nothing, STDIN_FILENO);
   dup2(notices, STDOUT_FILENO);
+  dup2(notices, STDERR_FILENO);  // the sysop's notices of a door without a screen
   if (socket == CALLER_DESCRIPTOR) {
     fcntl(socket, F_SETFD, 0);
   } else {
@@ -175,8 +198,16 @@ pid_t startDoor(const fs::path& dir, int socket, int notices,
   _exit(127);
 }
 
-// Copies what the door writes on its standard output to the log as it comes, each line under
-// the node.
+// A door's notice line comes with its own time and node ("2026-12-25 01:02:03 node 1: "); the
+// log gives both already.
+std::string withoutItsOwnStamp(const std::string& line, int node) {
+  std::string own = " " + nodeText(node);
+  std::size_t at = line.find(own);
+  return at == 19 ? line.substr(at + own.size()) : line;
+}
+
+// Copies what the door writes on its standard output and error to the log as it comes, each
+// line under the node.
 void logNotices(int notices, int node) {
   std::string pending;
   char buffer[512];
@@ -189,7 +220,7 @@ void logNotices(int notices, int node) {
       std::string line = pending.substr(0, end);
       pending.erase(0, end + 1);
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!line.empty()) std::printf("node %d: door: %s\n", node, line.c_str());
+      if (!line.empty()) log(nodeText(node) + "door: " + withoutItsOwnStamp(line, node));
     }
   }
 }
@@ -218,14 +249,15 @@ int serveCaller(int socket, const fs::path& dir, bool test, int node, int nodes)
     }
   }
   if (!player) {
-    std::printf("node %d: the caller left without a visit\n", node);
+    log(nodeText(node) + "the caller left without a visit");
     return 0;
   }
-  std::printf("node %d: player %d goes to the academy\n", node, *player);
+  log(nodeText(node) + "player " + std::to_string(*player) + " goes to the academy");
   std::fflush(stdout);
   // Any nonzero port: the door takes the caller's socket the control file names.
   std::vector<std::string> args =
       hostCommandLine(dir, *player, std::to_string(node), test ? "2" : "0", MINUTES_LEFT, 1);
+  args.push_back(std::string("/M") + NAME_INSERT);
   int notices[2];
   if (pipe2(notices, O_CLOEXEC) != 0) return 1;
   pid_t door = startDoor(dir, socket, notices[1], args);
@@ -233,8 +265,12 @@ int serveCaller(int socket, const fs::path& dir, bool test, int node, int nodes)
   logNotices(notices[0], node);
   ::close(notices[0]);
   int code = door < 0 ? 1 : waitForDoor(door);
-  std::printf("node %d: player %d's visit ended, exit code %d\n", node, *player, code);
-  std::string goodbye = "\x1B[0m\r\nBack at the host; the academy visit ended. Goodbye.\r\n";
+  log(nodeText(node) + "player " + std::to_string(*player) + "'s visit ended, exit code " +
+      std::to_string(code));
+  // Stopped by the sysop (Ctrl-C), the server hangs up on every caller: they are told so.
+  std::string goodbye = hangUpRequested()
+                            ? "\x1B[0m\r\nThe host closed the connection.\r\n"
+                            : "\x1B[0m\r\nBack at the host; the academy visit ended. Goodbye.\r\n";
   ::send(socket, goodbye.data(), goodbye.size(), MSG_NOSIGNAL | MSG_DONTWAIT);  // if there is room
   return code;
 }
@@ -251,24 +287,24 @@ void reapCallers(std::vector<Node>& nodes) {
     for (std::size_t i = 0; i < nodes.size(); ++i) {
       if (nodes[i].caller != done) continue;
       nodes[i].caller = 0;
-      std::printf("node %zu: free\n", i + 1);
+      log(nodeText(static_cast<int>(i) + 1) + "free");
     }
   }
 }
 
 void takeCall(int server, int socket, const sockaddr_storage& from, std::vector<Node>& nodes,
-              const fs::path& dir, bool test) {
+              const fs::path& dir, bool test, const std::string& charset) {
   auto free = std::find_if(nodes.begin(), nodes.end(), [](const Node& n) { return n.caller == 0; });
   if (free == nodes.end()) {
     constexpr std::string_view BUSY = "\r\nEvery node is busy; call again in a while.\r\n";
     ::send(socket, BUSY.data(), BUSY.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    std::printf("a caller from %s found every node busy\n", addressText(from).c_str());
+    log("a caller from " + addressText(from) + " found every node busy");
     return;
   }
   int node = static_cast<int>(free - nodes.begin()) + 1;
-  std::printf("node %d: a caller from %s\n", node, addressText(from).c_str());
-  if (!writeControlFile(dir, test, node)) {
-    std::printf("node %d: cannot write its control file in %s\n", node, dir.c_str());
+  log(nodeText(node) + "a caller from " + addressText(from));
+  if (!writeControlFile(dir, test, node, charset)) {
+    log(nodeText(node) + "cannot write its control file in " + dir.string());
     return;
   }
   std::fflush(stdout);
@@ -300,7 +336,8 @@ void hangUpOnEveryone(std::vector<Node>& nodes) {
 
 }  // namespace
 
-int serveCommand(const fs::path& dir, bool test, const std::string& listen, int nodeCount) {
+int serveCommand(const fs::path& dir, bool test, const std::string& listen, int nodeCount,
+                 const std::string& charset) {
   setvbuf(stdout, nullptr, _IOLBF, 0);
   if (!findFile(dir, fileSet(test).playerFile)) {
     std::fprintf(stderr, "pxhost: %s has no %s (run pxhost init%s first)\n", dir.c_str(),
@@ -324,8 +361,8 @@ int serveCommand(const fs::path& dir, bool test, const std::string& listen, int 
     return 1;
   }
   catchStopSignals();
-  std::printf("pxhost: serving %s to telnet callers on %s, nodes 1 to %d (Ctrl-C stops)\n",
-              dir.c_str(), bound.c_str(), nodeCount);
+  log("pxhost: serving " + dir.string() + " to telnet callers on " + bound + ", nodes 1 to " +
+      std::to_string(nodeCount) + " (Ctrl-C stops)");
   std::vector<Node> nodes(static_cast<std::size_t>(nodeCount));
   while (!stopFlag) {
     reapCallers(nodes);
@@ -335,11 +372,11 @@ int serveCommand(const fs::path& dir, bool test, const std::string& listen, int 
     socklen_t size = sizeof from;
     int call = ::accept4(server, reinterpret_cast<sockaddr*>(&from), &size, SOCK_CLOEXEC);
     if (call < 0) continue;
-    takeCall(server, call, from, nodes, dir, test);
+    takeCall(server, call, from, nodes, dir, test, charset);
     ::close(call);
   }
   ::close(server);
-  std::printf("pxhost: stopping\n");
+  log("pxhost: stopping; every caller still on is told the host closed the connection");
   hangUpOnEveryone(nodes);
   return 0;
 }
