@@ -50,9 +50,53 @@ void TelnetFilter::onEvent(telnet_t*, telnet_event_t* event, void* user) {
 }
 
 void TelnetFilter::receive(std::string_view bytes, std::string& keys) {
+  watchNegotiation(bytes);
   keys_ = &keys;
   telnet_recv(telnet_, bytes.data(), bytes.size());
   keys_ = nullptr;
+}
+
+// A client that will not suppress go-ahead, or will not let the door echo (or offers to echo
+// itself), keeps its own line editing: it sends whole lines. The telnet library answers a
+// refusal of what the door asked for without telling, so the client's negotiation is watched as
+// it arrives: IAC and a command, and the option after WILL, WONT, DO or DONT, outside a
+// subnegotiation (where an IAC is always doubled).
+void TelnetFilter::negotiated(unsigned char command, unsigned char option) {
+  bool refusal = command == TELNET_WONT || command == TELNET_DONT;
+  if (option == TELNET_TELOPT_SGA) noGoAheadRefused_ = refusal;
+  if (option == TELNET_TELOPT_ECHO && command == TELNET_DONT) echoRefused_ = true;
+  if (option == TELNET_TELOPT_ECHO && command == TELNET_DO) echoRefused_ = false;
+  if (option == TELNET_TELOPT_ECHO && (command == TELNET_WILL || command == TELNET_WONT))
+    clientEchoes_ = command == TELNET_WILL;
+  lineMode_ = noGoAheadRefused_ || echoRefused_ || clientEchoes_;
+}
+
+void TelnetFilter::watchNegotiation(std::string_view bytes) {
+  for (char c : bytes) {
+    auto b = static_cast<unsigned char>(c);
+    switch (scan_) {
+      case Scan::Data:
+        if (b == TELNET_IAC) scan_ = Scan::Command;
+        break;
+      case Scan::Command:
+        command_ = b;
+        scan_ = b == TELNET_SB ? Scan::Sub
+                : b == TELNET_WILL || b == TELNET_WONT || b == TELNET_DO || b == TELNET_DONT
+                    ? Scan::Option
+                    : Scan::Data;
+        break;
+      case Scan::Option:
+        negotiated(command_, b);
+        scan_ = Scan::Data;
+        break;
+      case Scan::Sub:
+        if (b == TELNET_IAC) scan_ = Scan::SubCommand;
+        break;
+      case Scan::SubCommand:
+        scan_ = b == TELNET_SE ? Scan::Data : Scan::Sub;
+        break;
+    }
+  }
 }
 
 void TelnetFilter::data(std::string_view bytes) {
@@ -61,7 +105,15 @@ void TelnetFilter::data(std::string_view bytes) {
     // A telnet client ends a line with CR NUL or CR LF: the second byte is not a key.
     bool follower = afterCr_ && (c == '\0' || c == '\n');
     afterCr_ = c == '\r';
-    if (!follower) keys_->push_back(c);
+    if (follower) continue;
+    if (lineMode_ && (c == '\r' || c == '\n')) {
+      // A bare LF ends a line as CR does.
+      if (!lineHasKeys_) keys_->push_back('\r');
+      lineHasKeys_ = false;
+      continue;
+    }
+    lineHasKeys_ = true;
+    keys_->push_back(c);
   }
 }
 

@@ -261,6 +261,27 @@ TEST(TelnetBbs, CtrlCTellsTheCallersTheHostClosedTheConnection) {
   }
 }
 
+// A client that refuses character mode sends whole lines: V and its line end open the status
+// screen (the line end is no second key that would close it again), and an empty line is Enter.
+TEST(TelnetBbs, ALineModeClientsLineEndIsNoSecondKey) {
+  VisitDirectory dir;
+  dir.academyOfTodayWithoutInspection("cdy.dat", 150);
+  Server bbs(dir, 1);
+  ASSERT_FALSE(bbs.port.empty()) << bbs.seen;
+  RawCaller caller(bbs.port);
+  ASSERT_TRUE(caller.waitFor("Your player number")) << caller.seen;
+  caller.type("0");
+  ASSERT_TRUE(caller.waitFor("Your Command")) << caller.seen;
+  caller.type("\xFF\xFC\x03");  // IAC WONT SGA: the client keeps its line editing
+  caller.type("v\r\n");
+  ASSERT_TRUE(caller.waitFor("ANY KEY")) << caller.seen;
+  caller.seen.clear();
+  caller.type("\r\n");  // an empty line: Enter, back to the menu
+  ASSERT_TRUE(caller.waitFor("Your Command")) << caller.seen;
+  caller.type("q\r\n");
+  EXPECT_TRUE(bbs.waitFor("player 0's visit ended, exit code 0")) << bbs.seen;
+}
+
 TEST(TelnetBbs, ServesLoopbackAddressesOnly) {
   VisitDirectory dir;
   const struct {

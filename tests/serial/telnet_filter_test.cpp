@@ -36,6 +36,11 @@ const Client CLIENTS[] = {
     {"wants to echo itself and asks the door for a terminal type", "\xFF\xFB\x01\xFF\xFD\x18"s,
      "\xFF\xFE\x01\xFF\xFC\x18"s, ""},
     {"asks for the linemode option", "\xFF\xFB\x22"s, "\xFF\xFE\x22"s, ""},
+    // A client that refuses character mode sends lines: the line end after keys is no key of
+    // its own, an empty line is Enter.
+    {"will not suppress go-ahead and sends lines", "\xFF\xFC\x03V\r\n\r\n12\r\0"s, "", "V\r12"},
+    {"will not let the door echo and sends lines", "\xFF\xFE\x01q\n\n"s, "", "q\r"},
+    {"in character mode a line end after a key is Enter", "V\r\n"s, "", "V\r"},
     {"sends commands and an escaped 0xFF between keys",
      "a\xFF\xF1"
      "b\xFF\xFF"
