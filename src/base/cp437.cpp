@@ -64,6 +64,44 @@ std::string cp437ToUtf8(std::string_view bytes) {
   return out;
 }
 
+bool isTerminalControl(unsigned char byte) {
+  switch (byte) {
+    case 0x00:
+    case 0x07:
+    case 0x08:
+    case 0x09:
+    case 0x0A:
+    case 0x0C:
+    case 0x0D:
+    case 0x1B:
+      return true;
+    default:
+      return false;
+  }
+}
+
+namespace {
+bool passesAsItIs(unsigned char byte) {
+  return (byte >= 0x20 && byte < 0x7F) || isTerminalControl(byte);
+}
+}  // namespace
+
+void appendCp437ForUtf8Terminal(std::string& out, std::string_view bytes) {
+  for (char c : bytes) {
+    auto byte = static_cast<unsigned char>(c);
+    if (passesAsItIs(byte))
+      out.push_back(c);
+    else
+      appendUtf8(out, CP437_GLYPHS[byte]);
+  }
+}
+
+bool sameForUtf8Terminal(std::string_view bytes) {
+  for (char c : bytes)
+    if (!passesAsItIs(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
 int cp437ByteOf(char32_t codePoint) {
   for (int byte = 0x80; byte <= 0xFF; ++byte)
     if (CP437_GLYPHS[static_cast<std::size_t>(byte)] == codePoint) return byte;

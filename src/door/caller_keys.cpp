@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "door/key_contexts.h"
@@ -33,6 +34,13 @@ char takeCallerKey(Door& door) {
     key = takeCallerKey(door, clock.steadyNow());
   }
   return key;
+}
+
+std::chrono::milliseconds callerEscapeWait(std::optional<std::chrono::microseconds> roundTrip) {
+  using std::chrono::milliseconds;
+  if (!roundTrip) return KeyDecoder::CALLER_ESCAPE_WAIT;
+  milliseconds wait = std::chrono::ceil<milliseconds>(2 * *roundTrip) + milliseconds(50);
+  return std::clamp(wait, CALLER_ESCAPE_FLOOR, CALLER_ESCAPE_CEILING);
 }
 
 }  // namespace cdy

@@ -4,6 +4,9 @@
 // and DEL is Backspace. Up and Down type what the sysop's arrow keys type; every other sequence is
 // swallowed whole (a caller never reaches the sysop's function keys).
 
+#include <chrono>
+#include <optional>
+
 #include "door/door.h"
 
 namespace cdy {
@@ -14,5 +17,14 @@ char takeCallerKey(Door& door, KeyDecoder::Time now);
 // The same at this moment; when part of a sequence is held, the rest is waited for (briefly, as
 // on the sysop's keyboard), so a lone ESC is the ESC key when this returns.
 char takeCallerKey(Door& door);
+
+// How long a caller's ESC waits for the rest of a key's sequence, from the line's round trip as
+// the start-up probe measured it: a client may send the ESC in a segment of its own and the rest
+// a round trip later, so the wait covers two round trips and a margin, never less than
+// CALLER_ESCAPE_FLOOR (well above the local keyboard's) nor more than a second, so a lone ESC
+// still ends chat and the editors promptly. Unmeasured, the decoder's own CALLER_ESCAPE_WAIT.
+constexpr std::chrono::milliseconds CALLER_ESCAPE_FLOOR{150};
+constexpr std::chrono::milliseconds CALLER_ESCAPE_CEILING{1000};
+std::chrono::milliseconds callerEscapeWait(std::optional<std::chrono::microseconds> roundTrip);
 
 }  // namespace cdy

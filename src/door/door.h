@@ -39,6 +39,7 @@ struct DoorOutputState {
   bool localColor = true;
   bool localAnsi = false;
   bool localScreenOff = false;
+  bool callerUtf8 = false;  // the caller's terminal shows UTF-8: shown bytes go as their glyphs
 };
 
 struct InputState {

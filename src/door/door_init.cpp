@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "base/hangup.h"
+#include "door/caller_keys.h"
+#include "door/caller_probe.h"
 #include "door/door_config.h"
 #include "door/input.h"
 #include "door/output.h"
@@ -17,11 +19,6 @@ namespace {
 
 constexpr std::chrono::milliseconds OPEN_FAILURE_WAIT{3000};
 constexpr std::chrono::milliseconds UNUSED_CONNECTION_WAIT{2000};
-constexpr std::chrono::milliseconds RIP_ANSWER_WAIT{222};
-constexpr std::chrono::milliseconds RIP_POLL_WAIT{2};
-constexpr int RIP_LAST_POLL = 666;
-constexpr int RIP_MOST_BYTES = 13;
-constexpr int RIP_RELEASE_EVERY = 50;
 constexpr uint8_t GRAPHICS_ANSI = 3;
 constexpr uint8_t GRAPHICS_RIP = 5;
 constexpr uint8_t TRUE_DOS_FIVE = 5;
@@ -31,8 +28,6 @@ constexpr const char* FOSSIL_FAILED_1 = "Fossil was not initialized properly!";
 constexpr const char* FOSSIL_FAILED_2 =
     "Check the connection the control file names (STDIO, DESCRIPTOR or CONNECT).";
 constexpr const char* DIGI_FAILED = "DigiDriver was not initialized properly!";
-constexpr std::string_view RIP_HIDE = "\x1B[0;30m\x0D\x0A";
-constexpr std::string_view RIP_QUERY = "\x1B[!";
 
 void consoleLine(Door& door, std::string_view text) { door.showNotice(text); }
 
@@ -134,11 +129,14 @@ void showWarnings(Door& door, const std::vector<std::string>& warnings) {
   if (!warnings.empty()) door.clock->delay(UNUSED_CONNECTION_WAIT);
 }
 
-// A byte from the caller for the RIP probe; none when none came (a NUL byte did come).
-std::optional<uint8_t> takeRipByte(Door& door) {
-  if (!door.port->byteWaiting()) return std::nullopt;
-  door.in.keyFromRemote = true;
-  return door.port->receiveByte();
+// The caller's character set as the settings and the probe say, and the caller's ESC wait from
+// the line's round trip.
+void takeCallerCharset(Door& door, const CallerProbe& probe) {
+  door.callerKeys.setEscapeWait(callerEscapeWait(probe.roundTrip));
+  bool utf8 = door.config.charset == Charset::Utf8 ||
+              (door.config.charset == Charset::Auto && probe.utf8.value_or(false));
+  door.out.callerUtf8 = utf8 && !door.out.localOnly;
+  door.callerKeys.takeUtf8(door.out.callerUtf8);
 }
 
 }  // namespace
@@ -173,7 +171,12 @@ void initDoor(Door& door, ExitChain& exits, std::string_view controlFileName,
 
   door.graphicsMode = start.graphicsMode;
   if (door.config.ripLocal && door.out.localOnly) door.graphicsMode = GRAPHICS_RIP;
-  if (door.graphicsMode != GRAPHICS_RIP && detectRip(door)) door.graphicsMode = GRAPHICS_RIP;
+  CallerProbe probe;
+  if (door.graphicsMode != GRAPHICS_RIP) {
+    probe = detectRip(door, door.config.charset == Charset::Auto);
+    if (probe.rip) door.graphicsMode = GRAPHICS_RIP;
+  }
+  takeCallerCharset(door, probe);
   if (door.graphicsMode == GRAPHICS_ANSI) {
     setForeground(door, door.status.statusFg);
     setBackground(door, door.status.statusBg);
@@ -184,40 +187,6 @@ void initDoor(Door& door, ExitChain& exits, std::string_view controlFileName,
   door.time.multitasker = start.multitasker;
   if (!door.config.keepDosIdle && door.time.multitasker == TRUE_DOS_FIVE)
     door.time.multitasker = PLAIN_DOS_IDLE;
-}
-
-bool detectRip(Door& door) {
-  if (door.out.localOnly) return false;
-  sendRemote(door, RIP_HIDE);
-  consoleLine(door, "");
-  consoleLine(door, "Checking for RIP");
-  sendRemote(door, RIP_QUERY);
-  door.wait(RIP_ANSWER_WAIT);  // the query written out first
-
-  std::string reply;
-  int polls = 0;
-  int received = 0;
-  door.in.keyFromRemote = false;
-  do {
-    ++polls;
-    if (hangupSignalled() || !door.port->carrierPresent()) exitCarrierLost(door);
-    std::optional<uint8_t> byte = takeRipByte(door);
-    if (byte && *byte != 0) {
-      reply.push_back(static_cast<char>(*byte));
-      ++received;
-    } else if (!byte && polls % RIP_RELEASE_EVERY == 0) {
-      releaseTimeSlice(door);
-    }
-    door.clock->delay(RIP_POLL_WAIT);
-  } while (polls <= RIP_LAST_POLL && received <= RIP_MOST_BYTES);
-
-  bool rip = reply.compare(0, 3, "RIP") == 0;
-  if (rip) {
-    consoleLine(door, "Rip Detected");
-    takeRipByte(door);
-  }
-  printLine(door, "");
-  return rip;
 }
 
 void doorExitProcedure(Door& door) {

@@ -31,9 +31,6 @@ struct DoorStart {
 void initDoor(Door& door, ExitChain& exits, std::string_view controlFileName,
               const DoorStart& start);
 
-// Sends the RIP query and reads the answer; true when the caller's terminal speaks RIP.
-bool detectRip(Door& door);
-
 // Drains and releases the line (the descriptor stays open with XFOSSIL) and restores the local
 // screen.
 void doorExitProcedure(Door& door);

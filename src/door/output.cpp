@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "base/cp437.h"
 #include "base/hangup.h"
 #include "door/input.h"
 
@@ -106,7 +107,14 @@ void showScreenOffNotice(Door& door) {
 
 void sendRemote(Door& door, std::string_view bytes) {
   if (hangupSignalled() || !door.port->carrierPresent()) exitCarrierLost(door);
-  door.port->sendBytes(bytes);
+  if (!door.out.callerUtf8 || sameForUtf8Terminal(bytes)) {
+    door.port->sendBytes(bytes);
+    return;
+  }
+  std::string glyphs;
+  glyphs.reserve(bytes.size() * 3);
+  appendCp437ForUtf8Terminal(glyphs, bytes);
+  door.port->sendBytes(glyphs);
 }
 
 void flushCaller(Door& door) {

@@ -92,7 +92,7 @@ void KeyDecoder::start(uint8_t byte) {
     keys_.push_back(KEY_BACKSPACE);  // the terminal's backspace key
   } else if (byte == 0) {
     extended(SCAN_CTRL_2);  // a bare NUL would read as the start of an extended key
-  } else if (byte < 0x80 || source_ == KeySource::Caller) {
+  } else if (byte < 0x80 || !utf8_) {
     keys_.push_back(byte);
   } else if ((utf8Length_ = utf8Length(byte)) != 0) {
     held_.assign(1, static_cast<char>(byte));

@@ -15,8 +15,9 @@
 namespace cdy {
 
 // Whose keys a decoder reads: the sysop's terminal sends UTF-8, and Alt and a key as ESC and the
-// key; a caller's terminal sends CP437 bytes as they are, and an ESC followed by a key that starts
-// no sequence is both keys (the caller's line may bring them in one read).
+// key; a caller's terminal sends CP437 bytes as they are (or UTF-8, once the caller is known to
+// send it), and an ESC followed by a key that starts no sequence is both keys (the caller's line
+// may bring them in one read).
 enum class KeySource : uint8_t { Terminal, Caller };
 
 // Turns the bytes a terminal sends into PC key codes. Fed bytes with the time they arrived, so
@@ -24,16 +25,27 @@ enum class KeySource : uint8_t { Terminal, Caller };
 class KeyDecoder {
  public:
   using Time = Instant;
-  static constexpr std::chrono::milliseconds ESCAPE_WAIT{30};
+  // The local terminal's keys come in one write; a caller's line may split a key's sequence
+  // across segments a round trip apart, so a caller's ESC waits longer (see callerEscapeWait).
+  static constexpr std::chrono::milliseconds TERMINAL_ESCAPE_WAIT{30};
+  static constexpr std::chrono::milliseconds CALLER_ESCAPE_WAIT{300};
 
-  explicit KeyDecoder(KeySource source = KeySource::Terminal) : source_(source) {}
+  explicit KeyDecoder(KeySource source = KeySource::Terminal)
+      : source_(source),
+        utf8_(source == KeySource::Terminal),
+        escapeWait_(source == KeySource::Terminal ? TERMINAL_ESCAPE_WAIT : CALLER_ESCAPE_WAIT) {}
+
+  // Whether bytes of 80h and up are UTF-8 (turned into the code page) or CP437 as they are.
+  void takeUtf8(bool utf8) { utf8_ = utf8; }
+  void setEscapeWait(std::chrono::milliseconds wait) { escapeWait_ = wait; }
+  std::chrono::milliseconds escapeWait() const { return escapeWait_; }
 
   void feed(uint8_t byte, Time now);
-  // Settles what is held once nothing more has come for ESCAPE_WAIT: a lone ESC is the ESC key,
+  // Settles what is held once nothing more has come for the ESC wait: a lone ESC is the ESC key,
   // a part of a sequence is dropped.
   void expire(Time now);
   bool holding() const { return !held_.empty(); }
-  Time deadline() const { return lastByte_ + ESCAPE_WAIT; }
+  Time deadline() const { return lastByte_ + escapeWait_; }
 
   bool hasKey() const { return !keys_.empty(); }
   uint8_t nextKey();  // 0 when there is none
@@ -46,6 +58,8 @@ class KeyDecoder {
   void extended(uint8_t scanCode);
 
   KeySource source_;
+  bool utf8_;
+  std::chrono::milliseconds escapeWait_;
   std::string held_;  // an escape sequence or a UTF-8 character not yet complete
   std::size_t utf8Length_ = 0;
   bool skipping_ = false;  // inside an over-long sequence, dropping up to its final byte

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "door/input.h"
@@ -21,13 +22,15 @@ using testing::DoorFixture;
 constexpr uint8_t MENU = 6;
 constexpr uint8_t MESSAGE_EDITOR = 10;
 
-// The keys the game gets for `first`, then `second` 10 ms later, then whatever the ESC wait
+// The keys the game gets for `first`, then `second` `gap` later, then whatever the ESC wait
 // decides.
-std::string keysOf(uint8_t context, std::string_view first, std::string_view second) {
+std::string keysOf(uint8_t context, std::string_view first, std::string_view second,
+                   std::chrono::milliseconds gap = 10ms, bool utf8 = false) {
   Door door;
   DoorFixture f;
   f.wire(door);
   door.in.redrawContext = context;
+  door.callerKeys.takeUtf8(utf8);
   KeyDecoder::Time t0{};
   std::string keys;
   auto take = [&](KeyDecoder::Time now) {
@@ -37,8 +40,8 @@ std::string keysOf(uint8_t context, std::string_view first, std::string_view sec
   f.port.type(first);
   take(t0);
   f.port.type(second);
-  take(t0 + 10ms);
-  take(t0 + 100ms);
+  take(t0 + gap);
+  take(t0 + gap + door.callerKeys.escapeWait());
   return keys;
 }
 
@@ -70,6 +73,36 @@ TEST(CallerKeys, SequencesSplitAtEveryPoint) {
       EXPECT_EQ(keysOf(MESSAGE_EDITOR, bytes.substr(0, split), bytes.substr(split)), c.inEditor);
     }
   }
+}
+
+// A client may send a key's ESC in a segment of its own and the rest a round trip later: the
+// caller's ESC wait covers it, and still decides a lone ESC.
+TEST(CallerKeys, TheRestOfASequenceARoundTripLaterIsStillTheKey) {
+  EXPECT_EQ(keysOf(MENU, "\x1B", "[A", 41ms), "H");
+  EXPECT_EQ(keysOf(MESSAGE_EDITOR, "\x1B", "[D", 41ms), "");  // Left: not an ESC in the editor
+  EXPECT_EQ(keysOf(MENU, "\x1B", "", 41ms), "\x1B");
+}
+
+TEST(CallerKeys, TheEscapeWaitFollowsTheLinesRoundTrip) {
+  struct {
+    std::optional<std::chrono::microseconds> roundTrip;
+    std::chrono::milliseconds wait;
+  } const CASES[] = {
+      {std::nullopt, 300ms},  // not measured
+      {2ms, 150ms},           // a local line: the floor, well above the sysop keyboard's 30 ms
+      {41ms, 150ms},          // 2 x 41 + 50 = 132
+      {100ms, 250ms},        {400600us, 852ms},  // rounded up to the millisecond
+      {2s, 1000ms},  // at most a second, so a lone ESC is still soon decided
+  };
+  for (const auto& c : CASES) EXPECT_EQ(callerEscapeWait(c.roundTrip), c.wait);
+}
+
+// A UTF-8 caller's characters become the code page's bytes; one the code page has no byte for
+// is dropped like any unusable key. A CP437 caller's bytes pass as they are.
+TEST(CallerKeys, AUtf8CallersCharactersBecomeTheCodePage) {
+  std::string typed = "\xC3\xA9\xE2\x96\x88\xE2\x82\xAC\xF0\x9F\x98\x80q\xC3\x9C";
+  EXPECT_EQ(keysOf(MENU, typed.substr(0, 5), typed.substr(5), 10ms, true), "\x82\xDBq\x9A");
+  EXPECT_EQ(keysOf(MENU, typed, "", 10ms, false), typed);
 }
 
 TEST(CallerKeys, TypedAheadKeysWaitOnTheLineUntilTheGameTakesThem) {

@@ -31,8 +31,11 @@ using testing::FreshDataDirectory;
 using testing::SocketPair;
 using testing::writeAll;
 
-// What the caller's terminal gets from the probe before any answer is read.
-constexpr std::string_view PROBE = "\x1B[0;30m\r\n\x1B[!";
+// What the caller's terminal gets from the probe before any answer is read: the RIP query and a
+// cursor position request.
+constexpr std::string_view PROBE = "\x1B[0;30m\r\n\x1B[!\x1B[6n";
+// The character set's test after it: a position request after a UTF-8 "é", then the line cleared.
+constexpr std::string_view CHARSET_TEST = "\xC3\xA9\x1B[6n\r\x1B[K";
 
 class InitDoor : public ::testing::Test {
  protected:
@@ -166,9 +169,9 @@ TEST_F(InitDoor, LongAnswerEndsTheProbeEarly) {
   handOver();
   writeAll(pair.caller, "NOT-RIP-AT-ALL-0123456789");  // 25 bytes
   init();
-  // 14 polls of 2 ms after the 222 ms wait take 14 bytes; the mode is unchanged, the rest stays
+  // 14 bytes are taken as they come, with no poll's wait; the mode is unchanged, the rest stays
   // unread.
-  EXPECT_EQ(fx.clock.delayed, 222ms + 14 * 2ms);
+  EXPECT_EQ(fx.clock.delayed + fx.clock.waited, 0ms);
   EXPECT_EQ(door.graphicsMode, 3);
   std::string left;
   while (door.port->byteWaiting()) left.push_back(static_cast<char>(door.port->receiveByte()));
@@ -177,8 +180,10 @@ TEST_F(InitDoor, LongAnswerEndsTheProbeEarly) {
 
 TEST_F(InitDoor, SilentTerminalRunsTheWholeProbe) {
   handOver("STATBACK 2\r\n");
+  fx.clock.steadyStep = 0us;
   init();
-  EXPECT_EQ(fx.clock.delayed, 222ms + 667 * 2ms);
+  EXPECT_EQ(fx.clock.waited, 222ms);  // the terminal's time to answer
+  EXPECT_EQ(fx.clock.delayed, 667 * 2ms);
   EXPECT_EQ(fx.idler.calls, 13);  // at polls 50, 100, ... 650
   EXPECT_EQ(door.graphicsMode, 3);
   EXPECT_FALSE(door.in.keyFromRemote);
@@ -187,20 +192,24 @@ TEST_F(InitDoor, SilentTerminalRunsTheWholeProbe) {
   EXPECT_TRUE(bytesArrive(pair.caller, std::string(PROBE) + "\r\n\x1B[42m"));
   EXPECT_TRUE(door.portOpen);
   EXPECT_TRUE(door.console);
+  EXPECT_EQ(door.callerKeys.escapeWait(), 300ms);  // no round trip measured
 }
 
 // A NUL byte from the terminal is neither part of the answer nor silence: the probe does not
-// count it, and the poll that took it gives no time away.
-TEST_F(InitDoor, NulBytesAreNotCountedAndGiveNoIdleTime) {
+// count it.
+TEST_F(InitDoor, NulBytesAreNotCounted) {
   struct NulAnswer {
     std::string bytes;
     std::chrono::milliseconds delayed;
-    int idleCalls;
     int mode;
   };
   const NulAnswer cases[] = {
-      {std::string(60, '\0'), 222ms + 667 * 2ms, 12, 3},  // poll 50 took a NUL
-      {std::string(2, '\0') + "RIPSCRIP015400", 222ms + 16 * 2ms, 0, 5},
+      {std::string(60, '\0'), 667 * 2ms, 3},
+      {std::string(2, '\0') + "RIPSCRIP015400", 0ms, 5},
+      {std::string(2, '\0') + std::string("\x1B[5;\0"
+                                          "1R",
+                                          7),
+       0ms, 3},  // one inside a report
   };
   start.commPort = 1;
   for (const NulAnswer& test : cases) {
@@ -215,9 +224,74 @@ TEST_F(InitDoor, NulBytesAreNotCountedAndGiveNoIdleTime) {
     writeAll(line.caller, test.bytes);
     initDoor(fresh, chain, "PX.1", start);
     EXPECT_EQ(f.clock.delayed, test.delayed) << test.bytes.size();
-    EXPECT_EQ(f.idler.calls, test.idleCalls) << test.bytes.size();
     EXPECT_EQ(fresh.graphicsMode, test.mode) << test.bytes.size();
     EXPECT_TRUE(fresh.in.keyFromRemote);
+    chain.run(ProgramEnd{});
+  }
+}
+
+// A terminal that answers the position request without a RIP answer before it has read past the
+// query: the probe ends with the answer, and the time it took sets the caller's ESC wait.
+TEST_F(InitDoor, APositionAnswerEndsTheProbeAndGivesTheRoundTrip) {
+  handOver();
+  fx.clock.steadyStep = 0us;
+  fx.clock.onWait = [&](std::chrono::milliseconds) {
+    writeAll(pair.caller, "\x1B[3;1R");
+    return 120ms;
+  };
+  init();
+  EXPECT_EQ(fx.clock.waited, 120ms);
+  EXPECT_EQ(fx.clock.delayed, 0ms);
+  EXPECT_EQ(door.graphicsMode, 3);
+  EXPECT_FALSE(door.port->byteWaiting());  // the answer is no key
+  EXPECT_EQ(door.callerKeys.escapeWait(), 2 * 120ms + 50ms);
+  EXPECT_FALSE(door.out.callerUtf8);
+}
+
+TEST_F(InitDoor, ARipTerminalThatAlsoAnswersThePositionIsRip) {
+  handOver();
+  writeAll(pair.caller, "RIPSCRIP015400\x1B[3;1R");
+  init();
+  EXPECT_EQ(door.graphicsMode, 5);
+  EXPECT_EQ(row(3), "Rip Detected");
+  EXPECT_FALSE(door.port->byteWaiting());  // the report taken whole, none of it left as keys
+}
+
+TEST_F(InitDoor, TheCallersCharacterSet) {
+  struct {
+    const char* setting;
+    std::string answer;
+    bool testSent;
+    bool utf8;
+  } const CASES[] = {
+      {"", "\x1B[3;1R", false, false},
+      {"CHARSET UTF8\r\n", "\x1B[3;1R", false, true},
+      {"CHARSET AUTO\r\n", "\x1B[3;1R\x1B[3;2R", true, true},   // "é" took one column
+      {"CHARSET AUTO\r\n", "\x1B[3;1R\x1B[3;3R", true, false},  // two: a CP437 terminal
+      {"CHARSET AUTO\r\n", "", true, false},                    // no answer: CP437
+  };
+  start.commPort = 1;
+  for (const auto& c : CASES) {
+    SCOPED_TRACE(std::string(c.setting) + ::testing::PrintToString(c.answer));
+    SocketPair line;
+    testing::DoorFixture f;
+    Door fresh;
+    fresh.clock = &f.clock;
+    fresh.idler = &f.idler;
+    fresh.keyboard = &f.keyboard;
+    ExitChain chain;
+    FreshDataDirectory::write("PX.1", "DESCRIPTOR " + std::to_string(::dup(line.door)) + "\r\n" +
+                                          c.setting + "STATUS OFF\r\n");
+    writeAll(line.caller, c.answer);
+    initDoor(fresh, chain, "PX.1", start);
+    EXPECT_EQ(fresh.out.callerUtf8, c.utf8);
+    EXPECT_FALSE(fresh.port->byteWaiting());
+    printText(fresh, "\xDB\xFB\x1B[1;33m\x10\r\n");
+    flushCaller(fresh);
+    std::string shown = c.utf8 ? "\u2588\u221A\x1B[1;33m\u25BA\r\n" : "\xDB\xFB\x1B[1;33m\x10\r\n";
+    EXPECT_TRUE(bytesArrive(
+        line.caller,
+        std::string(PROBE) + std::string(c.testSent ? CHARSET_TEST : "") + "\r\n\x1B[44m" + shown));
     chain.run(ProgramEnd{});
   }
 }

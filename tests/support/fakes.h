@@ -98,7 +98,15 @@ class ScriptedClock final : public Clock {
     advance(d);
   }
   Instant steadyNow() override { return steady += steadyStep; }
-  void waitFor(int, short, std::chrono::milliseconds limit) override { advance(limit); }
+  // A wait for a descriptor lasts its whole limit, unless `onWait` says how long it lasted (and
+  // makes something arrive).
+  std::chrono::microseconds waited{0};  // total of all descriptor waits
+  std::function<std::chrono::milliseconds(std::chrono::milliseconds limit)> onWait;
+  void waitFor(int, short, std::chrono::milliseconds limit) override {
+    std::chrono::milliseconds lasted = onWait ? onWait(limit) : limit;
+    waited += lasted;
+    advance(lasted);
+  }
 
  private:
   long partialMs_ = 0;  // microseconds not yet a whole millisecond of the time of day
