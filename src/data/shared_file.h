@@ -57,11 +57,11 @@
 // FileHandle, are values the caller must keep and look at.
 //
 // The endings. lockFile on a file that must exist but does not: the name and " Does Not Exist!"
-// on the local console, "CDY.ERR" created empty, exit code 0. checkOpen after a failed open (or a
-// lock file that could not be created): the three-line open-failure notice on the local console
-// and exit code 11; the lock file is left behind, as the protocol expects. Errors after a
-// successful open (reading or seeking past the end, a short read, a failed write) are run-time
-// I/O errors; the file is closed and unlocked before the error is raised.
+// on the local console, the error log "cdy.ERR" created empty, exit code 0. checkOpen after a
+// failed open (or a lock file that could not be created): the three-line open-failure notice on the
+// local console and exit code 11; the lock file is left behind, as the protocol expects. Errors
+// after a successful open (reading or seeking past the end, a short read, a failed write) are
+// run-time I/O errors; the file is closed and unlocked before the error is raised.
 //
 // Notices go to the console as plain text (backtick codes are written as they are) and the lock
 // waits are the console's waits.
@@ -88,7 +88,7 @@ struct LockStatistics {
 };
 LockStatistics& lockStatistics();
 
-inline constexpr std::string_view ERROR_LOG_NAME = "CDY.ERR";
+inline constexpr std::string_view ERROR_LOG_NAME = "cdy.ERR";
 inline constexpr std::string_view OS_LOCK_FILE_NAME = "cdy.lck";
 
 // The lock file's name: the data file's name as it stands on disk (as written when there is no

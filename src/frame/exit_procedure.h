@@ -7,11 +7,13 @@
 #include <string_view>
 
 #include "base/ending.h"
+#include "data/shared_file.h"
 #include "visit/session.h"
 
 namespace cdy {
 
-inline constexpr std::string_view ERROR_LOG_FILE = "cdy.ERR";
+// The error log: the same file a missing data file leaves empty.
+inline constexpr std::string_view ERROR_LOG_FILE = ERROR_LOG_NAME;
 
 // Puts the exit procedure in front of those installed (the door layer's), so it runs first.
 void installExitProcedure(Session& s);

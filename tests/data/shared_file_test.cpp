@@ -226,9 +226,9 @@ TEST_F(SharedFileTest, AMissingFileThatMustExistEndsWithAnEmptyErrorLog) {
   EXPECT_EQ(FreshDataDirectory::read("cdy.ERR"), "");
   EXPECT_EQ(dir.names(), std::vector<std::string>{"cdy.ERR"});
 
-  FreshDataDirectory missingLog;  // no log yet: CDY.ERR is created
+  FreshDataDirectory missingLog;  // no log yet: cdy.ERR is created
   endingOf([&] { readSharedText(door, "highs.dat", "data"); });
-  EXPECT_EQ(missingLog.names(), std::vector<std::string>{"CDY.ERR"});
+  EXPECT_EQ(missingLog.names(), std::vector<std::string>{"cdy.ERR"});
 }
 
 TEST_F(SharedFileTest, AFailedOpenShowsTheNoticeAndLeavesTheLockBehind) {

@@ -135,8 +135,8 @@ TEST(StartUp, AMissingPlayerFileIsNamedOnTheConsole) {
   std::string output;
   EXPECT_EQ(runToEnd(launch(), d.path, &output), 0);
   EXPECT_NE(output.find("Patrox.dat Does Not Exist!"), std::string::npos) << output;
-  ASSERT_TRUE(d.find("CDY.ERR"));
-  EXPECT_TRUE(d.bytes("CDY.ERR").empty());
+  ASSERT_TRUE(d.find("cdy.ERR"));
+  EXPECT_TRUE(d.bytes("cdy.ERR").empty());
   EXPECT_FALSE(d.find("cdy.dat"));
 }
 

@@ -159,7 +159,7 @@ TEST_F(ExitProcedureTest, ANormalQuitInTestModeSavesTheAcademySideOnlyAndLogsNot
   changeRecords();
   EXPECT_EQ(s.exits.run(ProgramEnd{0, false, {}}), 0);
   EXPECT_FALSE(FreshDataDirectory::exists("cdy.ERR"));
-  EXPECT_FALSE(FreshDataDirectory::exists("CDY.ERR"));
+  EXPECT_FALSE(FreshDataDirectory::exists("cdy.ERR"));
   EXPECT_NE(FreshDataDirectory::read("DUZARUD.DAT"), encoded(s.visit.player));
   EXPECT_EQ(FreshDataDirectory::read("acdy.dat"), encoded(s.visit.academy));
   EXPECT_EQ(FreshDataDirectory::read("AHighs.dat"),
@@ -301,7 +301,7 @@ TEST(ErrorLog, SomethingOtherThanAFileInItsPlaceIsReportedAndLeftAlone) {
       // A data file that must exist is missing: the log would be emptied as the sign of it.
       FreshDataDirectory dir;
       FreshDataDirectory::write("precious", "the sysop's\r\n");
-      c.make("CDY.ERR");
+      c.make("cdy.ERR");
       Door door;
       cdy::testing::ScriptedClock clock;
       door.clock = &clock;
@@ -309,9 +309,9 @@ TEST(ErrorLog, SomethingOtherThanAFileInItsPlaceIsReportedAndLeftAlone) {
       EXPECT_EQ(end.exitCode, 0);
       EXPECT_EQ(door.screen.rowText(1), "Patrox.dat Does Not Exist!");
       EXPECT_EQ(door.screen.rowText(2),
-                "CDY.ERR is not a regular file: left as it is, no error log written.");
+                "cdy.ERR is not a regular file: left as it is, no error log written.");
       EXPECT_EQ(FreshDataDirectory::read("precious"), "the sysop's\r\n");
-      EXPECT_EQ(dir.names(), (std::vector<std::string>{"CDY.ERR", "precious"}));
+      EXPECT_EQ(dir.names(), (std::vector<std::string>{"cdy.ERR", "precious"}));
     }
   }
 }

@@ -244,7 +244,7 @@ class FaultInjection : public ::testing::Test {
   // 11) or of a lock file's removal that failed.
   void expectNothingStray(const Ending& e, const SystemCallFaults& faults) {
     for (const std::string& name : dir.names()) {
-      if (before.count(name) != 0 || name == "cdy.ERR" || name == "CDY.ERR") continue;
+      if (before.count(name) != 0 || name == "cdy.ERR") continue;
       if (leftByAReading(name)) continue;
       bool lockLeftOnPurpose =
           isLockOf(name, before) &&
@@ -263,7 +263,7 @@ class FaultInjection : public ::testing::Test {
     EXPECT_TRUE(holds(next.console, "Your Command")) << next.console;
     for (const std::string& name : dir.names()) {
       bool expected = (before.count(name) != 0 && name != "OLM.1") || name == "cdy.ERR" ||
-                      name == "CDY.ERR" || isLockOf(name, before) || name == REPLY_FILE ||
+                      name == "cdy.ERR" || isLockOf(name, before) || name == REPLY_FILE ||
                       leftByAKilledReply(name) || (leftByAReading(name) && name.back() == 'X');
       EXPECT_TRUE(expected) << name << " left after the next visit";
     }

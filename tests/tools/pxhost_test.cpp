@@ -254,7 +254,7 @@ TEST(PxhostSend, RefusesATagWithoutItsBody) {
       {"--to 4 --tag SABOTAGE --hours x", "--hours: takes a 32-bit number"},
       {"--to 4 --tag PITEMS --line x --item 61*5", "--item takes an item number 0 to 60"},
       {"--to 4 --tag PITEMS --line x --item 3", "--item takes an item number 0 to 60"},
-      {"--to 4 --tag TRANSFER --line x --amount", "--amount"},
+      {"--to 4 --tag TRANSFER --line x --amount", "--amount: requires a value"},
       {"--to 4 --tag PARTNER --colour blue", "--colour"},
       {"--to 4 --tag postcard", "--tag names one of FLIRT"},
       {"--to 4 --tag PARTNER --date 2026-12-24", "--date takes month/day/year in at most 8"},
@@ -287,7 +287,7 @@ TEST(PxhostArguments, WhatIsRefusedIsNamed) {
   std::string d = dir.path().string() + "/d";
   ASSERT_EQ(pxhost("init " + d), 0);
   const std::pair<std::string, std::string> refused[] = {
-      {"init " + d + " --node", "--node"},
+      {"init " + d + " --node", "--node: requires a value"},
       {"play " + d + " 99999999999", "takes a player number 0 to 255"},
       {"play " + d + " 7", "has no player 7 in Patrox.dat (it holds 6)"},
       {"play " + d + " --minutes 4294967296", "--minutes: takes minutes"},

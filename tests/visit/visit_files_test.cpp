@@ -84,7 +84,7 @@ TEST_F(GameFilesTest, SavingBestTimesToAMissingFileIsTheDoesNotExistEnding) {
   ProgramEnd end = endingOf([&] { saveBestTimes(s, "ahighs.dat"); });
   EXPECT_EQ(end.exitCode, 0);
   EXPECT_EQ(s.door.screen.rowText(1), "ahighs.dat Does Not Exist!");
-  EXPECT_EQ(FreshDataDirectory::read("CDY.ERR"), "");
+  EXPECT_EQ(FreshDataDirectory::read("cdy.ERR"), "");
 }
 
 const std::string OLD_BEST_TIMES = "Ann\r\n7000\r\nAnn\r\n6000\r\nAnn\r\n9000\r\n";

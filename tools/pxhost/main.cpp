@@ -172,7 +172,14 @@ int main(int argc, char** argv) {
   try {
     app.parse(static_cast<int>(parsed.size()), parsed.data());
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "pxhost: %s\n", e.what());
+    std::string what = e.what();
+    std::size_t colon = what.find(':');
+    bool noValue = dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr &&
+                   what.ends_with(" missing") && colon != std::string::npos;
+    // The parser's own words for an option without its value name the type; the option is what
+    // the caller needs to hear.
+    if (noValue) what = what.substr(0, colon) + ": requires a value";
+    std::fprintf(stderr, "pxhost: %s\n", what.c_str());
     std::fprintf(stderr, "(pxhost --help lists the commands and their options)\n");
     return 2;
   }
