@@ -1,12 +1,24 @@
 // Whole visits as the processes see them: cdy started as the host starts it, on a data directory
-// pxhost makes, the sysop's terminal a pseudo-terminal of 80x25. Run by hand:
-//   build/default/bench_visit_process [visits, default 5]
-// Measured, medians over the visits:
-// - peak resident memory of a local visit (to the menu, the status screen, quit);
-// - key -> first byte: "V" typed at the menu until the first byte of the status screen arrives,
-//   on the sysop's terminal in a local visit and at the caller in a remote one;
-// - writes per full status screen at the caller: the caller is a SOCK_SEQPACKET socket handed over
-//   as descriptor 3, so each write of the door arrives as one message.
+// pxhost makes. Run by hand:
+//   build/default/bench_visit_process [visits, default 7]
+// ($CDY names another cdy to measure, such as an older build.)
+// The connection forms, interleaved visit by visit:
+// - local: no caller, the sysop's terminal a pseudo-terminal of 80x25 (what is watched);
+// - socket: the caller on a SOCK_SEQPACKET socket handed over as descriptor 3 (each write of the
+//   door arrives as one message), the sysop's terminal a pseudo-terminal beside it;
+// - stdio: the caller on a socket that is the door's standard input and output, no sysop's
+//   terminal (as a BBS starts a door on the caller's socket).
+// Medians over the visits of each:
+// - start-up: the process started until the menu's prompt arrives, with a caller's terminal that
+//   answers the cursor position request, and one that answers nothing;
+// - key -> first byte: "V" typed at the menu until the first byte of the status screen arrives
+//   (15 times in each visit);
+// - whole screen: the same key until the status screen's last byte ("<ANY KEY>");
+// - an echo's round trip on the same kind of connection: the floor under key -> first byte;
+// - writes per whole status screen at the caller (socket form);
+// - exit: Q typed at the menu, and (remote forms) the caller hanging up, until the process is
+//   gone;
+// - peak resident memory.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,6 +27,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,7 +37,9 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/academy_record.h"
@@ -38,6 +53,10 @@ using namespace std::chrono_literals;
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double msSince(Steady::time_point from, Steady::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
 // A data directory of pxhost's with today's academy records already inspected, so the menu is
@@ -64,28 +83,53 @@ fs::path makeDirectory() {
   return dir;
 }
 
+enum class Form { Local, Socket, Stdio };
+
+// The cdy measured: the one built beside this benchmark, or the one $CDY names (to measure another
+// build side by side).
+const char* program() {
+  const char* other = std::getenv("CDY");
+  return other != nullptr && *other != '\0' ? other : CADETRY_CDY_PATH;
+}
+
 struct Visit {
   pid_t pid = -1;
-  int terminal = -1;  // the sysop's terminal
-  int caller = -1;    // the caller's end of the connection, remote visits only
-  std::string seen;   // what the watched side received so far
+  int terminal = -1;    // the sysop's terminal; none for stdio
+  int caller = -1;      // the caller's end of the connection, remote visits only
+  bool answers = true;  // the caller's terminal answers the cursor position request
+  std::string seen;     // what the watched side received so far
+  Steady::time_point started;
   rusage usage{};
 
-  // A local visit, or a remote one with the caller on descriptor 3.
-  Visit(const fs::path& dir, bool remote) {
+  Visit(const fs::path& dir, Form form, bool answering) : answers(answering) {
     int pair[2] = {-1, -1};
-    if (remote && socketpair(AF_UNIX, SOCK_SEQPACKET, 0, pair) != 0) std::exit(1);
-    std::ofstream(dir / "PX.1") << (remote ? "DESCRIPTOR 3\r\n" : "");
-    winsize size{25, 80, 0, 0};
-    pid = forkpty(&terminal, nullptr, nullptr, &size);
+    if (form != Form::Local && socketpair(AF_UNIX, SOCK_SEQPACKET, 0, pair) != 0) std::exit(1);
+    std::ofstream(dir / "PX.1") << (form == Form::Socket  ? "DESCRIPTOR 3\r\n"
+                                    : form == Form::Stdio ? "STDIO\r\n"
+                                                          : "");
+    started = Steady::now();
+    if (form == Form::Stdio) {
+      pid = fork();
+    } else {
+      winsize size{25, 80, 0, 0};
+      pid = forkpty(&terminal, nullptr, nullptr, &size);
+    }
     if (pid == 0) {
-      if (remote) dup2(pair[0], 3);
+      if (form != Form::Local) close(pair[1]);  // the caller's end is the caller's alone
+      if (form == Form::Socket) dup2(pair[0], 3);
+      if (form == Form::Stdio) {
+        dup2(pair[0], 0);
+        dup2(pair[0], 1);
+        int nothing = open("/dev/null", O_WRONLY);
+        dup2(nothing, 2);
+      }
+      if (form != Form::Local && pair[0] != 3 && pair[0] > 2) close(pair[0]);
       if (chdir(dir.c_str()) != 0) _exit(126);
-      execl(CADETRY_CDY_PATH, CADETRY_CDY_PATH, "1", "0", "0", "4", "3", "60", remote ? "1" : "0",
+      execl(program(), program(), "1", "0", "0", "4", "3", "60", form == Form::Local ? "0" : "1",
             "0", "0", "0", "0", static_cast<char*>(nullptr));
       _exit(127);
     }
-    if (remote) {
+    if (form != Form::Local) {
       close(pair[0]);
       caller = pair[1];
     }
@@ -95,7 +139,7 @@ struct Visit {
       kill(pid, SIGKILL);
       waitpid(pid, nullptr, 0);
     }
-    close(terminal);
+    if (terminal >= 0) close(terminal);
     if (caller >= 0) close(caller);
   }
   int watched() const { return caller >= 0 ? caller : terminal; }
@@ -103,10 +147,12 @@ struct Visit {
     if (write(watched(), key, 1) != 1) std::exit(1);
   }
 
-  // Reads what comes for up to `wait`; the sysop's terminal is drained all along. The number of
-  // reads (writes of the door, on the caller's socket) that brought something.
-  int readFor(std::chrono::milliseconds wait, Steady::time_point* firstAt = nullptr,
-              const char* until = nullptr) {
+  // Reads what comes for up to `wait`, or until `until` has come; the sysop's terminal is drained
+  // all along, and the caller's terminal answers the position request when it answers. The
+  // number of reads (writes of the door, on the caller's socket) that brought something; the
+  // times of the first and the last.
+  int readFor(std::chrono::milliseconds wait, const char* until = nullptr,
+              Steady::time_point* firstAt = nullptr, Steady::time_point* lastAt = nullptr) {
     int reads = 0;
     auto deadline = Steady::now() + wait;
     while (Steady::now() < deadline) {
@@ -114,88 +160,187 @@ struct Visit {
       pollfd p[2] = {{terminal, POLLIN, 0}, {caller, POLLIN, 0}};
       int left = static_cast<int>(
           std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Steady::now()).count());
-      if (poll(p, caller >= 0 ? 2 : 1, std::max(left, 0)) <= 0) continue;
+      if (poll(p, 2, std::max(left, 0)) <= 0) continue;
       char buffer[65536];
-      for (int i = 0; i < 2; ++i) {
-        if (!(p[i].revents & (POLLIN | POLLHUP))) continue;
-        ssize_t n = read(p[i].fd, buffer, sizeof buffer);
+      for (const pollfd& one : p) {
+        if (one.fd < 0 || !(one.revents & (POLLIN | POLLHUP))) continue;
+        ssize_t n = read(one.fd, buffer, sizeof buffer);
         if (n <= 0) return reads;
-        if (p[i].fd != watched()) continue;
-        if (reads++ == 0 && firstAt) *firstAt = Steady::now();
-        seen.append(buffer, static_cast<std::size_t>(n));
+        if (one.fd != watched()) continue;
+        auto now = Steady::now();
+        if (reads++ == 0 && firstAt) *firstAt = now;
+        if (lastAt) *lastAt = now;
+        std::string_view got(buffer, static_cast<std::size_t>(n));
+        if (answers && caller >= 0 && got.find("\x1B[6n") != std::string_view::npos) {
+          if (write(caller, "\x1B[3;1R", 6) != 6) std::exit(1);
+        }
+        seen.append(got);
       }
     }
     return reads;
   }
-  // Reads until the window has been quiet for `quiet`.
-  int readUntilQuiet(std::chrono::milliseconds quiet, Steady::time_point* firstAt = nullptr) {
-    int reads = 0;
-    for (int got = readFor(quiet, firstAt); got > 0; got = readFor(quiet)) reads += got;
-    return reads;
+  // Reads until the output has been quiet for `quiet`.
+  void readUntilQuiet(std::chrono::milliseconds quiet) {
+    while (readFor(quiet) > 0) {
+    }
   }
-  bool reachMenu() {
-    readFor(30s, nullptr, "Command");
-    return seen.find("Command") != std::string::npos;
+  // The time from the start to the menu's prompt; -1 when it did not come.
+  double reachMenu() {
+    readFor(30s, "Command");
+    if (seen.find("Command") == std::string::npos) return -1;
+    return msSince(started, Steady::now());
   }
-  // Quits at the menu; the peak resident set in B, or -1.
-  long quit() {
-    type("Q");
+  // Waits for the process to end; the time from `from` to its end, or -1.
+  double reap(Steady::time_point from) {
     int status = 0;
     auto deadline = Steady::now() + 20s;
     while (Steady::now() < deadline) {
-      readFor(50ms);
       if (wait4(pid, &status, WNOHANG, &usage) == pid) {
+        double took = msSince(from, Steady::now());
         pid = -1;
-        return usage.ru_maxrss;
+        return took;
       }
+      readFor(1ms);
     }
     return -1;
   }
 };
 
 struct Figures {
-  std::vector<double> peakKb, keyMs, writes;
+  std::vector<double> startMs, silentStartMs, keyMs, screenMs, writes, quitMs, hangupMs, peakKb;
 };
 
-void oneVisit(const fs::path& dir, bool remote, Figures& f) {
-  Visit visit(dir, remote);
-  if (!visit.reachMenu()) {
-    std::fprintf(stderr, "the menu did not come\n");
-    std::exit(1);
-  }
-  visit.readUntilQuiet(300ms);
+[[noreturn]] void fail(const char* what) {
+  std::fprintf(stderr, "%s\n", what);
+  std::exit(1);
+}
+
+// The status screen from the menu and back; the key's figures.
+void statusScreen(Visit& visit, Figures& f) {
+  visit.readUntilQuiet(50ms);
   visit.seen.clear();
+  Steady::time_point first{}, last{};
   auto typed = Steady::now();
-  Steady::time_point first{};
   visit.type("V");
-  int writes = visit.readUntilQuiet(500ms, &first);  // the status screen, up to its key wait
-  f.keyMs.push_back(std::chrono::duration<double, std::milli>(first - typed).count());
+  int writes = visit.readFor(10s, "ANY KEY", &first, &last);
+  visit.readUntilQuiet(100ms);
+  f.keyMs.push_back(msSince(typed, first));
+  f.screenMs.push_back(msSince(typed, last));
   f.writes.push_back(writes);
-  for (int i = 0; i < 5 && (visit.seen.clear(), true); ++i) {  // back to the menu
-    visit.type(" ");
-    visit.readUntilQuiet(300ms);
-    if (visit.seen.find("Command") != std::string::npos) break;
+  visit.seen.clear();
+  visit.type(" ");
+  visit.readFor(10s, "Command");
+  visit.readUntilQuiet(50ms);
+}
+
+// The status screen is opened this often in each visit: the key's figures are medians over all.
+constexpr int STATUS_ROUNDS = 15;
+
+void oneVisit(const fs::path& dir, Form form, Figures& f) {
+  {
+    Visit visit(dir, form, true);
+    double start = visit.reachMenu();
+    if (start < 0) fail("the menu did not come");
+    f.startMs.push_back(start);
+    for (int round = 0; round < STATUS_ROUNDS; ++round) statusScreen(visit, f);
+    auto typed = Steady::now();
+    visit.type("Q");
+    f.quitMs.push_back(visit.reap(typed));
+    f.peakKb.push_back(static_cast<double>(visit.usage.ru_maxrss));
   }
-  f.peakKb.push_back(static_cast<double>(visit.quit()));
+  if (form == Form::Local) return;
+  Visit silent(dir, form, false);
+  double start = silent.reachMenu();
+  if (start < 0) fail("the menu did not come to a silent terminal");
+  f.silentStartMs.push_back(start);
+  silent.readUntilQuiet(200ms);
+  auto gone = Steady::now();
+  close(silent.caller);
+  silent.caller = -1;
+  f.hangupMs.push_back(silent.reap(gone));
+}
+
+// The floor under "key -> first byte": a child that only echoes each byte back, on a
+// pseudo-terminal in raw mode (the local form) or a socket (the caller's forms), measured the
+// same way. What a key costs above it is the door's own work.
+double echoFloor(bool onPty, int samples) {
+  int fd = -1;
+  int pair[2] = {-1, -1};
+  pid_t child = -1;
+  if (onPty) {
+    winsize size{25, 80, 0, 0};
+    child = forkpty(&fd, nullptr, nullptr, &size);
+  } else {
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, pair) != 0) std::exit(1);
+    child = fork();
+    fd = pair[1];
+  }
+  if (child == 0) {
+    int in = onPty ? 0 : pair[0];
+    int out = onPty ? 1 : pair[0];
+    if (onPty) {
+      termios raw{};
+      tcgetattr(0, &raw);
+      cfmakeraw(&raw);
+      tcsetattr(0, TCSANOW, &raw);
+    }
+    char byte = 0;
+    while (read(in, &byte, 1) == 1)
+      if (write(out, &byte, 1) != 1) break;
+    _exit(0);
+  }
+  if (!onPty) close(pair[0]);
+  std::vector<double> took;
+  std::this_thread::sleep_for(100ms);
+  for (int i = 0; i < samples; ++i) {
+    auto sent = Steady::now();
+    if (write(fd, "V", 1) != 1) break;
+    pollfd p{fd, POLLIN, 0};
+    poll(&p, 1, 1000);
+    char buffer[16];
+    if (read(fd, buffer, sizeof buffer) <= 0) break;
+    took.push_back(msSince(sent, Steady::now()));
+    std::this_thread::sleep_for(50ms);  // as long as the door's idle wait: the same wake-up
+  }
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  close(fd);
+  return median(took);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int visits = argc > 1 ? std::atoi(argv[1]) : 5;
+  int visits = argc > 1 ? std::atoi(argv[1]) : 7;
   fs::path dir = makeDirectory();
-  Figures local, remote;
-  for (int i = 0; i < visits; ++i) {
-    oneVisit(dir, false, local);
-    oneVisit(dir, true, remote);
-  }
-  std::printf("peak resident memory, local visit:  %6.2f MB (median of %d)\n",
-              median(local.peakKb) / 1024, visits);
-  std::printf("peak resident memory, remote visit: %6.2f MB\n", median(remote.peakKb) / 1024);
-  std::printf("key -> first byte, local:  %7.2f ms (median)\n", median(local.keyMs));
-  std::printf("key -> first byte, remote: %7.2f ms (median)\n", median(remote.keyMs));
-  std::printf("writes per full status screen at the caller: %.0f (median)\n",
-              median(remote.writes));
+  std::map<Form, Figures> figures;
+  for (int i = 0; i < visits; ++i)
+    for (Form form : {Form::Local, Form::Socket, Form::Stdio}) oneVisit(dir, form, figures[form]);
+  std::printf("medians of %d visits each          local   socket    stdio\n", visits);
+  auto row = [&](const char* name, std::vector<double> Figures::*field, double scale = 1) {
+    std::printf("%-34s", name);
+    for (Form form : {Form::Local, Form::Socket, Form::Stdio}) {
+      const std::vector<double>& v = figures[form].*field;
+      if (v.empty())
+        std::printf("        -");
+      else
+        std::printf(" %8.2f", median(v) * scale);
+    }
+    std::printf("\n");
+  };
+  row("start-up to menu, answering (ms)", &Figures::startMs);
+  row("start-up to menu, silent (ms)", &Figures::silentStartMs);
+  row("key -> first byte (ms)", &Figures::keyMs);
+  double ptyFloor = echoFloor(true, 3 * visits);
+  double socketFloor = echoFloor(false, 3 * visits);
+  std::printf("%-34s %8.2f %8.2f %8.2f\n", "  of which an echo's round trip", ptyFloor, socketFloor,
+              socketFloor);
+  row("key -> whole status screen (ms)", &Figures::screenMs);
+  row("writes per status screen", &Figures::writes);
+  row("Q -> process gone (ms)", &Figures::quitMs);
+  row("hang-up -> process gone (ms)", &Figures::hangupMs);
+  row("peak resident memory (MB)", &Figures::peakKb, 1.0 / 1024);
+  std::printf("(%s)\n", program());
   fs::remove_all(dir);
   return 0;
 }

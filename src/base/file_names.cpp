@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
+
 #include "base/ascii.h"
 #include "base/system_calls.h"
 
@@ -15,10 +17,23 @@ bool isRegularFile(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// Names found in another spelling by a directory search, by the name as asked: the next lookup
+// tries that spelling first, and searches again only when it is gone. A name is always checked
+// on the disk; only the search is saved.
+std::map<std::string, std::string, std::less<>>& spellings() {
+  static std::map<std::string, std::string, std::less<>> found;
+  return found;
+}
+
 }  // namespace
 
 std::optional<std::string> resolveFileName(std::string_view name) {
   if (name.empty()) return std::nullopt;
+  auto known = spellings().find(name);
+  if (known != spellings().end()) {
+    if (isRegularFile(known->second)) return known->second;
+    spellings().erase(known);
+  }
   std::string asWritten(name);
   if (isRegularFile(asWritten)) return asWritten;
   std::size_t slash = name.rfind('/');
@@ -40,6 +55,7 @@ std::optional<std::string> resolveFileName(std::string_view name) {
     }
   }
   ::closedir(dir);
+  if (found) spellings().emplace(asWritten, *found);
   return found;
 }
 

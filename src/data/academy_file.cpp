@@ -120,6 +120,10 @@ void writeBestTimesFile(Console& console, std::string_view fileName, const BestT
                         bool mustExist) {
   std::string text = formatBestTimes(times);
   SharedFile f(console, fileName, mustExist);
+  if (f.holds(text)) {
+    f.close();  // no best time changed: the file stays as it is
+    return;
+  }
   f.open(OpenMode::Create, BEST_TIMES_TAG);
   f.write(text);
   f.close();

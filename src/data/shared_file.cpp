@@ -253,11 +253,15 @@ LockStatistics& lockStatistics() {
   return statistics;
 }
 
-std::string lockName(std::string_view fileName) {
-  std::string name = onDiskName(fileName);
+namespace {
+// The lock file's name beside the file as it is spelled on disk: the last character an "X".
+std::string lockNameOf(std::string name) {
   if (!name.empty()) name.back() = 'X';
   return name;
 }
+}  // namespace
+
+std::string lockName(std::string_view fileName) { return lockNameOf(onDiskName(fileName)); }
 
 FileLock::FileLock(FileLock&& other) noexcept
     : lockPath_(std::move(other.lockPath_)),
@@ -301,9 +305,10 @@ void FileLock::unlock() {
 }
 
 FileLock lockFile(Console& console, std::string_view fileName, bool mustExist) {
-  if (mustExist && !fileExists(fileName)) endAsMissing(console, fileName);
+  std::optional<std::string> onDisk = resolveFileName(fileName);
+  if (mustExist && !onDisk) endAsMissing(console, fileName);
   FileLock lock;
-  lock.lockPath_ = lockName(fileName);
+  lock.lockPath_ = lockNameOf(onDisk.value_or(std::string(fileName)));
   lock.osOffset_ = osLockOffset(lock.lockPath_);
   if (heldOsBytes().count(lock.osOffset_) == 0) {
     lock.osLock_ = takeOsLock(console, lock.lockPath_, lock.osOffset_);
@@ -425,6 +430,17 @@ void SharedFile::commitReplacement() {
     fail(ERROR_DISK_WRITE, __FILE__, __LINE__);
   temporaryPath_.clear();
   syncDirectoryOf(replacedPath_);
+}
+
+bool SharedFile::holds(std::string_view bytes) {
+  if (lock_.error() != 0 || file_.valid()) return false;
+  int flags = O_RDONLY | (links_ == Links::Refused ? O_NOFOLLOW : 0);
+  FileHandle now = openFile(onDiskName(name_), flags);
+  if (!now.valid()) return false;
+  std::string content;
+  bool read = readToEnd(now.fd(), content);
+  (void)now.close();  // read only: nothing a failed close could lose
+  return read && content == bytes;
 }
 
 void SharedFile::replace(std::string_view bytes, std::string_view tag,

@@ -196,6 +196,10 @@ class SharedFile {
   void replace(std::string_view bytes, std::string_view tag, std::string_view temporaryName = {},
                const std::function<void()>& beforeCommit = {});
 
+  // True when the file, not yet opened, already holds exactly `bytes` (read under the lock): a
+  // whole rewrite with the same content can be left out. False whenever it cannot be told.
+  bool holds(std::string_view bytes);
+
   void close();
 
  private:

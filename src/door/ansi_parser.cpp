@@ -13,6 +13,12 @@ constexpr int LARGEST_PARAMETER = 10000;  // more digits are not taken
 
 AnsiParameters parseAnsiParameters(std::string_view body) {
   AnsiParameters params;
+  parseAnsiParameters(body, params);
+  return params;
+}
+
+void parseAnsiParameters(std::string_view body, AnsiParameters& params) {
+  params.clear();
   std::optional<int> current;
   auto finish = [&] { params.push_back(current), current.reset(); };
   for (char c : body) {
@@ -25,13 +31,12 @@ AnsiParameters parseAnsiParameters(std::string_view body) {
     }
   }
   finish();
-  return params;
 }
 
 void AnsiParser::reset() {
   inSequence_ = false;
   expectBracket_ = false;
-  sequence_ = Text();
+  sequence_.clear();
 }
 
 void AnsiParser::feed(std::string_view bytes, AnsiExecutor& executor) {
@@ -46,7 +51,7 @@ void AnsiParser::feed(std::string_view bytes, AnsiExecutor& executor) {
     } else if (byte == KEY_ESCAPE) {
       inSequence_ = true;
       expectBracket_ = true;
-      sequence_ = Text();
+      sequence_.clear();
     } else {
       executor.print(byte);
     }
@@ -65,10 +70,11 @@ void AnsiParser::collect(uint8_t byte, AnsiExecutor& executor) {
   if (byte == KEY_ENTER) {
     reset();
   } else if (FINAL_BYTES.find(static_cast<char>(byte)) != std::string_view::npos) {
-    Text collected = sequence_;
-    reset();
-    std::string_view body = collected.view().substr(1, collected.size() - 2);
-    executor.execute(static_cast<char>(byte), parseAnsiParameters(body), collected.view());
+    inSequence_ = false;
+    std::string_view collected = sequence_;
+    parseAnsiParameters(collected.substr(1, collected.size() - 2), parameters_);
+    executor.execute(static_cast<char>(byte), parameters_, collected);
+    sequence_.clear();
   }
 }
 

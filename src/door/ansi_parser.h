@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,11 +43,13 @@ class AnsiParser {
 
   bool inSequence_ = false;
   bool expectBracket_ = false;  // the byte after the ESC must be "["
-  Text sequence_;               // bytes collected after the ESC, the "[" included
+  std::string sequence_;        // bytes collected after the ESC, the "[" included
+  AnsiParameters parameters_;   // kept from sequence to sequence, so none allocates
 };
 
 // The parameters of a collected body (what stands between "[" and the final byte), separated by
 // ";"; characters other than digits are skipped.
 AnsiParameters parseAnsiParameters(std::string_view body);
+void parseAnsiParameters(std::string_view body, AnsiParameters& into);
 
 }  // namespace cdy

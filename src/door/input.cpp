@@ -60,7 +60,10 @@ bool idlePassDue(const DoorTimeState& time) {
 }  // namespace
 
 char waitKey(Door& door) {
+  // What the game wrote before it waits goes out at once: to the caller first (the line is the
+  // slower way), then to the sysop's screen.
   flushCaller(door);
+  if (door.paint) door.paint();
   DoorTimeState& time = door.time;
   time.pollCount = 0;
   door.in.keyFromRemote = false;

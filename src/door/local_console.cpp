@@ -10,7 +10,9 @@ LocalConsole::LocalConsole(int inputFd, int outputFd, Clock& clock)
 void LocalConsole::attach(Door& door) {
   enterRawMode(inputFd_, painter_.active() ? outputFd_ : -1);
   if (inputFd_ >= 0 && fcntl(inputFd_, F_GETFD) != -1) door.keyboard = &keyboard_;
-  idler_.emplace(door);
+  // A terminal that is not the process's controlling terminal sends no SIGWINCH: its size is
+  // asked again once per idle wait, never on the way from a key to its screen.
+  idler_.emplace(door, IDLE_WAIT, [this] { painter_.refreshSize(); });
   door.idler = &*idler_;
   door.paint = [this, &door] { painter_.paint(door.screen); };
 }

@@ -1,6 +1,8 @@
 #include "door/output.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <string>
 
 #include "base/cp437.h"
@@ -39,10 +41,34 @@ const Prefix& prefixFor(int color, int previous) {
   return PREFIX[static_cast<std::size_t>(color / 8)][static_cast<std::size_t>(previous / 8)];
 }
 
-std::string fgCode(int color) {
-  return std::to_string(FG_CODE[static_cast<std::size_t>(color % 8)]);
-}
-std::string bgCode(int color) { return std::to_string(BG_CODE[static_cast<std::size_t>(color)]); }
+// The codes as text, so a colour change is made without arithmetic or allocation.
+constexpr std::array<std::string_view, 8> FG_TEXT = {"30", "34", "32", "36",
+                                                     "31", "35", "33", "37"};
+constexpr std::array<std::string_view, 8> BG_TEXT = {"40", "44", "42", "46",
+                                                     "41", "45", "43", "47"};
+static_assert(FG_CODE[1] == 34 && BG_CODE[1] == 44);
+
+std::string_view fgCode(int color) { return FG_TEXT[static_cast<std::size_t>(color % 8)]; }
+std::string_view bgCode(int color) { return BG_TEXT[static_cast<std::size_t>(color)]; }
+
+// An SGR sequence put together in place: "ESC [", the parts, "m".
+class Sgr {
+ public:
+  Sgr() { add("\x1B["); }
+  Sgr& add(std::string_view part) {
+    part.copy(bytes_.data() + size_, std::min(part.size(), bytes_.size() - size_));
+    size_ = std::min(size_ + part.size(), bytes_.size());
+    return *this;
+  }
+  std::string_view done() {
+    add("m");
+    return {bytes_.data(), size_};
+  }
+
+ private:
+  std::array<char, 24> bytes_{};  // the longest is "ESC [0;1;5;37;47m"
+  std::size_t size_ = 0;
+};
 
 // The colour code's character to a foreground colour; -1 for a character that is no code.
 int colorOfCode(char code) {
@@ -130,9 +156,10 @@ void setForeground(Door& door, int color) {
       sendRemote(door, RESET);
     } else {
       const Prefix& prefix = prefixFor(color, out.remoteFg);
-      std::string sequence = "\x1B[" + std::string(prefix.text) + fgCode(color);
-      if (prefix.resets && out.remoteBg != 0) sequence += ";" + bgCode(out.remoteBg);
-      sendRemote(door, sequence + "m");
+      Sgr sequence;
+      sequence.add(prefix.text).add(fgCode(color));
+      if (prefix.resets && out.remoteBg != 0) sequence.add(";").add(bgCode(out.remoteBg));
+      sendRemote(door, sequence.done());
     }
   }
   out.remoteFg = static_cast<uint8_t>(color);
@@ -147,7 +174,7 @@ void setBackground(Door& door, int color) {
     if (out.remoteFg == 7 && color == 0) {
       sendRemote(door, RESET);
     } else {
-      sendRemote(door, "\x1B[" + bgCode(color) + "m");
+      sendRemote(door, Sgr().add(bgCode(color)).done());
     }
   }
 }
@@ -167,9 +194,10 @@ void setColors(Door& door, int foreground, int background) {
       sendRemote(door, RESET);
     } else {
       const Prefix& prefix = prefixFor(foreground, out.remoteFg);
-      std::string sequence = "\x1B[" + std::string(prefix.text) + fgCode(foreground);
-      if (!(prefix.resets && background == 0)) sequence += ";" + bgCode(background);
-      sendRemote(door, sequence + "m");
+      Sgr sequence;
+      sequence.add(prefix.text).add(fgCode(foreground));
+      if (!(prefix.resets && background == 0)) sequence.add(";").add(bgCode(background));
+      sendRemote(door, sequence.done());
     }
   }
   out.remoteFg = static_cast<uint8_t>(foreground);
@@ -211,7 +239,16 @@ void printTwoBlankLines(Door& door) {
 
 void moveCursor(Door& door, int column, int row) {
   door.screen.moveCursor(column, row);
-  sendUnlessLocal(door, "\x1B[" + std::to_string(row) + ";" + std::to_string(column) + "f");
+  if (door.out.localOnly) return;
+  // Two numbers of at most 11 characters each between "ESC [", ";" and "f".
+  std::array<char, 32> bytes{'\x1B', '['};
+  std::size_t size = 2;
+  size = static_cast<std::size_t>(std::to_chars(&bytes[size], &bytes[14], row).ptr - bytes.data());
+  bytes[size++] = ';';
+  size =
+      static_cast<std::size_t>(std::to_chars(&bytes[size], &bytes[27], column).ptr - bytes.data());
+  bytes[size++] = 'f';
+  sendRemote(door, std::string_view(bytes.data(), size));
 }
 
 void clearScreen(Door& door) {

@@ -5,6 +5,7 @@
 namespace cdy {
 
 void PollIdler::releaseTimeSlice() {
+  if (beforeWait_) beforeWait_();
   pollfd fds[2];
   nfds_t count = 0;
   for (int fd : {door_.keyboard->waitDescriptor(), door_.port->waitDescriptor()})

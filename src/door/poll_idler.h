@@ -5,6 +5,8 @@
 // loop's pass counting, the status clock and the time checks run as before.
 
 #include <chrono>
+#include <functional>
+#include <utility>
 
 #include "door/door.h"
 
@@ -18,13 +20,16 @@ class PollIdler final : public Idler {
  public:
   // The descriptors are asked of the door's keyboard and line at every release, so a door that
   // changes its line or keyboard needs no new idler.
-  explicit PollIdler(const Door& door, std::chrono::milliseconds limit = IDLE_WAIT)
-      : door_(door), limit_(limit) {}
+  // `beforeWait` runs at every release, before the wait (what only an idle pass needs to do).
+  explicit PollIdler(const Door& door, std::chrono::milliseconds limit = IDLE_WAIT,
+                     std::function<void()> beforeWait = {})
+      : door_(door), limit_(limit), beforeWait_(std::move(beforeWait)) {}
   void releaseTimeSlice() override;
 
  private:
   const Door& door_;
   std::chrono::milliseconds limit_;
+  std::function<void()> beforeWait_;
 };
 
 }  // namespace cdy

@@ -4,6 +4,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <string_view>
@@ -27,23 +29,77 @@ int foregroundCode(Attribute attr) {
 int backgroundCode(Attribute attr) { return 40 + ANSI_INDEX[(attr >> 4) & 0x07]; }
 bool blinks(Attribute attr) { return (attr & 0x80) != 0; }
 
-void appendNumber(std::string& out, int n) { out += std::to_string(n); }
+// A number of at most three digits (rows, columns, SGR codes), without a detour through a
+// string of its own.
+void appendNumber(PaintBytes& out, int n) {
+  char digits[3];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0 && count < 3);
+  while (count > 0) out.put(digits[--count]);
+}
+
+// Each code as its text, made once.
+struct CodeText {
+  char text[4];
+  uint8_t size;
+};
+CodeText codeText(int code) {
+  CodeText t{};
+  std::string digits = std::to_string(code);
+  t.size = static_cast<uint8_t>(digits.size());
+  digits.copy(t.text, sizeof t.text);
+  return t;
+}
+std::array<CodeText, 100> makeCodeTexts() {
+  std::array<CodeText, 100> made{};
+  for (int code = 0; code < 100; ++code) made[static_cast<std::size_t>(code)] = codeText(code);
+  return made;
+}
+const std::array<CodeText, 100> CODE_TEXTS = makeCodeTexts();
 
 // The shortest SGR that changes the terminal from `from` (when known) to `to`.
-void changeRendition(std::string& out, std::optional<Attribute> from, Attribute to) {
-  std::string codes;
-  auto add = [&](int code) {
-    if (!codes.empty()) codes += ';';
-    appendNumber(codes, code);
-  };
-  if (!from) add(0);
-  if (!from || foregroundCode(*from) != foregroundCode(to)) add(foregroundCode(to));
-  if (!from || backgroundCode(*from) != backgroundCode(to)) add(backgroundCode(to));
-  if (!from ? blinks(to) : blinks(*from) != blinks(to)) add(blinks(to) ? 5 : 25);
-  if (codes.empty()) return;
-  out += "\x1B[";
-  out += codes;
-  out += 'm';
+void changeRendition(PaintBytes& out, std::optional<Attribute> from, Attribute to) {
+  int codes[4];
+  int count = 0;
+  if (!from) codes[count++] = 0;
+  if (!from || foregroundCode(*from) != foregroundCode(to)) codes[count++] = foregroundCode(to);
+  if (!from || backgroundCode(*from) != backgroundCode(to)) codes[count++] = backgroundCode(to);
+  if (!from ? blinks(to) : blinks(*from) != blinks(to)) codes[count++] = blinks(to) ? 5 : 25;
+  if (count == 0) return;
+  out.put("\x1B[");
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) out.put(';');
+    const CodeText& t = CODE_TEXTS[static_cast<std::size_t>(codes[i])];
+    out.putFour(t.text, t.size);
+  }
+  out.put('m');
+}
+
+// Every CP437 glyph's UTF-8, made once: a cell costs one append.
+struct Glyph {
+  char bytes[4];
+  uint8_t size;
+};
+std::array<Glyph, 256> makeGlyphs() {
+  std::array<Glyph, 256> made{};
+  for (std::size_t b = 0; b < made.size(); ++b) {
+    std::string utf8;
+    appendUtf8(utf8, CP437_GLYPHS[b]);
+    made[b].size = static_cast<uint8_t>(utf8.size());
+    for (std::size_t i = 0; i < utf8.size() && i < sizeof made[b].bytes; ++i)
+      made[b].bytes[i] = utf8[i];
+  }
+  return made;
+}
+// The code page's table is constant data, there before any of this is made.
+const std::array<Glyph, 256> GLYPHS = makeGlyphs();
+
+void appendGlyph(PaintBytes& out, uint8_t ch) {
+  const Glyph& g = GLYPHS[ch];
+  out.putFour(g.bytes, g.size);
 }
 
 constexpr std::string_view HIDE_CURSOR = "\x1B[?25l";
@@ -71,105 +127,130 @@ void Renderer::invalidate() {
   column_ = row_ = 0;
 }
 
-void Renderer::moveTo(std::string& out, int column, int row) {
+void Renderer::moveTo(int column, int row) {
   if (row == row_ && column == column_) return;
   if (row == row_ && column_ > 0 && column > column_) {
-    out += "\x1B[";
-    if (column - column_ > 1) appendNumber(out, column - column_);
-    out += 'C';
+    out_.put("\x1B[");
+    if (column - column_ > 1) appendNumber(out_, column - column_);
+    out_.put('C');
   } else {
-    out += "\x1B[";
-    appendNumber(out, row);
+    out_.put("\x1B[");
+    appendNumber(out_, row);
     if (column > 1) {
-      out += ';';
-      appendNumber(out, column);
+      out_.put(';');
+      appendNumber(out_, column);
     }
-    out += 'H';
+    out_.put('H');
   }
   column_ = column;
   row_ = row;
 }
 
-void Renderer::paintCell(std::string& out, int column, int row, const Cell& cell) {
-  moveTo(out, column, row);
-  changeRendition(out, attr_, cell.attr);
-  attr_ = cell.attr;
-  appendUtf8(out, CP437_GLYPHS[cell.ch]);
+void Renderer::paintCell(int column, int row, const Cell& cell) {
+  if (column != column_ || row != row_) moveTo(column, row);
+  if (attr_ != cell.attr) {
+    changeRendition(out_, attr_, cell.attr);
+    attr_ = cell.attr;
+  }
+  appendGlyph(out_, cell.ch);
   // After the last column the terminal waits to wrap: its cursor place is not known.
   column_ = column < LocalScreen::COLUMNS ? column + 1 : 0;
 }
 
 // Before a changed cell a few cells to the right of the terminal cursor: when the unchanged cells
 // between are in the terminal's colours, writing them again costs less than a cursor move.
-void Renderer::bridgeGap(const LocalScreen& screen, std::string& out, int column, int row) {
+void Renderer::bridgeGap(const LocalScreen& screen, int column, int row) {
   if (row != row_ || column_ <= 0 || column <= column_ || !attr_) return;
   int gap = column - column_;
   std::size_t moveCost = gap == 1 ? 3 : 4;
-  std::string glyphs;
+  char bridge[8];
+  std::size_t size = 0;
   for (int c = column_; c < column; ++c) {
     const Cell& cell = screen.cellAt(c, row);
     if (cell.attr != *attr_) return;
-    appendUtf8(glyphs, CP437_GLYPHS[cell.ch]);
-    if (glyphs.size() > moveCost) return;
+    const Glyph& g = GLYPHS[cell.ch];
+    if (size + g.size > moveCost) return;
+    for (uint8_t i = 0; i < g.size; ++i) bridge[size++] = g.bytes[i];
   }
-  out += glyphs;
+  out_.put(std::string_view(bridge, size));
   column_ = column;
 }
 
-void Renderer::fullPaint(const LocalScreen& screen, std::string& out) {
-  out += "\x1B[0m";
-  out += HIDE_CURSOR;
-  out += "\x1B[H\x1B[2J";
+void Renderer::handOnPart(const PartSink& part) {
+  if (!part || out_.view().size() < PART_BYTES) return;
+  part(out_.view());
+  out_.clear();
+}
+
+void Renderer::fullPaint(const LocalScreen& screen, const PartSink& part) {
+  out_.put("\x1B[0m");
+  out_.put(HIDE_CURSOR);
+  out_.put("\x1B[H\x1B[2J");
   attr_.reset();
   column_ = row_ = 1;
   cursorVisible_ = false;
   last_.emplace();
-  for (int row = 1; row <= LocalScreen::ROWS; ++row)
-    for (int column = 1; column <= LocalScreen::COLUMNS; ++column) {
-      const Cell& cell = screen.cellAt(column, row);
-      paintCell(out, column, row, cell);
-      (*last_)[static_cast<std::size_t>((row - 1) * LocalScreen::COLUMNS + column - 1)] = cell;
-    }
+  for (int row = 1; row <= LocalScreen::ROWS; ++row) {
+    for (int column = 1; column <= LocalScreen::COLUMNS; ++column)
+      paintCell(column, row, screen.cellAt(column, row));
+    handOnPart(part);
+  }
+  *last_ = screen.cells();
 }
 
-void Renderer::placeCursor(const LocalScreen& screen, std::string& out) {
-  if (screen.cursorVisible()) moveTo(out, screen.cursorColumn(), screen.cursorRow());
+// The cells that differ from the last frame, row by row; a row that did not change is passed
+// over whole.
+void Renderer::paintChanges(const LocalScreen& screen, const PartSink& part) {
+  const Frame& now = screen.cells();
+  constexpr std::size_t WIDTH = LocalScreen::COLUMNS;
+  for (int row = 1; row <= LocalScreen::ROWS; ++row) {
+    std::size_t first = static_cast<std::size_t>(row - 1) * WIDTH;
+    auto begin = now.begin() + static_cast<std::ptrdiff_t>(first);
+    auto painted = last_->begin() + static_cast<std::ptrdiff_t>(first);
+    if (std::equal(begin, begin + WIDTH, painted)) continue;
+    for (int column = 1; column <= LocalScreen::COLUMNS; ++column) {
+      const Cell& cell = now[first + static_cast<std::size_t>(column - 1)];
+      Cell& was = (*last_)[first + static_cast<std::size_t>(column - 1)];
+      if (cell == was) continue;
+      if (column > column_ && row == row_ && column_ > 0) bridgeGap(screen, column, row);
+      paintCell(column, row, cell);
+      was = cell;
+    }
+    handOnPart(part);
+  }
+}
+
+void Renderer::placeCursor(const LocalScreen& screen) {
+  if (screen.cursorVisible()) moveTo(screen.cursorColumn(), screen.cursorRow());
   if (screen.cursorVisible() != cursorVisible_) {
-    out += screen.cursorVisible() ? SHOW_CURSOR : HIDE_CURSOR;
+    out_.put(screen.cursorVisible() ? SHOW_CURSOR : HIDE_CURSOR);
     cursorVisible_ = screen.cursorVisible();
   }
 }
 
-std::string Renderer::render(const LocalScreen& screen, TerminalSize size) {
-  std::string out;
+std::string_view Renderer::render(const LocalScreen& screen, TerminalSize size,
+                                  const PartSink& part) {
+  out_.clear();
   if (size.columns < LocalScreen::COLUMNS || size.rows < LocalScreen::ROWS) {
     if (notice_ != size) {
       invalidate();
       // Two short rows, so that a terminal narrower than the sentence never breaks a word.
-      out = "\x1B[0m\x1B[H\x1B[2JThe local screen needs a terminal of 80x25;\x1B[2;1Hthis one is " +
-            std::to_string(size.columns) + "x" + std::to_string(size.rows) + ".";
+      out_.put(
+          "\x1B[0m\x1B[H\x1B[2JThe local screen needs a terminal of 80x25;\x1B[2;1Hthis one is " +
+          std::to_string(size.columns) + "x" + std::to_string(size.rows) + ".");
       column_ = row_ = 0;
       notice_ = size;
     }
-    return out;
+    return out_.view();
   }
   notice_.reset();
   if (!last_) {
-    fullPaint(screen, out);
-  } else if (*last_ != screen.cells()) {
-    for (int row = 1; row <= LocalScreen::ROWS; ++row)
-      for (int column = 1; column <= LocalScreen::COLUMNS; ++column) {
-        const Cell& cell = screen.cellAt(column, row);
-        Cell& painted =
-            (*last_)[static_cast<std::size_t>((row - 1) * LocalScreen::COLUMNS + column - 1)];
-        if (cell == painted) continue;
-        bridgeGap(screen, out, column, row);
-        paintCell(out, column, row, cell);
-        painted = cell;
-      }
+    fullPaint(screen, part);
+  } else {
+    paintChanges(screen, part);
   }
-  placeCursor(screen, out);
-  return out;
+  placeCursor(screen);
+  return out_.view();
 }
 
 bool writeAll(int fd, std::string_view bytes) {
@@ -207,11 +288,15 @@ void TerminalPainter::paint(const LocalScreen& screen) {
   if (seen != resizeSeen_) {
     resizeSeen_ = seen;
     renderer_.invalidate();
+    size_.reset();
   }
-  std::string bytes = renderer_.render(screen, querySize());
-  if (bytes.empty()) return;
-  bytesWritten_ += static_cast<long>(bytes.size());
-  if (!writeAll(fd_, bytes)) active_ = false;  // the terminal is gone: stop painting
+  if (!size_) size_ = querySize();
+  auto write = [this](std::string_view bytes) {
+    if (bytes.empty() || !active_) return;
+    bytesWritten_ += static_cast<long>(bytes.size());
+    if (!writeAll(fd_, bytes)) active_ = false;  // the terminal is gone: stop painting
+  };
+  write(renderer_.render(screen, *size_, write));
 }
 
 }  // namespace cdy

@@ -4,8 +4,11 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "door/local_screen.h"
@@ -18,14 +21,49 @@ struct TerminalSize {
   friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
 };
 
+// The bytes of one paint, in a buffer made once with room for the largest paint there is (every
+// cell moved to, coloured and written), so writing a byte is a store.
+class PaintBytes {
+ public:
+  static constexpr std::size_t MOST_PER_CELL = 40;  // a cursor move, a rendition, a glyph
+  static constexpr std::size_t MOST =
+      LocalScreen::COLUMNS * LocalScreen::ROWS * MOST_PER_CELL + 256;
+
+  PaintBytes() : bytes_(MOST, '\0') {}
+  void clear() { size_ = 0; }
+  void put(char c) { bytes_[size_++] = c; }
+  void put(std::string_view s) {
+    s.copy(bytes_.data() + size_, s.size());
+    size_ += s.size();
+  }
+  // `size` of the four bytes at `from`: all four are copied (the buffer has room past the
+  // largest paint), the size counted.
+  void putFour(const char* from, std::size_t size) {
+    std::memcpy(bytes_.data() + size_, from, 4);
+    size_ += size;
+  }
+  std::string_view view() const { return {bytes_.data(), size_}; }
+
+ private:
+  std::string bytes_;
+  std::size_t size_ = 0;
+};
+
 // Turns the model into terminal bytes, remembering the frame it last painted. Pure: the bytes
 // are returned, so tests read them and the painter below writes them.
 class Renderer {
  public:
   // The bytes that bring the terminal from the last painted frame to `screen`; empty when
   // nothing changed. A terminal smaller than 80x25 gets a one-line notice instead, once per
-  // size; when it grows again the next paint is a full one.
-  std::string render(const LocalScreen& screen, TerminalSize size);
+  // size; when it grows again the next paint is a full one. The bytes are the renderer's own
+  // buffer, kept from paint to paint: valid until the next render.
+  //
+  // With `part`, the bytes made so far are handed to it at the end of every row after which
+  // they come to at least PART_BYTES, so a large paint starts on its way before it is all made;
+  // the rest is returned.
+  using PartSink = std::function<void(std::string_view)>;
+  static constexpr std::size_t PART_BYTES = 1024;
+  std::string_view render(const LocalScreen& screen, TerminalSize size, const PartSink& part = {});
   // The next render paints everything (after a resize, or when the terminal was disturbed).
   void invalidate();
 
@@ -33,12 +71,15 @@ class Renderer {
   using Frame = std::array<Cell, LocalScreen::COLUMNS * LocalScreen::ROWS>;
   static_assert(std::is_same_v<Frame, std::remove_cvref_t<decltype(LocalScreen().cells())>>);
 
-  void fullPaint(const LocalScreen& screen, std::string& out);
-  void paintCell(std::string& out, int column, int row, const Cell& cell);
-  void moveTo(std::string& out, int column, int row);
-  void bridgeGap(const LocalScreen& screen, std::string& out, int column, int row);
-  void placeCursor(const LocalScreen& screen, std::string& out);
+  void fullPaint(const LocalScreen& screen, const PartSink& part);
+  void paintChanges(const LocalScreen& screen, const PartSink& part);
+  void handOnPart(const PartSink& part);
+  void paintCell(int column, int row, const Cell& cell);
+  void moveTo(int column, int row);
+  void bridgeGap(const LocalScreen& screen, int column, int row);
+  void placeCursor(const LocalScreen& screen);
 
+  PaintBytes out_;  // the bytes of the paint being made
   std::optional<Frame> last_;
   std::optional<TerminalSize> notice_;  // the size the small-terminal notice was shown for
   std::optional<Attribute> attr_;       // the terminal's rendition, when known
@@ -53,7 +94,12 @@ class TerminalPainter {
  public:
   explicit TerminalPainter(int fd);
   bool active() const { return active_; }
+  // Paints in the size last asked of the terminal: asked at the first paint, after a window
+  // size change (SIGWINCH) and by refreshSize().
   void paint(const LocalScreen& screen);
+  void refreshSize() {
+    if (active_) size_ = querySize();
+  }
   int bytesWritten() const { return static_cast<int>(bytesWritten_); }
 
  private:
@@ -61,6 +107,7 @@ class TerminalPainter {
 
   int fd_;
   bool active_;
+  std::optional<TerminalSize> size_;  // asked again only after a window size change
   unsigned resizeSeen_ = 0;
   long bytesWritten_ = 0;
   Renderer renderer_;

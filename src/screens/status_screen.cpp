@@ -191,7 +191,8 @@ std::array<Text, 12> recordLines(const PlayerRecord& p) {
           Text(" ATM Pin Number: ") + pinText(p)};
 }
 
-void drawRecord(Door& door, const PlayerRecord& p, bool withBoard) {
+// Rows 1 to 16: the record, the same with or without the board.
+void drawRecord(Door& door, const PlayerRecord& p) {
   setBackground(door, BLACK);
   clearScreen(door);
   moveCursor(door, 1, 1);
@@ -215,6 +216,10 @@ void drawRecord(Door& door, const PlayerRecord& p, bool withBoard) {
       }
     });
   }
+}
+
+// Row 17: the box's bottom edge, or the board's heading.
+void drawRecordEnd(Door& door, bool withBoard) {
   panelRow(door, 17, [&] {
     leftCell(door, "");
     if (withBoard) {
@@ -315,11 +320,14 @@ void drawBottom(Session& s, bool withBoard) {
 
 void showStatusScreen(Session& s) {
   Door& door = s.door;
-  bool withBoard = boardShown(s.visit);
-  if (withBoard) prepareBestTimes(s);
   orderPocket(s.visit.player);
   door.out.localAnsi = true;
-  drawRecord(door, s.visit.player, withBoard);
+  drawRecord(door, s.visit.player);
+  // Whether the academy file is there is asked where the picture first depends on it, so the
+  // record's rows are on their way by then.
+  bool withBoard = boardShown(s.visit);
+  if (withBoard) prepareBestTimes(s);
+  drawRecordEnd(door, withBoard);
   drawBottom(s, withBoard);
   door.in.redrawContext = STATUS_SCREEN_CONTEXT;
   // A sysop chat overwrites the bottom rows: they are drawn again with the same values.

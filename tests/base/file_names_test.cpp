@@ -40,6 +40,23 @@ TEST(FileNames, ResolveWithoutRegardToCaseAndOnlyToFiles) {
   }
 }
 
+// A spelling found once is tried first the next time, but never trusted: a file renamed, removed
+// or replaced by a directory since is found (or not) as it is now.
+TEST(FileNames, ASpellingFoundBeforeIsCheckedAgainOnTheDisk) {
+  FreshDataDirectory dir;
+  FreshDataDirectory::write("Highs.dat", "x");
+  EXPECT_EQ(resolveFileName("highs.dat").value_or("<none>"), "Highs.dat");
+  std::filesystem::rename("Highs.dat", "HIGHS.DAT");
+  EXPECT_EQ(resolveFileName("highs.dat").value_or("<none>"), "HIGHS.DAT");
+  std::filesystem::remove("HIGHS.DAT");
+  EXPECT_FALSE(resolveFileName("highs.dat"));
+  std::filesystem::create_directory("HIGHS.DAT");
+  EXPECT_FALSE(resolveFileName("highs.dat"));
+  std::filesystem::remove("HIGHS.DAT");
+  FreshDataDirectory::write("hIGHS.dat", "x");
+  EXPECT_EQ(resolveFileName("highs.dat").value_or("<none>"), "hIGHS.dat");
+}
+
 TEST(FileNames, DeleteIfExistsRemovesTheFileWhateverItsCase) {
   FreshDataDirectory dir;
   FreshDataDirectory::write("CDY.ANS", "art");

@@ -127,15 +127,18 @@ TEST_F(InputTest, IdleTimeIsGivenUpOnceEveryHundredAndOnePasses) {
   EXPECT_EQ(door.time.pollCount, 202) << "the counter runs on unwrapped";
 }
 
-TEST_F(InputTest, IdlingPaintsTheLocalScreenFirst) {
+// A key wait shows what was written at once, the caller's bytes first; an idle wait paints again
+// (the status line's clock) before it gives the time away.
+TEST_F(InputTest, AKeyWaitShowsTheScreenAtOnceAndIdlingPaintsFirst) {
   std::string order;
+  fx.port.onFlush = [&] { order += "flush "; };
   door.paint = [&] { order += "paint "; };
   fx.idler.onIdle = [&] {
     order += "idle ";
     fx.port.type("k");
   };
   readKey(door);
-  EXPECT_EQ(order, "paint idle ");
+  EXPECT_EQ(order, "flush paint paint flush idle ");
 }
 
 TEST_F(InputTest, InactivityEndsTheCallAtTheFirstCheckFromThreeMinutesOn) {

@@ -124,7 +124,7 @@ TEST(Renderer, FullPaintShowsTheCp437Glyphs) {
       "\xC9\xCD\xBB \xDB\xB2\xB1\xB0 \xAE"
       "tag\xAF \x01\x02\x03 \x18\x19\x1A\x1B \x9C\xE1");
   Renderer renderer;
-  std::string bytes = renderer.render(screen, PC_SIZE);
+  std::string bytes(renderer.render(screen, PC_SIZE));
   EXPECT_EQ(bytes.rfind("\x1B[0m", 0), 0u);
   EXPECT_NE(bytes.find("\x1B[2J"), std::string::npos);
   EXPECT_NE(bytes.find("╔═╗ █▓▒░ «tag» ☺☻♥ ↑↓→← £ß"), std::string::npos);
@@ -160,7 +160,7 @@ TEST(Renderer, OneCellChangeCostsAFewBytes) {
   screen.moveCursor(40, 12);
   screen.setAttribute(makeAttribute(14, 1, false));
   screen.write("X");
-  std::string bytes = renderer.render(screen, PC_SIZE);
+  std::string bytes(renderer.render(screen, PC_SIZE));
   EXPECT_EQ(bytes, "\x1B[12;40H\x1B[93;44mX");
   EXPECT_LE(bytes.size(), 36u);
 
@@ -201,7 +201,7 @@ TEST(Renderer, Colours) {
     screen.write("a");
     screen.setAttribute(c.attr);
     screen.write("b");
-    std::string bytes = renderer.render(screen, PC_SIZE);
+    std::string bytes(renderer.render(screen, PC_SIZE));
     EXPECT_EQ(bytes, std::string("\x1B[3;10Ha") + c.sgr + "b") << int{c.attr};
     mirror.feed(bytes);
     expectMirrorShows(mirror, screen);
@@ -233,12 +233,12 @@ TEST(Renderer, SmallTerminalGetsANoticeUntilItGrows) {
   LocalScreen screen;
   screen.write("hello");
   Renderer renderer;
-  std::string notice = renderer.render(screen, {70, 20});
+  std::string notice(renderer.render(screen, {70, 20}));
   EXPECT_NE(notice.find("needs a terminal of 80x25;\x1B[2;1Hthis one is 70x20."),
             std::string::npos);
   EXPECT_EQ(notice.find('\n'), std::string::npos);
   // Each row of the notice fits a terminal of 50 columns.
-  std::string narrow = Renderer().render(screen, {50, 20});
+  std::string narrow(Renderer().render(screen, {50, 20}));
   std::size_t second = narrow.find("\x1B[2;1H");
   ASSERT_NE(second, std::string::npos) << narrow;
   EXPECT_LE(second - narrow.find("The local"), 50u);
@@ -246,7 +246,7 @@ TEST(Renderer, SmallTerminalGetsANoticeUntilItGrows) {
   EXPECT_EQ(renderer.render(screen, {70, 20}), "");  // shown once per size
   EXPECT_NE(renderer.render(screen, {80, 24}).find("this one is 80x24."), std::string::npos);
 
-  std::string full = renderer.render(screen, {100, 30});
+  std::string full(renderer.render(screen, {100, 30}));
   EXPECT_NE(full.find("\x1B[2J"), std::string::npos);
   TerminalMirror mirror;
   mirror.feed(full);
@@ -256,7 +256,7 @@ TEST(Renderer, SmallTerminalGetsANoticeUntilItGrows) {
 TEST(Renderer, InvalidateRepaintsEverything) {
   LocalScreen screen;
   Renderer renderer;
-  std::string first = renderer.render(screen, PC_SIZE);
+  std::string first(renderer.render(screen, PC_SIZE));
   renderer.invalidate();
   EXPECT_EQ(renderer.render(screen, PC_SIZE), first);
 }
@@ -284,10 +284,16 @@ TEST(TerminalPainter, FollowsTheTerminalsSize) {
   painter.paint(screen);
   EXPECT_TRUE(cdy::testing::textArrives(pty.master, "hello"));
 
+  // A terminal that is not the controlling one sends no SIGWINCH: its size is asked again at
+  // idle waits.
   resize(60, 20);
+  painter.paint(screen);
+  EXPECT_EQ(cdy::testing::waitingBytes(pty.master), "");  // the size as it was last asked
+  painter.refreshSize();
   painter.paint(screen);
   EXPECT_TRUE(cdy::testing::textArrives(pty.master, "this one is 60x20."));
   resize(80, 25);
+  painter.refreshSize();
   painter.paint(screen);
   EXPECT_TRUE(cdy::testing::textArrives(pty.master, "hello"));
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,14 +81,40 @@ TEST_F(GameFilesTest, BestTimesAreReadAndWrittenByteForByte) {
   EXPECT_EQ(dir.names(), std::vector<std::string>{"Highs.dat"});
 }
 
+const std::string OLD_BEST_TIMES = "Ann\r\n7000\r\nAnn\r\n6000\r\nAnn\r\n9000\r\n";
+
+ino_t fileInode(const char* name) {
+  struct stat info {};
+  return ::stat(name, &info) == 0 ? info.st_ino : 0;
+}
+
+// A save whose bytes are those the file holds writes nothing: the file is the same file, no
+// temporary file made, no flush; one that changes a byte replaces it.
+TEST_F(GameFilesTest, BestTimesThatDidNotChangeAreNotRewritten) {
+  FreshDataDirectory::write("Highs.dat", OLD_BEST_TIMES);
+  loadBestTimes(s, "highs.dat");
+  auto inode = [] { return fileInode("Highs.dat"); };
+  ino_t before = inode();
+  {
+    testing::SystemCallFaults faults;  // any write, flush or rename would fail the save
+    faults.fault = {1, Call::Write, EIO, false, ""};
+    saveBestTimes(s, "highs.dat");
+    EXPECT_FALSE(faults.fired());
+  }
+  EXPECT_EQ(inode(), before);
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"Highs.dat"});
+  s.visit.bestTimes.entries[0].holderName = "Bob";
+  saveBestTimes(s, "highs.dat");
+  EXPECT_NE(inode(), before);
+  EXPECT_EQ(FreshDataDirectory::read("Highs.dat"), "Bob\r\n7000\r\nAnn\r\n6000\r\nAnn\r\n9000\r\n");
+}
+
 TEST_F(GameFilesTest, SavingBestTimesToAMissingFileIsTheDoesNotExistEnding) {
   ProgramEnd end = endingOf([&] { saveBestTimes(s, "ahighs.dat"); });
   EXPECT_EQ(end.exitCode, 0);
   EXPECT_EQ(s.door.screen.rowText(1), "ahighs.dat Does Not Exist!");
   EXPECT_EQ(FreshDataDirectory::read("cdy.ERR"), "");
 }
-
-const std::string OLD_BEST_TIMES = "Ann\r\n7000\r\nAnn\r\n6000\r\nAnn\r\n9000\r\n";
 
 // A best-times save that fails at any step of its rewrite leaves the old file whole for every
 // node that reads it next, and nothing of the new one beside it.
