@@ -40,6 +40,10 @@ struct DoorOutputState {
   bool localAnsi = false;
   bool localScreenOff = false;
   bool callerUtf8 = false;  // the caller's terminal shows UTF-8: shown bytes go as their glyphs
+  // Bytes written since the program last waited (to the caller and the local screen), and
+  // whether the first part of them has been sent on ahead.
+  std::size_t writtenSinceWait = 0;
+  bool firstPartSent = false;
 };
 
 struct InputState {
@@ -98,6 +102,9 @@ struct Door final : Console {
   // Called whenever the program is about to wait for input, so the sysop's terminal is
   // painted; empty when nothing is painted.
   std::function<void()> paint;
+  // Paints the rows above the cursor only: the finished rows of a screen being drawn from the
+  // top, sent on ahead while the rest is made.
+  std::function<void()> paintAhead;
 
   // What the door shows of the visitor, asked for whenever it is shown: the command prompt's
   // alias and pocket money, the status line's user name. Unset, nothing is shown.

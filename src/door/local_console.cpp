@@ -15,12 +15,14 @@ void LocalConsole::attach(Door& door) {
   idler_.emplace(door, IDLE_WAIT, [this] { painter_.refreshSize(); });
   door.idler = &*idler_;
   door.paint = [this, &door] { painter_.paint(door.screen); };
+  door.paintAhead = [this, &door] { painter_.paint(door.screen, door.screen.cursorRow() - 1); };
 }
 
 void LocalConsole::release(Door& door) {
   if (!terminalHungUp(outputFd_)) painter_.paint(door.screen);  // nobody sees a gone terminal
   restoreTerminal();
   door.paint = nullptr;
+  door.paintAhead = nullptr;
   if (door.keyboard == &keyboard_) door.keyboard = &door.noKeyboard;
   if (door.idler == &*idler_) door.idler = nullptr;
 }

@@ -84,6 +84,7 @@ int colorOfCode(char code) {
 // The local side of a write. With the local screen off nothing is shown: the cursor only moves
 // on by the text's length, so the screen's idea of the caller's cursor stays right.
 void writeLocal(Door& door, std::string_view text, bool lineEnd) {
+  if (door.out.localOnly) noteWritten(door, text.size());
   if (door.out.localScreenOff) {
     door.screen.moveCursor(door.screen.cursorColumn() + static_cast<int>(text.size()),
                            door.screen.cursorRow());
@@ -135,15 +136,35 @@ void sendRemote(Door& door, std::string_view bytes) {
   if (hangupSignalled() || !door.port->carrierPresent()) exitCarrierLost(door);
   if (!door.out.callerUtf8 || sameForUtf8Terminal(bytes)) {
     door.port->sendBytes(bytes);
-    return;
+  } else {
+    std::string glyphs;
+    glyphs.reserve(bytes.size() * 3);
+    appendCp437ForUtf8Terminal(glyphs, bytes);
+    door.port->sendBytes(glyphs);
   }
-  std::string glyphs;
-  glyphs.reserve(bytes.size() * 3);
-  appendCp437ForUtf8Terminal(glyphs, bytes);
-  door.port->sendBytes(glyphs);
+  noteWritten(door, bytes.size());
+}
+
+void noteWritten(Door& door, std::size_t bytes) {
+  // A screen's first rows are sent on ahead, to the caller and to the sysop's screen, so the
+  // answer to a key begins to show while the rest is made; the rest goes in buffer-sized writes
+  // and when the program waits.
+  DoorOutputState& out = door.out;
+  out.writtenSinceWait += bytes;
+  if (out.firstPartSent || out.writtenSinceWait < FIRST_PART_BYTES) return;
+  out.firstPartSent = true;
+  // With a caller the sysop's screen follows when the program waits, so the caller's line gets
+  // the first part without a paint in between.
+  if (!out.localOnly) {
+    door.port->flush();
+  } else if (door.paintAhead) {
+    door.paintAhead();
+  }
 }
 
 void flushCaller(Door& door) {
+  door.out.writtenSinceWait = 0;
+  door.out.firstPartSent = false;
   if (!door.out.localOnly) door.port->flush();
 }
 

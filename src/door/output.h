@@ -27,7 +27,11 @@ void clearRows(Door& door, int column, int firstRow, int lastRow);
 void noteColorsReset(Door& door);
 // Carrier check, then the bytes to the caller (inside the layer; used by the RIP probe too). The
 // line gathers them: they are written when its buffer is full or at the next flushCaller.
+// What is written after the program last waited begins leaving once it reaches this many
+// bytes (the caller's; the local screen's in a local visit).
+inline constexpr std::size_t FIRST_PART_BYTES = 512;
 void sendRemote(Door& door, std::string_view bytes);
+void noteWritten(Door& door, std::size_t bytes);
 // Writes what is gathered for the caller, without waiting: called before every key wait, delay
 // and pause, so the caller always sees what the game has shown before it waits.
 void flushCaller(Door& door);

@@ -200,10 +200,10 @@ void Renderer::fullPaint(const LocalScreen& screen, const PartSink& part) {
 
 // The cells that differ from the last frame, row by row; a row that did not change is passed
 // over whole.
-void Renderer::paintChanges(const LocalScreen& screen, const PartSink& part) {
+void Renderer::paintChanges(const LocalScreen& screen, const PartSink& part, int lastRow) {
   const Frame& now = screen.cells();
   constexpr std::size_t WIDTH = LocalScreen::COLUMNS;
-  for (int row = 1; row <= LocalScreen::ROWS; ++row) {
+  for (int row = 1; row <= lastRow; ++row) {
     std::size_t first = static_cast<std::size_t>(row - 1) * WIDTH;
     auto begin = now.begin() + static_cast<std::ptrdiff_t>(first);
     auto painted = last_->begin() + static_cast<std::ptrdiff_t>(first);
@@ -229,7 +229,7 @@ void Renderer::placeCursor(const LocalScreen& screen) {
 }
 
 std::string_view Renderer::render(const LocalScreen& screen, TerminalSize size,
-                                  const PartSink& part) {
+                                  const PartSink& part, int lastRow) {
   out_.clear();
   if (size.columns < LocalScreen::COLUMNS || size.rows < LocalScreen::ROWS) {
     if (notice_ != size) {
@@ -247,7 +247,8 @@ std::string_view Renderer::render(const LocalScreen& screen, TerminalSize size,
   if (!last_) {
     fullPaint(screen, part);
   } else {
-    paintChanges(screen, part);
+    paintChanges(screen, part, std::clamp(lastRow, 0, LocalScreen::ROWS));
+    if (lastRow < LocalScreen::ROWS) return out_.view();
   }
   placeCursor(screen);
   return out_.view();
@@ -282,7 +283,7 @@ TerminalSize TerminalPainter::querySize() const {
   return {ws.ws_col, ws.ws_row};
 }
 
-void TerminalPainter::paint(const LocalScreen& screen) {
+void TerminalPainter::paint(const LocalScreen& screen, int lastRow) {
   if (!active_) return;
   auto seen = static_cast<unsigned>(resizeCount);
   if (seen != resizeSeen_) {
@@ -296,7 +297,7 @@ void TerminalPainter::paint(const LocalScreen& screen) {
     bytesWritten_ += static_cast<long>(bytes.size());
     if (!writeAll(fd_, bytes)) active_ = false;  // the terminal is gone: stop painting
   };
-  write(renderer_.render(screen, *size_, write));
+  write(renderer_.render(screen, *size_, write, lastRow));
 }
 
 }  // namespace cdy

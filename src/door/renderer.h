@@ -63,7 +63,11 @@ class Renderer {
   // the rest is returned.
   using PartSink = std::function<void(std::string_view)>;
   static constexpr std::size_t PART_BYTES = 1024;
-  std::string_view render(const LocalScreen& screen, TerminalSize size, const PartSink& part = {});
+  //
+  // With `lastRow` below the last, the changes of the rows after it wait for a later paint (the
+  // cursor too); the first paint is always a full one.
+  std::string_view render(const LocalScreen& screen, TerminalSize size, const PartSink& part = {},
+                          int lastRow = LocalScreen::ROWS);
   // The next render paints everything (after a resize, or when the terminal was disturbed).
   void invalidate();
 
@@ -72,7 +76,7 @@ class Renderer {
   static_assert(std::is_same_v<Frame, std::remove_cvref_t<decltype(LocalScreen().cells())>>);
 
   void fullPaint(const LocalScreen& screen, const PartSink& part);
-  void paintChanges(const LocalScreen& screen, const PartSink& part);
+  void paintChanges(const LocalScreen& screen, const PartSink& part, int lastRow);
   void handOnPart(const PartSink& part);
   void paintCell(int column, int row, const Cell& cell);
   void moveTo(int column, int row);
@@ -96,7 +100,7 @@ class TerminalPainter {
   bool active() const { return active_; }
   // Paints in the size last asked of the terminal: asked at the first paint, after a window
   // size change (SIGWINCH) and by refreshSize().
-  void paint(const LocalScreen& screen);
+  void paint(const LocalScreen& screen, int lastRow = LocalScreen::ROWS);
   void refreshSize() {
     if (active_) size_ = querySize();
   }

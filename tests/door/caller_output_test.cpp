@@ -1,6 +1,6 @@
 // The caller's bytes gathered into few writes: on a connection that keeps every write as one
-// message, the texts of a screen leave together when the door is about to wait, and a screen
-// larger than the transmit buffer leaves in buffer-sized writes.
+// message, the texts of a small screen leave together when the door is about to wait; of a
+// larger one the first rows leave at once and the rest in buffer-sized writes.
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -68,14 +68,16 @@ TEST_F(CallerOutput, TextsLeaveTogetherBeforeAKeyWait) {
       std::vector<std::string>{"\x1B[1;33mCadet Status\r\n\x1B[0;36mRank: \x1B[1;37mRecruit"});
 }
 
-TEST_F(CallerOutput, AFullBufferIsWrittenAtOnce) {
+// A screen's first rows leave as soon as they are made, the rest in buffer-sized writes.
+TEST_F(CallerOutput, TheFirstPartLeavesAheadAndAFullBufferAtOnce) {
   std::string row(78, '=');
   for (int i = 0; i < 40; ++i) printLine(door, row);  // 3200 bytes
   flushCaller(door);
   std::vector<std::string> writes = writesReceived(fds[1]);
-  ASSERT_EQ(writes.size(), 2u);
-  EXPECT_GE(writes[0].size(), TRANSMIT_BUFFER - 80);
-  EXPECT_EQ(writes[0].size() + writes[1].size(), 3200u);
+  ASSERT_EQ(writes.size(), 3u);
+  EXPECT_EQ(writes[0].size(), 7 * 80u);  // the first line end at or past FIRST_PART_BYTES
+  EXPECT_GE(writes[1].size(), TRANSMIT_BUFFER - 80);
+  EXPECT_EQ(writes[0].size() + writes[1].size() + writes[2].size(), 3200u);
 }
 
 }  // namespace

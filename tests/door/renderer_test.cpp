@@ -174,6 +174,19 @@ TEST(Renderer, OneCellChangeCostsAFewBytes) {
   EXPECT_EQ(renderer.render(screen, PC_SIZE), "\x1B[16CZ");
 }
 
+// A paint of the rows above the cursor leaves the rows still being drawn for the next paint.
+TEST(Renderer, APaintAheadLeavesTheRowsBelowForLater) {
+  LocalScreen screen;
+  Renderer renderer;
+  renderer.render(screen, PC_SIZE);
+  screen.moveCursor(1, 2);
+  screen.write("top");
+  screen.moveCursor(1, 10);
+  screen.write("below");
+  EXPECT_EQ(renderer.render(screen, PC_SIZE, {}, 5), "\x1B[2Htop");
+  EXPECT_EQ(renderer.render(screen, PC_SIZE), "\x1B[10Hbelow");
+}
+
 TEST(Renderer, Colours) {
   struct {
     Attribute attr;
