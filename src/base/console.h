@@ -21,6 +21,15 @@ class Console {
   virtual Instant steadyNow() = 0;
   // Lets what was shown so far go out now, ahead of a wait that does not go through wait().
   virtual void flush() {}
+  // Waits while another node holds the shared file `file`; `waited` is how long this access has
+  // waited for it so far. A plain wait here; the door also watches its caller and time limit and
+  // says so when the wait grows long.
+  virtual void waitForOtherNode(std::string_view file, std::chrono::microseconds duration,
+                                std::chrono::microseconds waited) {
+    (void)file;
+    (void)waited;
+    wait(duration);
+  }
 };
 
 }  // namespace cdy

@@ -25,8 +25,15 @@ constexpr std::chrono::milliseconds LOCK_WAIT{50};
 constexpr int STALE_AFTER_WAITS = 9;
 constexpr mode_t NEW_FILE_MODE = 0666;
 constexpr mode_t PERMISSION_BITS = 07777;
-constexpr std::chrono::seconds OS_LOCK_PATIENCE{2};
-constexpr std::chrono::microseconds OS_LOCK_POLL{200};  // between tries of a busy OS lock
+// Between tries of a busy OS lock: short at first (an access is over in well under a
+// millisecond on a local disk), longer while the holder keeps it (a share, a stopped node).
+constexpr std::chrono::microseconds OS_LOCK_FIRST_POLL{200};
+constexpr std::chrono::microseconds OS_LOCK_LONGEST_POLL{10000};
+// The byte of a data file itself that an access locks while it has the file open. The file's
+// data never reaches it, so the lock keeps nothing from anyone; it is there because a network
+// filesystem's client re-reads a file whose lock it takes and writes back what it holds when the
+// lock goes, so the access reads what the last node wrote.
+constexpr off_t COHERENCE_LOCK_OFFSET = off_t{1} << 62;
 
 const char* const NOT_EXIST_ENDING = " Does Not Exist!";
 const char* const NOT_A_FILE_ENDING =
@@ -51,6 +58,12 @@ std::string directoryOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+std::string baseNameOf(const std::string& path) { return path.substr(directoryOf(path).size()); }
+
+bool keptInMachineName(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+}
+
 // The OS lock: one byte of the directory's lock file, chosen by the lock name, held through an
 // open file description so that closing any other descriptor never drops it.
 off_t osLockOffset(const std::string& lockPath) {
@@ -67,11 +80,12 @@ std::multiset<off_t>& heldOsBytes() {
   return bytes;
 }
 
-// Waits for the byte while another of our nodes holds it. A node that holds it for longer than
-// any access takes (stopped, or on a hung disk) must not stop every other node: past the
-// patience the access goes on under the dot-lock alone, whose protocol breaks a stale lock.
-// The caller is not kept from what was shown while this waits.
-FileHandle takeOsLock(Console& console, const std::string& lockPath, off_t offset) {
+// Waits for the byte while another of our nodes holds it, however long that is: the byte is
+// released when its holder ends (on a share, when its machine's lease or session ends), so a
+// held byte is a live holder, and an access that went on without it could overlap one. The
+// console shows the caller what was shown so far and, when the wait grows long, why.
+FileHandle takeOsLock(Console& console, std::string_view fileName, const std::string& lockPath,
+                      off_t offset) {
   FileHandle file = openFile(directoryOf(lockPath) + std::string(OS_LOCK_FILE_NAME),
                              O_RDWR | O_CREAT | O_NOFOLLOW, NEW_FILE_MODE);
   if (!file.valid()) return {};  // no OS lock where the directory cannot hold one
@@ -80,13 +94,29 @@ FileHandle takeOsLock(Console& console, const std::string& lockPath, off_t offse
   region.l_whence = SEEK_SET;
   region.l_start = offset;
   region.l_len = 1;
-  Instant deadline = console.steadyNow() + OS_LOCK_PATIENCE;
+  std::chrono::microseconds poll = OS_LOCK_FIRST_POLL;
+  std::chrono::microseconds waited{0};
   for (;;) {
     if (::fcntl(file.fd(), F_OFD_SETLK, &region) == 0) return file;
     bool busy = errno == EAGAIN || errno == EACCES || errno == EINTR;
-    if (!busy || console.steadyNow() >= deadline) return {};
-    console.wait(OS_LOCK_POLL);
+    if (!busy) return {};  // a filesystem without these locks: the dot-lock alone
+    console.waitForOtherNode(fileName, poll, waited);
+    waited += poll;
+    poll = std::min(poll * 2, OS_LOCK_LONGEST_POLL);
   }
+}
+
+// The coherence lock on a data file just opened, before anything is read (see
+// COHERENCE_LOCK_OFFSET). Held until the file is closed. Where it cannot be had (a local
+// filesystem has no need of it) nothing changes.
+void takeCoherenceLock(const FileHandle& file, int openFlags) {
+  if (!file.valid()) return;
+  struct flock region {};
+  region.l_type = (openFlags & O_ACCMODE) == O_WRONLY ? F_WRLCK : F_RDLCK;
+  region.l_whence = SEEK_SET;
+  region.l_start = COHERENCE_LOCK_OFFSET;
+  region.l_len = 1;
+  (void)::fcntl(file.fd(), F_OFD_SETLK, &region);
 }
 
 [[noreturn]] void endAsMissing(Console& console, std::string_view fileName) {
@@ -96,10 +126,11 @@ FileHandle takeOsLock(Console& console, const std::string& lockPath, off_t offse
   endProgram(0);
 }
 
-// A unique name beside the lock file for claiming it.
+// A name beside the lock file for claiming it, unique among every machine's nodes.
 std::string claimName(const std::string& lockPath) {
   static long claims = 0;
-  return lockPath + "." + std::to_string(::getpid()) + "-" + std::to_string(++claims) + ".brk";
+  return lockPath + "." + machineName() + "." + std::to_string(::getpid()) + "-" +
+         std::to_string(++claims) + ".brk";
 }
 
 // Breaks the watched lock file when it is still that file; a newer lock is put back.
@@ -166,15 +197,15 @@ std::string onDiskName(std::string_view fileName) {
   return resolveFileName(fileName).value_or(std::string(fileName));
 }
 
-std::string baseNameOf(const std::string& path) { return path.substr(directoryOf(path).size()); }
-
-// The temporary file of this process for a rewrite of `path`: "<name>.<pid>.tmp".
+// The temporary file of this process for a rewrite of `path`: "<name>.<machine>.<pid>.tmp".
 std::string ownTemporaryName(const std::string& path) {
-  return path + "." + std::to_string(::getpid()) + TEMPORARY_SUFFIX;
+  return path + "." + machineName() + "." + std::to_string(::getpid()) + TEMPORARY_SUFFIX;
 }
 
-// The process id in a temporary file's name made for `base` ("Highs.dat.417.tmp" gives 417);
-// none for any other name.
+// The process id in a temporary file's name made on this machine for `base`
+// ("Highs.dat.node3.417.tmp" gives 417 on node3), or in one without a machine's name, which an
+// earlier version made ("Highs.dat.417.tmp"); none for any other name, a temporary file of
+// another machine's included: only that machine can tell whether its writer is gone.
 std::optional<pid_t> temporaryOwner(std::string_view entry, std::string_view base) {
   std::string_view suffix = TEMPORARY_SUFFIX;
   if (entry.size() <= base.size() + 1 + suffix.size()) return std::nullopt;
@@ -182,6 +213,11 @@ std::optional<pid_t> temporaryOwner(std::string_view entry, std::string_view bas
   if (entry[base.size()] != '.' || !entry.ends_with(suffix)) return std::nullopt;
   std::string_view digits = entry.substr(base.size() + 1);
   digits.remove_suffix(suffix.size());
+  if (std::size_t dot = digits.rfind('.'); dot != std::string_view::npos) {
+    if (digits.substr(0, dot) != machineName()) return std::nullopt;
+    digits.remove_prefix(dot + 1);
+  }
+  if (digits.empty()) return std::nullopt;
   long pid = 0;
   for (char c : digits) {
     if (c < '0' || c > '9' || pid > 0x3FFFFFFF) return std::nullopt;
@@ -191,8 +227,8 @@ std::optional<pid_t> temporaryOwner(std::string_view entry, std::string_view bas
 }
 
 // Temporary files of earlier rewrites of `path` whose writer is gone (killed mid-write): this
-// process's own name, or one whose process no longer runs. The caller holds the file's lock, so
-// no live writer of ours is using them.
+// process's own name, or one whose process no longer runs on this machine. The caller holds the
+// file's lock, so no live writer of ours is using them.
 void removeLeftoverTemporaries(const std::string& path) {
   std::string directory = directoryOf(path);
   std::string base = baseNameOf(path);
@@ -247,6 +283,19 @@ bool isRegular(const FileHandle& file) {
 }
 
 }  // namespace
+
+const std::string& machineName() {
+  static const std::string name = [] {
+    char host[256] = {};
+    std::string kept;
+    if (::gethostname(host, sizeof host - 1) == 0) {
+      for (const char* c = host; *c != '\0' && *c != '.' && kept.size() < 32; ++c)
+        if (keptInMachineName(*c)) kept += *c;
+    }
+    return kept.empty() ? std::string("host") : kept;
+  }();
+  return name;
+}
 
 LockStatistics& lockStatistics() {
   static LockStatistics statistics;
@@ -311,7 +360,7 @@ FileLock lockFile(Console& console, std::string_view fileName, bool mustExist) {
   lock.lockPath_ = lockNameOf(onDisk.value_or(std::string(fileName)));
   lock.osOffset_ = osLockOffset(lock.lockPath_);
   if (heldOsBytes().count(lock.osOffset_) == 0) {
-    lock.osLock_ = takeOsLock(console, lock.lockPath_, lock.osOffset_);
+    lock.osLock_ = takeOsLock(console, fileName, lock.lockPath_, lock.osOffset_);
     if (lock.osLock_.valid()) heldOsBytes().insert(lock.osOffset_);
   }
   lock.error_ = takeDotLock(console, lock.lockPath_, lock.identity_);
@@ -366,6 +415,7 @@ void SharedFile::open(OpenMode mode, std::string_view tag) {
   // The open is skipped when the lock file could not be made; checkOpen reports it.
   if (lock_.error() == 0) file_ = openFile(path_, flags, NEW_FILE_MODE);
   if (links_ == Links::Refused && file_.valid() && !isRegular(file_)) file_ = FileHandle();
+  takeCoherenceLock(file_, flags);
   checkOpen(console_, lock_, file_.valid(), tag);
   if (mode == OpenMode::Append) {
     struct stat info {};
@@ -437,6 +487,7 @@ bool SharedFile::holds(std::string_view bytes) {
   int flags = O_RDONLY | (links_ == Links::Refused ? O_NOFOLLOW : 0);
   FileHandle now = openFile(onDiskName(name_), flags);
   if (!now.valid()) return false;
+  takeCoherenceLock(now, flags);
   std::string content;
   bool read = readToEnd(now.fd(), content);
   (void)now.close();  // read only: nothing a failed close could lose

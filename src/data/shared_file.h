@@ -20,8 +20,9 @@
 // name while the file's lock is still held. Until that rename every reader, on this node or
 // another, finds the old file whole; a failure at any step (a full disk, an I/O error) removes
 // the temporary file and leaves the old file as it was, and a node killed mid-write leaves only
-// its temporary file, which the next rewrite of that file removes. The temporary file's name is
-// this process's own ("Highs.dat.<pid>.tmp"), or the caller's when the design names a work copy:
+// its temporary file, which the next rewrite of that file on the same machine removes. The
+// temporary file's name is this process's own ("Highs.dat.<machine>.<pid>.tmp": nodes on other
+// machines share the directory), or the caller's when the design names a work copy:
 //
 //   SharedFile work(console, "TempM.12", false);   // the work copy's lock
 //   SharedFile messages(console, "OLM.12", true);  // the file's lock
@@ -46,11 +47,16 @@
 //   file that was watched, deleted; a different file is put back;
 // - the lock file is created with an atomic create-if-absent, and unlockFile deletes it only
 //   when it is still the one this access created;
-// - beside the dot-lock, the access holds an OS lock (an fcntl lock on open file descriptions)
-//   on a byte of the directory's "cdy.lck" chosen by the lock name. That file is never replaced
-//   or deleted, so this program's nodes never overlap, even if a dot-lock was wrongly broken.
-//   A node that keeps that byte for more than 2 seconds (stopped, or on a hung disk) is waited
-//   for no longer: the access goes on under the dot-lock protocol alone.
+// - before the dot-lock, the access takes an OS lock (an fcntl lock on open file descriptions)
+//   on a byte of the directory's "cdy.lck" chosen by the lock name, and holds it until the
+//   dot-lock is gone. That file is never replaced or deleted, so this program's nodes never
+//   overlap, even if a dot-lock was wrongly broken. The OS lock is released when its holder
+//   ends, on another machine too (a network filesystem's lease or session ends with it), so a
+//   held byte is a live holder: it is waited for however long it is held (the console is told,
+//   and tells the caller after a few seconds), and the nine-wait rule only ever meets a lock
+//   file with no OS lock behind it (a dead holder's, or a node of another program's);
+// - an open data file is locked at a byte its data never reaches (1 << 62), so that a network
+//   filesystem's client re-reads what it caches of the file and writes back what it wrote.
 //
 // The results. lockFile returns the held lock as a FileLock, which owns the OS lock's descriptor;
 // whether the lock file could be made travels with it to checkOpen. Both, and the descriptors of
@@ -87,6 +93,11 @@ struct LockStatistics {
   long locksPutBack = 0;      // lock files claimed and found to be a newer lock
 };
 LockStatistics& lockStatistics();
+
+// This machine's name as it goes into the names of temporary and claim files: nodes on several
+// machines share the directory, and a process id means something only on the machine that has
+// it. Letters, digits and "-" of the host name's first label, at most 32; "host" without one.
+const std::string& machineName();
 
 inline constexpr std::string_view ERROR_LOG_NAME = "cdy.ERR";
 inline constexpr std::string_view OS_LOCK_FILE_NAME = "cdy.lck";

@@ -6,11 +6,15 @@
 
 #include "base/color_text.h"
 #include "base/cp437.h"
+#include "door/input.h"
 #include "door/output.h"
 
 namespace cdy {
 
 namespace {
+
+constexpr std::string_view BUSY_TEXT =
+    "The academy's files are in use on another node: one moment, please...";
 
 std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
@@ -38,6 +42,26 @@ void Door::showNotice(std::string_view text) {
     std::string logged = logLine(*clock, nodeNumber, text);
     (void)!::write(STDERR_FILENO, logged.data(), logged.size());
   }
+}
+
+void Door::waitForOtherNode(std::string_view file, std::chrono::microseconds duration,
+                            std::chrono::microseconds waited) {
+  if (!leaving) {
+    // The caller is not asleep while the academy waits for another node; the status line's
+    // clock goes on. A hang-up or a used-up time ends the visit at the next key, once what is
+    // under way is done: ending here could save a change half made.
+    time.lastActivityMinute = static_cast<uint16_t>(clock->timeOfDay().minuteOfDay());
+    if (time.timeChecks) showTimeLeft(*this);
+  }
+  if (waited < BUSY_AFTER && waited + duration >= BUSY_AFTER) {
+    if (!leaving) printLine(*this, BUSY_TEXT);
+    if (noticesToStandardError) {
+      std::string logged = logLine(*clock, nodeNumber,
+                                   "Waiting for " + std::string(file) + ": another node holds it.");
+      (void)!::write(STDERR_FILENO, logged.data(), logged.size());
+    }
+  }
+  wait(duration);
 }
 
 void Door::flush() { flushCaller(*this); }

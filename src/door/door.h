@@ -83,6 +83,12 @@ struct Door final : Console {
   void wait(std::chrono::microseconds duration) override;
   Instant steadyNow() override;
   void flush() override;
+  // While the visit runs, the status line's clock goes on and the caller counts as awake; a wait
+  // that has lasted BUSY_AFTER tells the caller why nothing happens (unless the program is
+  // leaving) and, with notices on standard error, the sysop which file it is.
+  void waitForOtherNode(std::string_view file, std::chrono::microseconds duration,
+                        std::chrono::microseconds waited) override;
+  static constexpr std::chrono::seconds BUSY_AFTER{5};
 
   LocalScreen screen;
   LocalAnsi localAnsi{screen};
@@ -121,6 +127,8 @@ struct Door final : Console {
   // input/output): every notice also goes to standard error as one line with the time and the
   // node, for the BBS's log of the door.
   bool noticesToStandardError = false;
+  // The program is ending: its exit procedures save the records, for a caller who may be gone.
+  bool leaving = false;
 
   // The caller's bytes on their way to keys (escape sequences, the lone ESC).
   KeyDecoder callerKeys{KeySource::Caller};

@@ -18,6 +18,8 @@ char readHotkey(Door& door, std::string_view allowed);
 char readPrintableKey(Door& door);
 int16_t timeLeft(const DoorTimeState& time, Clock& clock);
 void checkTime(Door& door);
+// The status line's clock brought up to date, ending nothing (a wait for another node).
+void showTimeLeft(Door& door);
 // Whether the visit may still wait, as checkTime would judge it now, without acting on it: the
 // time limit not reached and the caller not asleep (always, with the time checks off).
 bool withinTimeLimits(Door& door);

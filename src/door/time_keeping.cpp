@@ -1,5 +1,7 @@
 // The time keeping of the key wait: the status-line clock, the inactivity exit and the time-limit
 // exit, all measured on the local clock's hours, minutes and seconds of the day.
+#include <algorithm>
+
 #include "base/color_text.h"
 #include "base/ending.h"
 #include "door/input.h"
@@ -65,12 +67,25 @@ bool withinTimeLimits(Door& door) {
   return timeLeft(door.time, *door.clock) >= 1 && !asleep(door.time, now, door.in.inChat);
 }
 
+namespace {
+
+void redrawPendingFixedPart(Door& door) {
+  if (!door.status.statusRedrawPending) return;
+  Text userName = door.caller.userName ? door.caller.userName() : Text();
+  drawStatusFixedPart(door.screen, door.status, userName, door.nodeNumber);
+}
+
+void drawTimeLeft(Door& door, const StatusFrame& frame, TimeOfDay clock, int16_t left) {
+  int seconds = 60 - elapsedTime(clock, door.time.doorStart).seconds;
+  drawStatusClock(door.screen, door.status, left - 1, seconds);
+  endStatusFrame(door.screen, door.out, frame);
+}
+
+}  // namespace
+
 void checkTime(Door& door) {
   StatusFrame frame = beginStatusFrame(door.screen, door.status, door.out);
-  if (door.status.statusRedrawPending) {
-    Text userName = door.caller.userName ? door.caller.userName() : Text();
-    drawStatusFixedPart(door.screen, door.status, userName, door.nodeNumber);
-  }
+  redrawPendingFixedPart(door);
 
   TimeOfDay clock = door.clock->timeOfDay();
   int now = clock.minuteOfDay();
@@ -80,10 +95,14 @@ void checkTime(Door& door) {
 
   int16_t left = timeLeft(time, *door.clock);
   if (left < 1) exitTimeLimit(door);
+  drawTimeLeft(door, frame, clock, left);
+}
 
-  int seconds = 60 - elapsedTime(clock, time.doorStart).seconds;
-  drawStatusClock(door.screen, door.status, left - 1, seconds);
-  endStatusFrame(door.screen, door.out, frame);
+void showTimeLeft(Door& door) {
+  StatusFrame frame = beginStatusFrame(door.screen, door.status, door.out);
+  redrawPendingFixedPart(door);
+  TimeOfDay clock = door.clock->timeOfDay();
+  drawTimeLeft(door, frame, clock, std::max<int16_t>(timeLeft(door.time, *door.clock), 1));
 }
 
 }  // namespace cdy

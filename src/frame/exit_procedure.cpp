@@ -161,6 +161,7 @@ void installExitProcedure(Session& s) {
     if (s.visit.academyLoaded) saveAcademyRecord(s, s.visit.mode().files->academyFile);
   });
   s.exits.install([&s, first](ProgramEnd& ending) {
+    s.door.leaving = true;
     *first = ending;
     if (s.visit.live()) writePlayerRecord(s);
   });

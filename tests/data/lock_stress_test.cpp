@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <utility>
 
 #include "support/fresh_data_directory.h"
 #include "support/waits.h"
@@ -101,19 +103,49 @@ TEST(LockHolders, ASlowButLiveNodeIsWaitedForNotBroken) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-TEST(LockHolders, AStoppedNodeHoldsOthersUpOnlyForAWhile) {
+// A clock whose delays pass at once and, once they add up to `after`, run `then` (once).
+class ClockThatActsAfter final : public Clock {
+ public:
+  ClockThatActsAfter(std::chrono::seconds after, std::function<void()> then)
+      : after_(after), then_(std::move(then)) {}
+  std::chrono::microseconds delayed{0};
+  TimeOfDay timeOfDay() override { return {}; }
+  CalendarDate date() override { return {}; }
+  Instant steadyNow() override { return Instant{} + delayed; }
+  void waitFor(int, short, std::chrono::milliseconds) override {}
+  void delay(std::chrono::microseconds d) override {
+    delayed += d;
+    if (then_ && delayed >= after_) std::exchange(then_, nullptr)();
+  }
+
+ private:
+  std::chrono::seconds after_;
+  std::function<void()> then_;
+};
+
+// A node that stops while it holds the lock (the sysop's to see) is waited for as long as it
+// keeps its OS lock; its lock file is broken only once it has ended, by the rule for a lock file
+// with nothing behind it. The caller is told why the academy waits.
+TEST(LockHolders, AStoppedNodeIsWaitedForUntilItEnds) {
   testing::FreshDataDirectory dir;
   testing::FreshDataDirectory::write("cdy.dat", "x");
-  NodeHoldingTheLock node(60000);
+  NodeHoldingTheLock node(600000);
   ASSERT_GT(node.pid, 0);
-  auto start = std::chrono::steady_clock::now();
-  long broken = staleLocksBrokenByAnAccess();
-  auto waited = std::chrono::steady_clock::now() - start;
-  EXPECT_FALSE(node.letGo()) << "the access waited for the node to let go";
-  ::kill(node.pid, SIGKILL);
-  ::waitpid(node.pid, nullptr, 0);
-  EXPECT_EQ(broken, 1);
-  EXPECT_GE(waited, std::chrono::milliseconds(2400));  // the patience with a node that holds on
+  bool letGoBeforeTheEnd = false;
+  ClockThatActsAfter clock(std::chrono::seconds(30), [&] {
+    letGoBeforeTheEnd = node.letGo();
+    ::kill(node.pid, SIGKILL);
+    ::waitpid(node.pid, nullptr, 0);
+  });
+  Door door;
+  door.clock = &clock;
+  lockStatistics() = {};
+  EXPECT_EQ(readSharedText(door, "cdy.dat", "qf"), "x");
+  EXPECT_FALSE(letGoBeforeTheEnd);
+  EXPECT_GE(clock.delayed, std::chrono::seconds(30)) << "the access did not wait for the node";
+  EXPECT_EQ(lockStatistics().staleLocksBroken, 1);
+  EXPECT_EQ(door.screen.rowText(1),
+            "The academy's files are in use on another node: one moment, please...");
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -97,6 +99,29 @@ TEST_F(SharedFileTest, AnAccessHoldsTheLockFileOnlyWhileItRuns) {
   appendSharedText(door, "Tnews.dat", "news", "one\r\n", true, Links::Followed);
   appendSharedText(door, "tnews.dat", "news", "two\r\n", false, Links::Followed);
   EXPECT_EQ(FreshDataDirectory::read("Tnews.dat"), "one\r\ntwo\r\n");
+}
+
+// A whole-file rewrite clears away the temporary files of dead writers, judged only on the
+// machine that made them: a process id of another machine's may be alive there.
+TEST_F(SharedFileTest, LeftoverTemporaryFilesAreJudgedOnlyByTheirOwnMachine) {
+  FreshDataDirectory::write("Highs.dat", "old");
+  pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+  std::string here = "Highs.dat." + machineName() + ".";
+  std::string alive = std::to_string(::getppid());
+  std::vector<std::string> kept = {"Highs.dat",
+                                   "Highs.dat.othermachine." + std::to_string(dead) + ".tmp",
+                                   here + alive + ".tmp", "Highs.dat." + alive + ".tmp"};
+  for (const std::string& name : kept) FreshDataDirectory::write(name, "x");
+  for (const std::string& name :
+       {here + std::to_string(dead) + ".tmp", "Highs.dat." + std::to_string(dead) + ".tmp",
+        here + std::to_string(::getpid()) + ".tmp"})
+    FreshDataDirectory::write(name, "x");
+  writeSharedText(door, "Highs.dat", "data", "new\r\n");
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(dir.names(), kept);
+  EXPECT_EQ(FreshDataDirectory::read("Highs.dat"), "new\r\n");
 }
 
 // The message file's rewrite: the rest of the file goes to the work copy the design names,
@@ -200,6 +225,59 @@ TEST_F(SharedFileTest, TheCallerSeesWhatWasShownWhileAnotherNodeHoldsTheOsLock) 
   EXPECT_EQ(caller.flushes, 1);
   EXPECT_EQ(otherNode, -1);
   if (otherNode >= 0) ::close(otherNode);
+}
+
+// A node that holds its OS lock is alive, however long it takes (a slow share, a node the sysop
+// stopped): its lock file is never broken and the access never goes on beside it. After a few
+// seconds the caller is told why nothing happens, once; the status line's clock goes on.
+TEST_F(SharedFileTest, ANodeHoldingItsOsLockIsWaitedForHoweverLongAndTheCallerIsToldWhy) {
+  FreshDataDirectory::write("cdy.dat", "x");
+  makeLockFile("cdy.daX");
+  int otherNode = ::open("cdy.lck", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  struct flock everyByte {};
+  everyByte.l_type = F_WRLCK;
+  everyByte.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(otherNode, F_OFD_SETLK, &everyByte), 0);
+  clock.onWait = [&](int) {
+    if (otherNode < 0 || clock.steady < Instant{} + std::chrono::seconds(20)) return;
+    std::filesystem::remove("cdy.daX");  // the other node is done: its lock file goes first
+    ::close(otherNode);
+    otherNode = -1;
+  };
+  EXPECT_EQ(readSharedText(door, "cdy.dat", "qf"), "x");
+  EXPECT_EQ(otherNode, -1) << "the access went on beside the other node";
+  EXPECT_EQ(lockStatistics().staleLocksBroken, 0);
+  EXPECT_EQ(consoleRows(2),
+            (std::vector<std::string>{"The academy's files are in use on another node: one moment, "
+                                      "please...",
+                                      ""}));
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"cdy.dat"});
+  if (otherNode >= 0) ::close(otherNode);
+}
+
+// A data file is locked by its own open descriptor at a byte its data never reaches, for as long
+// as the access has it open: a network filesystem's client then re-reads what it caches of it.
+TEST_F(SharedFileTest, AnOpenDataFileHoldsItsCoherenceLock) {
+  FreshDataDirectory::write("cdy.dat", "x");
+  auto locked = [] {
+    int fd = ::open("cdy.dat", O_RDWR | O_CLOEXEC);
+    struct flock region {};
+    region.l_type = F_WRLCK;
+    region.l_whence = SEEK_SET;
+    region.l_start = off_t{1} << 62;
+    region.l_len = 1;
+    EXPECT_EQ(::fcntl(fd, F_OFD_GETLK, &region), 0);
+    ::close(fd);
+    return region.l_type != F_UNLCK;
+  };
+  for (OpenMode mode : {OpenMode::Existing, OpenMode::Input, OpenMode::Append}) {
+    SharedFile f(door, "cdy.dat", true);
+    EXPECT_FALSE(locked());
+    f.open(mode, "qf");
+    EXPECT_TRUE(locked());
+    f.close();
+    EXPECT_FALSE(locked());
+  }
 }
 
 TEST_F(SharedFileTest, TypedRecordsAreReadAndWrittenByNumber) {

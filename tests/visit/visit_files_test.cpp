@@ -173,7 +173,7 @@ TEST_F(GameFilesTest, ABestTimesWriterKilledMidWriteLeavesTheOldFile) {
     ASSERT_EQ(::waitpid(writer, &status, 0), writer);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == testing::KILLED_STATUS);
     EXPECT_EQ(FreshDataDirectory::read("Highs.dat"), OLD_BEST_TIMES);
-    std::string leftover = "Highs.dat." + std::to_string(writer) + ".tmp";
+    std::string leftover = "Highs.dat." + machineName() + "." + std::to_string(writer) + ".tmp";
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"Highs.daX", "Highs.dat", leftover}));
 
     Session reader;
