@@ -61,6 +61,7 @@ void Door::waitForOtherNode(std::string_view file, std::chrono::microseconds dur
       (void)!::write(STDERR_FILENO, logged.data(), logged.size());
     }
   }
+  if (paint) paint();  // the sysop's screen, as the caller's line, shows what was shown
   wait(duration);
 }
 
