@@ -1,6 +1,7 @@
 #pragma once
 // The console of pxhost's own accesses to the shared files: a notice (a missing file, a failed
-// open) is a line on standard error, and a wait for a busy lock a plain pause.
+// open) is a line on standard error, and a wait for a busy lock a plain pause, named on standard
+// error once it has lasted five seconds.
 
 #include <cstdio>
 #include <string>
@@ -19,6 +20,13 @@ class ToolConsole final : public cdy::Console {
   }
   void wait(std::chrono::microseconds duration) override { cdy::systemClock().delay(duration); }
   cdy::Instant steadyNow() override { return cdy::systemClock().steadyNow(); }
+  void waitForOtherNode(std::string_view file, std::chrono::microseconds duration,
+                        std::chrono::microseconds waited) override {
+    constexpr std::chrono::seconds NAMED_AFTER{5};
+    if (waited < NAMED_AFTER && waited + duration >= NAMED_AFTER)
+      showNotice("waiting for " + std::string(file) + ": another node holds it.");
+    wait(duration);
+  }
 };
 
 }  // namespace pxhost
