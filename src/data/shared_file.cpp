@@ -106,6 +106,15 @@ FileHandle takeOsLock(Console& console, std::string_view fileName, const std::st
   }
 }
 
+void releaseByte(const FileHandle& file, off_t offset) {
+  struct flock region {};
+  region.l_type = F_UNLCK;
+  region.l_whence = SEEK_SET;
+  region.l_start = offset;
+  region.l_len = 1;
+  (void)::fcntl(file.fd(), F_OFD_SETLK, &region);
+}
+
 // The coherence lock on a data file just opened, before anything is read (see
 // COHERENCE_LOCK_OFFSET). Held until the file is closed. Where it cannot be had (a local
 // filesystem has no need of it) nothing changes.
@@ -339,6 +348,9 @@ void FileLock::releaseOsLock() {
   if (!osLock_.valid()) return;
   auto it = heldOsBytes().find(osOffset_);
   if (it != heldOsBytes().end()) heldOsBytes().erase(it);
+  // Let go in so many words before the close: a network filesystem's client may keep the file
+  // open on the server past the close, and with it a lock the close alone was to release.
+  releaseByte(osLock_, osOffset_);
   (void)osLock_.close();
 }
 
