@@ -47,9 +47,8 @@ void startNewspaper(Console& console, std::string_view fileName) {
 void postNews(Console& console, std::string_view item) {
   if (item.empty() && fileExists(NEWSPAPER_NAME)) return;
   SharedFile paper(console, NEWSPAPER_NAME, false);
-  bool fresh = !fileExists(NEWSPAPER_NAME);
-  paper.open(fresh ? OpenMode::Create : OpenMode::Append, FILE_TAG);
-  if (fresh) paper.write(mastheadLines().view());
+  paper.open(OpenMode::AppendOrCreate, FILE_TAG);
+  if (paper.created()) paper.write(mastheadLines().view());
   if (!item.empty()) paper.write(itemLines(harmless(item)));
   paper.close();
 }

@@ -263,6 +263,13 @@ void syncDirectoryOf(const std::string& path) {
   (void)dir.close();
 }
 
+// A link whose file is not there: a name free for a new file to take.
+bool leadsNowhere(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) &&
+         ::stat(path.c_str(), &info) != 0 && errno == ENOENT;
+}
+
 // The file a link leads to; none when `path` is no link (or leads nowhere).
 std::optional<std::string> linkTarget(const std::string& path) {
   struct stat info {};
@@ -420,16 +427,25 @@ void SharedFile::open(OpenMode mode, std::string_view tag) {
     case OpenMode::Create:
       break;
     case OpenMode::Append:
+    case OpenMode::AppendOrCreate:
       flags = O_WRONLY | O_APPEND;
       break;
   }
   if (links_ == Links::Refused) flags |= O_NOFOLLOW;
   // The open is skipped when the lock file could not be made; checkOpen reports it.
   if (lock_.error() == 0) file_ = openFile(path_, flags, NEW_FILE_MODE);
+  // Whether the file is there is the open's answer, not this machine's view of the directory,
+  // which on a share can lag behind another machine's create or delete.
+  if (mode == OpenMode::AppendOrCreate && !file_.valid() &&
+      (file_.error() == ENOENT || (file_.error() == ELOOP && leadsNowhere(path_)))) {
+    created_ = true;
+    openReplacement(tag, {});
+    return;
+  }
   if (links_ == Links::Refused && file_.valid() && !isRegular(file_)) file_ = FileHandle();
   takeCoherenceLock(file_, flags);
   checkOpen(console_, lock_, file_.valid(), tag);
-  if (mode == OpenMode::Append) {
+  if (mode == OpenMode::Append || mode == OpenMode::AppendOrCreate) {
     struct stat info {};
     if (systemCalls().fstat(file_.fd(), &info) != 0) fail(ERROR_READ_PAST_END, __FILE__, __LINE__);
     appendFrom_ = info.st_size;
@@ -488,8 +504,31 @@ void SharedFile::stageReplacement() {
 }
 
 void SharedFile::commitReplacement() {
+  if (created_) {
+    commitNewFile();
+    return;
+  }
   if (systemCalls().rename(temporaryPath_.c_str(), replacedPath_.c_str()) != 0)
     fail(ERROR_DISK_WRITE, __FILE__, __LINE__);
+  temporaryPath_.clear();
+  syncDirectoryOf(replacedPath_);
+}
+
+// A file made by open(AppendOrCreate) takes its name only where no file is: linked, so that one
+// made meanwhile (which the lock should make impossible) is never replaced. Where links cannot
+// be made (some shares), or where a link that leads nowhere holds the name, the rename is as
+// sound as the open that found no file under the lock.
+void SharedFile::commitNewFile() {
+  SystemCalls& calls = systemCalls();
+  if (calls.link(temporaryPath_.c_str(), replacedPath_.c_str()) == 0) {
+    calls.unlink(temporaryPath_.c_str());
+  } else if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS || errno == EMLINK ||
+             (errno == EEXIST && leadsNowhere(replacedPath_))) {
+    if (calls.rename(temporaryPath_.c_str(), replacedPath_.c_str()) != 0)
+      fail(ERROR_DISK_WRITE, __FILE__, __LINE__);
+  } else {
+    fail(ERROR_DISK_WRITE, __FILE__, __LINE__);
+  }
   temporaryPath_.clear();
   syncDirectoryOf(replacedPath_);
 }
@@ -603,12 +642,12 @@ void writeSharedText(Console& console, std::string_view fileName, std::string_vi
   f.close();
 }
 
-// Append or create is decided under the lock, so a file another node made a moment ago is never
-// emptied.
+// Append or create is decided by the open itself, under the lock, so a file another node made a
+// moment ago is never emptied, even where this machine's view of the directory lags behind.
 void appendSharedText(Console& console, std::string_view fileName, std::string_view tag,
                       std::string_view bytes, bool createIfMissing, Links links) {
   SharedFile f(console, fileName, !createIfMissing, links);
-  f.open(fileExists(fileName) ? OpenMode::Append : OpenMode::Create, tag);
+  f.open(OpenMode::AppendOrCreate, tag);
   f.write(bytes);
   f.close();
 }

@@ -160,6 +160,9 @@ enum class OpenMode {
   Input,     // an existing file for reading (text)
   Create,    // the file's whole new content, put in its place by close(); reading and writing
   Append,    // an existing file, writes at its end (text); a failed write is taken back whole
+  // As Append; a file that is not there is made as Create makes it, and never put in place
+  // over a file another node made meanwhile.
+  AppendOrCreate,
 };
 
 // Whether a data file that is a link is followed to the file it leads to (the game's record
@@ -212,6 +215,8 @@ class SharedFile {
   bool holds(std::string_view bytes);
 
   void close();
+  // Whether open(AppendOrCreate) made the file.
+  bool created() const { return created_; }
 
  private:
   [[noreturn]] void fail(int code, const char* file, int line);
@@ -221,6 +226,7 @@ class SharedFile {
   void putReplacementInPlace();
   void stageReplacement();
   void commitReplacement();
+  void commitNewFile();
 
   Console& console_;
   std::string name_;
@@ -233,6 +239,7 @@ class SharedFile {
   FileHandle file_;
   Links links_;
   bool wrote_ = false;
+  bool created_ = false;
   // Opened for appending: the file's length before, which a failed append is cut back to, so a
   // message is written whole or not at all.
   std::optional<off_t> appendFrom_;

@@ -280,6 +280,28 @@ TEST_F(MessageFileTest, AFailedAppendLeavesTheFileAsItWas) {
 
 // A message file that is a link is no message file: nothing is written where it leads (another
 // player's file, a file outside the data directory), and the open fails as a failed open does.
+// Whether a message file is there is the open's answer under the lock: a file that is missing is
+// made, and one this machine's view of a share wrongly takes for missing (another machine made
+// it a moment ago) is never replaced, so no message in it is lost.
+TEST_F(MessageFileTest, AMessageFileIsMadeOnlyWhereNoneIs) {
+  appendMessage(door, 4, fromRookie("TRANSFER", {{"x"}, {500}, {}}));
+  std::string first = FreshDataDirectory::read("OLM.4");
+  EXPECT_TRUE(
+      first.ends_with("500\r\n\xAE"
+                      "EOM\xAF\r\n"))
+      << first;
+
+  testing::SystemCallFaults faults;
+  faults.fault = testing::Fault{1, testing::Call::Open, ENOENT, false, "OLM.4"};
+  ProgramEnd end = testing::endingOf([&] {
+    appendMessage(door, 4, fromRookie("TRANSFER", {{"y"}, {700}, {}}));
+  });
+  EXPECT_TRUE(faults.fired());
+  EXPECT_EQ(end.exitCode, ERROR_DISK_WRITE);
+  EXPECT_EQ(FreshDataDirectory::read("OLM.4"), first);
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"OLM.4"});
+}
+
 TEST_F(MessageFileTest, AMessageFileThatIsALinkIsNeverFollowed) {
   FreshDataDirectory::write("OLM.5", "theirs\r\n");
   FreshDataDirectory::write("outside", "outside\r\n");

@@ -241,15 +241,16 @@ class FaultInjection : public ::testing::Test {
   }
 
   // Nothing is left beside the data files but the lock file of an open that failed (exit code
-  // 11) or of a lock file's removal that failed.
+  // 11) and a file whose removal failed (a lock file, or the temporary name of a new message file
+  // already linked in place).
   void expectNothingStray(const Ending& e, const SystemCallFaults& faults) {
     for (const std::string& name : dir.names()) {
       if (before.count(name) != 0 || name == "cdy.ERR") continue;
       if (leftByAReading(name)) continue;
-      bool lockLeftOnPurpose =
-          isLockOf(name, before) &&
-          (e.exitCode == 11 || (faults.firedCall() == Call::Unlink && faults.firedPath() == name));
-      EXPECT_TRUE(lockLeftOnPurpose) << name;
+      bool removalFailed = faults.firedCall() == Call::Unlink && faults.firedPath() == name;
+      bool leftOnPurpose = (isLockOf(name, before) && (e.exitCode == 11 || removalFailed)) ||
+                           (leftByAKilledReply(name) && removalFailed);
+      EXPECT_TRUE(leftOnPurpose) << name;
     }
   }
 
