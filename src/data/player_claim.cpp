@@ -6,12 +6,11 @@
 
 #include "base/ascii.h"
 #include "data/file_sets.h"
-#include "data/shared_file.h"
 
 namespace cdy {
 namespace {
 
-// Above every byte the shared-file locks use (a hash below 2^62), one range per player file.
+// One range per player file (high in the file, where claims have always been).
 constexpr off_t CLAIMS_FROM = off_t{1} << 62;
 constexpr off_t CLAIMS_PER_FILE = off_t{1} << 16;
 
@@ -31,7 +30,7 @@ flock claimRegion(std::string_view playerFileName, int record, short type) {
 
 FileHandle openLockFile(std::string_view directory = "") {
   std::string path = directory.empty() ? std::string() : std::string(directory) + "/";
-  return openFile(path + std::string(OS_LOCK_FILE_NAME), O_RDWR | O_CREAT | O_NOFOLLOW, 0666);
+  return openFile(path + std::string(CLAIM_FILE_NAME), O_RDWR | O_CREAT | O_NOFOLLOW, 0666);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #pragma once
 // One player on one node: a visit claims its player for as long as it runs with an OS lock on a
-// byte of the lock file the nodes share ("cdy.lck"), one byte per player of each player file.
+// byte of the claim file the nodes share ("cdy.clm"), one byte per player of each player file.
+// The claims have a file of their own, apart from the accesses' "cdy.lck": a visit keeps its
+// claim's descriptor open all along, and on a share a file some process keeps open can keep a
+// lock its holder let go (see the shared-file helper's waits).
 // The lock goes with the process that holds it (a killed node's claim is released by the system,
 // on a local disk and on a network filesystem alike), so no claim is ever left behind.
 
@@ -10,6 +13,8 @@
 #include "base/system_calls.h"
 
 namespace cdy {
+
+inline constexpr std::string_view CLAIM_FILE_NAME = "cdy.clm";
 
 class [[nodiscard]] PlayerClaim {
  public:

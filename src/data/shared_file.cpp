@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,6 +30,11 @@ constexpr mode_t PERMISSION_BITS = 07777;
 // millisecond on a local disk), longer while the holder keeps it (a share, a stopped node).
 constexpr std::chrono::microseconds OS_LOCK_FIRST_POLL{200};
 constexpr std::chrono::microseconds OS_LOCK_LONGEST_POLL{10000};
+// On an SMB share, past this the wait goes on with the lock file closed, OS_LOCK_CLOSED_WAIT
+// between the tries (longer than the client keeps a closed file open on the server, a second by
+// default).
+constexpr std::chrono::seconds OS_LOCK_OPEN_WAIT{2};
+constexpr std::chrono::milliseconds OS_LOCK_CLOSED_WAIT{1500};
 // The byte of a data file itself that an access locks while it has the file open. The file's
 // data never reaches it, so the lock keeps nothing from anyone; it is there because a network
 // filesystem's client re-reads a file whose lock it takes and writes back what it holds when the
@@ -80,15 +86,27 @@ std::multiset<off_t>& heldOsBytes() {
   return bytes;
 }
 
+bool onSmbShare(const FileHandle& file) {
+  constexpr long SMB_CLIENT = 0xFF534D42;
+  constexpr long SMB2_CLIENT = 0xFE534D42;
+  struct statfs info {};
+  if (::fstatfs(file.fd(), &info) != 0) return false;
+  long type = static_cast<long>(info.f_type);
+  return type == SMB_CLIENT || type == SMB2_CLIENT;
+}
+
 // Waits for the byte while another of our nodes holds it, however long that is: the byte is
 // released when its holder ends (on a share, when its machine's lease or session ends), so a
 // held byte is a live holder, and an access that went on without it could overlap one. The
 // console shows the caller what was shown so far and, when the wait grows long, why.
+//
+// On an SMB share a long wait goes on with the file closed between the tries. The SMB client
+// shares one open of the file on the server among all of a machine's processes, and the server
+// may keep a lock that one of them let go (or was killed holding) for as long as that open
+// lasts: it ends only when no process of the machine has the file open for a while.
 FileHandle takeOsLock(Console& console, std::string_view fileName, const std::string& lockPath,
                       off_t offset) {
-  FileHandle file = openFile(directoryOf(lockPath) + std::string(OS_LOCK_FILE_NAME),
-                             O_RDWR | O_CREAT | O_NOFOLLOW, NEW_FILE_MODE);
-  if (!file.valid()) return {};  // no OS lock where the directory cannot hold one
+  const std::string path = directoryOf(lockPath) + std::string(OS_LOCK_FILE_NAME);
   struct flock region {};
   region.l_type = F_WRLCK;
   region.l_whence = SEEK_SET;
@@ -96,13 +114,23 @@ FileHandle takeOsLock(Console& console, std::string_view fileName, const std::st
   region.l_len = 1;
   std::chrono::microseconds poll = OS_LOCK_FIRST_POLL;
   std::chrono::microseconds waited{0};
+  std::optional<bool> closeBetweenTries;  // decided once the wait is long
   for (;;) {
-    if (::fcntl(file.fd(), F_OFD_SETLK, &region) == 0) return file;
-    bool busy = errno == EAGAIN || errno == EACCES || errno == EINTR;
-    if (!busy) return {};  // a filesystem without these locks: the dot-lock alone
-    console.waitForOtherNode(fileName, poll, waited);
-    waited += poll;
-    poll = std::min(poll * 2, OS_LOCK_LONGEST_POLL);
+    FileHandle file = openFile(path, O_RDWR | O_CREAT | O_NOFOLLOW, NEW_FILE_MODE);
+    if (!file.valid()) return {};  // no OS lock where the directory cannot hold one
+    for (;;) {
+      if (::fcntl(file.fd(), F_OFD_SETLK, &region) == 0) return file;
+      bool busy = errno == EAGAIN || errno == EACCES || errno == EINTR;
+      if (!busy) return {};  // a filesystem without these locks: the dot-lock alone
+      if (waited >= OS_LOCK_OPEN_WAIT && !closeBetweenTries) closeBetweenTries = onSmbShare(file);
+      if (closeBetweenTries.value_or(false)) break;
+      console.waitForOtherNode(fileName, poll, waited);
+      waited += poll;
+      poll = std::min(poll * 2, OS_LOCK_LONGEST_POLL);
+    }
+    (void)file.close();  // nothing written
+    console.waitForOtherNode(fileName, OS_LOCK_CLOSED_WAIT, waited);
+    waited += OS_LOCK_CLOSED_WAIT;
   }
 }
 

@@ -82,8 +82,8 @@ std::vector<std::string> VisitDirectory::snapshot() const {
   std::vector<std::string> files;
   for (const auto& entry : fs::directory_iterator(path)) {
     std::string name = entry.path().filename().string();
-    // The lock helper's OS lock file is made once and stays, holding nothing.
-    if (name == "cdy.lck") continue;
+    // The OS lock and claim files are made once and stay, holding nothing between visits.
+    if (name == "cdy.lck" || name == "cdy.clm") continue;
     std::vector<uint8_t> content = bytes(name);
     uint32_t hash = 2166136261u;
     for (uint8_t b : content) hash = (hash ^ b) * 16777619u;

@@ -60,12 +60,12 @@ class FreshDataDirectory {
     return bytes;
   }
   static bool exists(const std::string& name) { return std::filesystem::exists(name); }
-  // The directory's file names, sorted, without the OS lock file.
+  // The directory's file names, sorted, without the OS lock and claim files.
   std::vector<std::string> names() const {
     std::vector<std::string> out;
     for (const auto& e : std::filesystem::directory_iterator(path_)) {
       std::string n = e.path().filename().string();
-      if (n != "cdy.lck") out.push_back(n);
+      if (n != "cdy.lck" && n != "cdy.clm") out.push_back(n);
     }
     std::sort(out.begin(), out.end());
     return out;
