@@ -54,7 +54,10 @@
 //   ends, on another machine too (a network filesystem's lease or session ends with it), so a
 //   held byte is a live holder: it is waited for however long it is held (the console is told,
 //   and tells the caller after a few seconds), and the nine-wait rule only ever meets a lock
-//   file with no OS lock behind it (a dead holder's, or a node of another program's);
+//   file with no OS lock behind it (a dead holder's, or a node of another program's). On an SMB
+//   share, past two seconds the wait tries every 1.5 s with "cdy.lck" closed in between: the
+//   client shares one open among a machine's processes and the server may keep a released lock
+//   until that open ends;
 // - an open data file is locked at a byte its data never reaches (1 << 62), so that a network
 //   filesystem's client re-reads what it caches of the file and writes back what it wrote.
 //
