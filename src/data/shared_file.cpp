@@ -86,6 +86,16 @@ std::multiset<off_t>& heldOsBytes() {
   return bytes;
 }
 
+// A lock of `type` on the one byte at `offset`.
+struct flock oneByte(short type, off_t offset) {
+  struct flock region {};
+  region.l_type = type;
+  region.l_whence = SEEK_SET;
+  region.l_start = offset;
+  region.l_len = 1;
+  return region;
+}
+
 bool onSmbShare(const FileHandle& file) {
   constexpr long SMB_CLIENT = 0xFF534D42;
   constexpr long SMB2_CLIENT = 0xFE534D42;
@@ -107,11 +117,7 @@ bool onSmbShare(const FileHandle& file) {
 FileHandle takeOsLock(Console& console, std::string_view fileName, const std::string& lockPath,
                       off_t offset) {
   const std::string path = directoryOf(lockPath) + std::string(OS_LOCK_FILE_NAME);
-  struct flock region {};
-  region.l_type = F_WRLCK;
-  region.l_whence = SEEK_SET;
-  region.l_start = offset;
-  region.l_len = 1;
+  struct flock region = oneByte(F_WRLCK, offset);
   std::chrono::microseconds poll = OS_LOCK_FIRST_POLL;
   std::chrono::microseconds waited{0};
   std::optional<bool> closeBetweenTries;  // decided once the wait is long
@@ -135,11 +141,7 @@ FileHandle takeOsLock(Console& console, std::string_view fileName, const std::st
 }
 
 void releaseByte(const FileHandle& file, off_t offset) {
-  struct flock region {};
-  region.l_type = F_UNLCK;
-  region.l_whence = SEEK_SET;
-  region.l_start = offset;
-  region.l_len = 1;
+  struct flock region = oneByte(F_UNLCK, offset);
   (void)::fcntl(file.fd(), F_OFD_SETLK, &region);
 }
 
@@ -148,11 +150,8 @@ void releaseByte(const FileHandle& file, off_t offset) {
 // filesystem has no need of it) nothing changes.
 void takeCoherenceLock(const FileHandle& file, int openFlags) {
   if (!file.valid()) return;
-  struct flock region {};
-  region.l_type = (openFlags & O_ACCMODE) == O_WRONLY ? F_WRLCK : F_RDLCK;
-  region.l_whence = SEEK_SET;
-  region.l_start = COHERENCE_LOCK_OFFSET;
-  region.l_len = 1;
+  short type = (openFlags & O_ACCMODE) == O_WRONLY ? F_WRLCK : F_RDLCK;
+  struct flock region = oneByte(type, COHERENCE_LOCK_OFFSET);
   (void)::fcntl(file.fd(), F_OFD_SETLK, &region);
 }
 
