@@ -140,11 +140,6 @@ FileHandle takeOsLock(Console& console, std::string_view fileName, const std::st
   }
 }
 
-void releaseByte(const FileHandle& file, off_t offset) {
-  struct flock region = oneByte(F_UNLCK, offset);
-  (void)::fcntl(file.fd(), F_OFD_SETLK, &region);
-}
-
 // The coherence lock on a data file just opened, before anything is read (see
 // COHERENCE_LOCK_OFFSET). Held until the file is closed. Where it cannot be had (a local
 // filesystem has no need of it) nothing changes.
@@ -382,9 +377,6 @@ void FileLock::releaseOsLock() {
   if (!osLock_.valid()) return;
   auto it = heldOsBytes().find(osOffset_);
   if (it != heldOsBytes().end()) heldOsBytes().erase(it);
-  // Let go in so many words before the close: a network filesystem's client may keep the file
-  // open on the server past the close, and with it a lock the close alone was to release.
-  releaseByte(osLock_, osOffset_);
   (void)osLock_.close();
 }
 
