@@ -5,11 +5,13 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <set>
 #include <utility>
@@ -35,10 +37,10 @@ constexpr std::chrono::microseconds OS_LOCK_LONGEST_POLL{10000};
 // default).
 constexpr std::chrono::seconds OS_LOCK_OPEN_WAIT{2};
 constexpr std::chrono::milliseconds OS_LOCK_CLOSED_WAIT{1500};
-// The byte of a data file itself that an access locks while it has the file open. The file's
-// data never reaches it, so the lock keeps nothing from anyone; it is there because a network
-// filesystem's client re-reads a file whose lock it takes and writes back what it holds when the
-// lock goes, so the access reads what the last node wrote.
+// The byte of a data file itself that an access locks while it has the file open on an NFSv3
+// share. The file's data never reaches it, so the lock keeps nothing from anyone; it is there
+// because an NFS client re-reads a file whose lock it takes and writes back what it holds when
+// the lock goes, so the access reads what the last node wrote.
 constexpr off_t COHERENCE_LOCK_OFFSET = off_t{1} << 62;
 
 const char* const NOT_EXIST_ENDING = " Does Not Exist!";
@@ -140,11 +142,28 @@ FileHandle takeOsLock(Console& console, std::string_view fileName, const std::st
   }
 }
 
+// Whether the files of `device` are on an NFS mount of version 2 or 3, read once per device
+// from this process's mount table.
+bool wantsCoherenceLock(dev_t device) {
+  static std::map<dev_t, bool> known;
+  auto it = known.find(device);
+  if (it != known.end()) return it->second;
+  std::string table;
+  FileHandle mounts = openFile("/proc/self/mountinfo", O_RDONLY);
+  if (mounts.valid()) (void)readToEnd(mounts.fd(), table);
+  return known[device] = mountNeedsCoherenceLock(table, device);
+}
+
 // The coherence lock on a data file just opened, before anything is read (see
-// COHERENCE_LOCK_OFFSET). Held until the file is closed. Where it cannot be had (a local
-// filesystem has no need of it) nothing changes.
+// COHERENCE_LOCK_OFFSET), where the file is on an NFS mount of version 2 or 3: there the
+// client's check at the open rests on the server's timestamps, which can miss a change made in
+// the same tick. An NFSv4 client checks the server's change attribute and an SMB client holds a
+// lease, so neither needs it (and an NFS-Ganesha server was seen to crash under these locks
+// over NFSv4.1). Held until the file is closed; where it cannot be had nothing changes.
 void takeCoherenceLock(const FileHandle& file, int openFlags) {
-  if (!file.valid()) return;
+  struct stat info {};
+  if (!file.valid() || systemCalls().fstat(file.fd(), &info) != 0) return;
+  if (!wantsCoherenceLock(info.st_dev)) return;
   short type = (openFlags & O_ACCMODE) == O_WRONLY ? F_WRLCK : F_RDLCK;
   struct flock region = oneByte(type, COHERENCE_LOCK_OFFSET);
   (void)::fcntl(file.fd(), F_OFD_SETLK, &region);
@@ -333,6 +352,25 @@ const std::string& machineName() {
     return kept.empty() ? std::string("host") : kept;
   }();
   return name;
+}
+
+bool mountNeedsCoherenceLock(std::string_view mountInfo, dev_t device) {
+  const std::string id = std::to_string(major(device)) + ":" + std::to_string(minor(device));
+  bool wanted = false;  // the last mount of the device is the one its files are on
+  while (!mountInfo.empty()) {
+    std::size_t end = mountInfo.find('\n');
+    std::string_view line = mountInfo.substr(0, end);
+    mountInfo = end == std::string_view::npos ? std::string_view() : mountInfo.substr(end + 1);
+    // "36 35 0:52 / /srv/bbs rw,relatime shared:1 - nfs server:/bbs rw,vers=3,..."
+    std::size_t idStart = line.find(' ', line.find(' ') + 1);
+    std::size_t separator = line.find(" - ");
+    if (idStart == std::string_view::npos || separator == std::string_view::npos) continue;
+    std::string_view rest = line.substr(idStart + 1);
+    if (rest.substr(0, rest.find(' ')) != id) continue;
+    std::string_view type = line.substr(separator + 3);
+    wanted = type.substr(0, type.find(' ')) == "nfs";
+  }
+  return wanted;
 }
 
 LockStatistics& lockStatistics() {

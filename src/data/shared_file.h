@@ -58,8 +58,8 @@
 //   share, past two seconds the wait tries every 1.5 s with "cdy.lck" closed in between: the
 //   client shares one open among a machine's processes and the server may keep a released lock
 //   until that open ends;
-// - an open data file is locked at a byte its data never reaches (1 << 62), so that a network
-//   filesystem's client re-reads what it caches of the file and writes back what it wrote.
+// - on an NFSv3 share an open data file is locked at a byte its data never reaches (1 << 62), so
+//   that the client re-reads what it caches of the file and writes back what it wrote.
 //
 // The results. lockFile returns the held lock as a FileLock, which owns the OS lock's descriptor;
 // whether the lock file could be made travels with it to checkOpen. Both, and the descriptors of
@@ -101,6 +101,10 @@ LockStatistics& lockStatistics();
 // machines share the directory, and a process id means something only on the machine that has
 // it. Letters, digits and "-" of the host name's first label, at most 32; "host" without one.
 const std::string& machineName();
+
+// Whether files of `device` take the coherence lock, from a mount table in the form of
+// /proc/self/mountinfo: on an NFS mount of version 2 or 3 (type "nfs"; version 4 is "nfs4").
+bool mountNeedsCoherenceLock(std::string_view mountInfo, dev_t device);
 
 inline constexpr std::string_view ERROR_LOG_NAME = "cdy.ERR";
 inline constexpr std::string_view OS_LOCK_FILE_NAME = "cdy.lck";

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -255,29 +256,25 @@ TEST_F(SharedFileTest, ANodeHoldingItsOsLockIsWaitedForHoweverLongAndTheCallerIs
   if (otherNode >= 0) ::close(otherNode);
 }
 
-// A data file is locked by its own open descriptor at a byte its data never reaches, for as long
-// as the access has it open: a network filesystem's client then re-reads what it caches of it.
-TEST_F(SharedFileTest, AnOpenDataFileHoldsItsCoherenceLock) {
-  FreshDataDirectory::write("cdy.dat", "x");
-  auto locked = [] {
-    int fd = ::open("cdy.dat", O_RDWR | O_CLOEXEC);
-    struct flock region {};
-    region.l_type = F_WRLCK;
-    region.l_whence = SEEK_SET;
-    region.l_start = off_t{1} << 62;
-    region.l_len = 1;
-    EXPECT_EQ(::fcntl(fd, F_OFD_GETLK, &region), 0);
-    ::close(fd);
-    return region.l_type != F_UNLCK;
-  };
-  for (OpenMode mode : {OpenMode::Existing, OpenMode::Input, OpenMode::Append}) {
-    SharedFile f(door, "cdy.dat", true);
-    EXPECT_FALSE(locked());
-    f.open(mode, "qf");
-    EXPECT_TRUE(locked());
-    f.close();
-    EXPECT_FALSE(locked());
-  }
+// The coherence lock is for NFSv2 and v3 mounts only: the last mount of the file's device in the
+// mount table decides.
+TEST(CoherenceLock, IsTakenOnNfsVersionThreeMountsOnly) {
+  const std::string table =
+      "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+      "40 22 0:52 / /srv/v3 rw,relatime shared:9 - nfs server:/bbs rw,vers=3,hard\n"
+      "41 22 0:53 / /srv/v4 rw,relatime shared:10 - nfs4 server:/ rw,vers=4.2,hard\n"
+      "42 22 0:54 / /srv/smb rw,relatime shared:11 - cifs //server/share rw,vers=3.1.1\n"
+      "43 22 0:55 / /srv/over rw - nfs server:/x rw,vers=3\n"
+      "44 43 0:55 / /srv/over rw - nfs4 server:/x rw,vers=4.1\n";
+  struct {
+    unsigned major, minor;
+    bool wanted;
+  } const cases[] = {{8, 1, false},  {0, 52, true},  {0, 53, false},
+                     {0, 54, false}, {0, 55, false}, {0, 99, false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(mountNeedsCoherenceLock(table, makedev(c.major, c.minor)), c.wanted)
+        << c.major << ":" << c.minor;
+  EXPECT_FALSE(mountNeedsCoherenceLock("", makedev(0, 52)));
 }
 
 TEST_F(SharedFileTest, TypedRecordsAreReadAndWrittenByNumber) {
