@@ -46,7 +46,10 @@ void Door::showNotice(std::string_view text) {
 
 void Door::waitForOtherNode(std::string_view file, std::chrono::microseconds duration,
                             std::chrono::microseconds waited) {
-  if (!leaving) {
+  // A short wait (most are well under a millisecond) only waits; the screens are brought up to
+  // date once it lasts long enough to show.
+  bool shown = waited + duration >= SHOWN_AFTER;
+  if (!leaving && shown) {
     // The caller is not asleep while the academy waits for another node; the status line's
     // clock goes on. A hang-up or a used-up time ends the visit at the next key, once what is
     // under way is done: ending here could save a change half made.
@@ -61,7 +64,7 @@ void Door::waitForOtherNode(std::string_view file, std::chrono::microseconds dur
       (void)!::write(STDERR_FILENO, logged.data(), logged.size());
     }
   }
-  if (paint) paint();  // the sysop's screen, as the caller's line, shows what was shown
+  if (paint && shown) paint();  // the sysop's screen, as the caller's line, shows what was shown
   wait(duration);
 }
 

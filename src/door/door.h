@@ -83,12 +83,13 @@ struct Door final : Console {
   void wait(std::chrono::microseconds duration) override;
   Instant steadyNow() override;
   void flush() override;
-  // While the visit runs, the status line's clock goes on and the caller counts as awake; a wait
+  // From SHOWN_AFTER on, the status line's clock goes on and the caller counts as awake; a wait
   // that has lasted BUSY_AFTER tells the caller why nothing happens (unless the program is
   // leaving) and, with notices on standard error, the sysop which file it is.
   void waitForOtherNode(std::string_view file, std::chrono::microseconds duration,
                         std::chrono::microseconds waited) override;
   static constexpr std::chrono::seconds BUSY_AFTER{5};
+  static constexpr std::chrono::milliseconds SHOWN_AFTER{100};
 
   LocalScreen screen;
   LocalAnsi localAnsi{screen};
