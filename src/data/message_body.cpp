@@ -56,7 +56,39 @@ void readFixedFields(MessageBody& body, LineReader& lines, std::string_view fiel
   }
 }
 
+bool noFreeText(const MessageBody& body) {
+  if (body.freeLineCount != 0) return false;
+  return std::all_of(body.freeLines.begin(), body.freeLines.end(),
+                     [](const Text& t) { return t.empty(); });
+}
+
+bool fitsFixedFields(const MessageBody& body, std::string_view fields) {
+  auto texts = static_cast<std::size_t>(std::count(fields.begin(), fields.end(), 'T'));
+  std::size_t numbers = fields.size() - texts;
+  if (body.texts.size() != texts || body.numbers.size() != numbers || !noFreeText(body))
+    return false;
+  std::size_t count = fields.find('C');
+  if (count == std::string_view::npos) return body.items.empty();
+  // The count is the number field of its place among the number fields.
+  auto countAt = static_cast<std::size_t>(
+      std::count_if(fields.begin(), fields.begin() + static_cast<std::ptrdiff_t>(count),
+                    [](char f) { return f != 'T'; }));
+  auto counted = static_cast<std::size_t>(std::clamp(body.numbers[countAt], 0, MAX_ITEMS));
+  return body.items.size() <= counted;
+}
+
 }  // namespace
+
+bool bodyFitsItsKind(const MessageBody& body) {
+  if (body.kind < MessageKind::Unknown || body.kind > MessageKind::Commendation) return false;
+  if (body.kind == MessageKind::Unknown)
+    return body.texts.empty() && body.numbers.empty() && body.items.empty() && noFreeText(body);
+  std::string_view fields = tagOf(body.kind).fields;
+  if (fields == "F")
+    return body.texts.empty() && body.numbers.empty() && body.items.empty() &&
+           body.freeLineCount >= 0 && body.freeLineCount <= MAX_FREE_TEXT_LINES;
+  return fitsFixedFields(body, fields);
+}
 
 MessageBody readMessageBody(MessageKind kind, std::string_view bytes) {
   MessageBody body;

@@ -35,4 +35,10 @@ struct MessageBody {
 // Reads `body` (the bytes after the header) by the rule of `kind`.
 MessageBody readMessageBody(MessageKind kind, std::string_view body);
 
+// Whether `body` holds exactly what readMessageBody gives a message of its kind: a text for each
+// of the tag's text fields and a number for each other fixed field, at most the counted items,
+// free text within its 15 lines, nothing for a tag this module does not know. A body from
+// anywhere else (a journal read back) is used only when it does.
+bool bodyFitsItsKind(const MessageBody& body);
+
 }  // namespace cdy

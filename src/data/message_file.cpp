@@ -52,6 +52,8 @@ std::string messageFileName(int playerNumber) {
   return std::string(MESSAGE_FILE_PREFIX) + std::to_string(playerNumber);
 }
 
+bool messageFileExists(int playerNumber) { return fileExists(messageFileName(playerNumber)); }
+
 std::string tagLine(std::string_view tagWord) {
   std::string line = "\xAE";
   line += tagWord;
@@ -116,9 +118,9 @@ std::optional<TakenMessage> takeOldestMessage(Console& console, int owner,
   } else {
     // The last message too is cut by a rename (of an empty work copy), the one step whose
     // outcome the work copy shows; the empty file is deleted after.
-    PlayerRecord record = effect(*taken);
+    RecordChange change = effect(*taken);
     file.replace(cut.rest, "Data", workName, [&] {
-      writeJournal(console, owner, MessageJournal{record, *taken});
+      writeJournal(console, owner, MessageJournal{change.before, change.after, *taken});
     });
     if (cut.rest.empty()) deleteIfExists(file.path());
   }

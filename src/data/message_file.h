@@ -32,6 +32,7 @@ inline constexpr std::string_view CHIEF_TAG_WORD = "The Chief";
 inline constexpr std::size_t DATE_LENGTH = 8;
 
 std::string messageFileName(int playerNumber);  // "OLM.<n>"
+bool messageFileExists(int playerNumber);
 std::string tagLine(std::string_view tagWord);  // the word between its guillemets
 
 // The lines of a message file one by one, as a text file reads: a line ends at LF, a CR before
@@ -85,16 +86,20 @@ struct MessageCut {
 };
 MessageCut cutOldestMessage(std::string_view fileBytes);
 
-// What reading a message leaves in the reader's record: the record with the message's effect,
-// worked out before the message is cut from the file.
-using MessageEffect = std::function<PlayerRecord(const TakenMessage&)>;
+// What reading a message does to the reader's record: the record as the message found it and with
+// the message's effect, worked out before the message is cut from the file.
+struct RecordChange {
+  PlayerRecord before;
+  PlayerRecord after;
+};
+using MessageEffect = std::function<RecordChange(const TakenMessage&)>;
 
 // Takes the oldest message of player `owner`'s own file and removes it from the file, under the
 // file's lock: the rest goes to the work copy "TempM.<n>", which is renamed over the file, so
 // there is never a moment without the file. None when there is no file, or when it ends inside
 // the header (the file is deleted).
 //
-// With an effect, the take is journalled (message_journal.h): the record the effect returns and
+// With an effect, the take is journalled (message_journal.h): the records the effect returns and
 // the message are in the journal before the cut is made. The caller saves that record and then
 // deletes the journal (`deleteJournal`).
 std::optional<TakenMessage> takeOldestMessage(Console& console, int owner,

@@ -1,21 +1,28 @@
 #include "data/message_journal.h"
 
+#include <unistd.h>
+
+#include <array>
 #include <string_view>
+#include <type_traits>
 
 #include "base/ending.h"
 #include "base/file_names.h"
 #include "base/system_calls.h"
+#include "data/message_body.h"
+#include "data/message_tags.h"
 #include "data/shared_file.h"
 
 namespace cdy {
 namespace {
 
 constexpr std::string_view MAGIC = "CDYJ";
-constexpr uint8_t VERSION = 1;
+constexpr uint8_t VERSION = 2;
 constexpr std::size_t HEADER_SIZE = 8;
-constexpr std::size_t RECORD_AT = HEADER_SIZE;
-constexpr std::size_t MESSAGE_AT = RECORD_AT + PlayerRecord::SIZE;
-static_assert(MESSAGE_AT == 461);
+constexpr std::size_t BEFORE_AT = HEADER_SIZE;
+constexpr std::size_t AFTER_AT = BEFORE_AT + PlayerRecord::SIZE;
+constexpr std::size_t MESSAGE_AT = AFTER_AT + PlayerRecord::SIZE;
+static_assert(MESSAGE_AT == 914);
 constexpr std::string_view JOURNAL_TAG = "Data";
 
 class Writer {
@@ -88,7 +95,7 @@ MessageBody readBody(Reader& r) {
   if (kind > static_cast<uint8_t>(MessageKind::Commendation)) kind = 0;
   body.kind = static_cast<MessageKind>(kind);
   body.scrambled = r.byte() != 0;
-  body.freeLineCount = std::min<int32_t>(r.byte(), MAX_FREE_TEXT_LINES);
+  body.freeLineCount = r.byte();
   for (std::size_t slot = 1; slot < body.freeLines.size(); ++slot) body.freeLines[slot] = r.text();
   for (int i = r.byte(); i > 0; --i) body.texts.push_back(r.text());
   for (int i = r.byte(); i > 0; --i) body.numbers.push_back(r.number());
@@ -103,6 +110,39 @@ std::string workCopyName(int owner) {
   return std::string(WORK_COPY_PREFIX) + std::to_string(owner);
 }
 
+template <typename T>
+struct IsArray : std::false_type {};
+template <typename T, std::size_t N>
+struct IsArray<std::array<T, N>> : std::true_type {};
+
+// One value of the record the message changed: how it stands now against before and after.
+struct Change {
+  bool asAfter = false;
+  bool asBefore = false;
+};
+
+// Calls `each(name, change, apply)` for every value (an array element by element) that differs
+// between `before` and `after`; `apply` sets it in `now` to its value after.
+template <typename Each>
+void forEachChange(const PlayerRecord& before, const PlayerRecord& after, PlayerRecord& now,
+                   Each&& each) {
+  forEachField(PLAYER_RECORD_FIELDS, [&](const auto& f) {
+    if (f.name == nullptr) return;  // reserved bytes: no message changes them
+    const auto& b = before.*f.member;
+    const auto& a = after.*f.member;
+    auto& n = now.*f.member;
+    if constexpr (IsArray<std::decay_t<decltype(b)>>::value) {
+      for (std::size_t i = 0; i < b.size(); ++i) {
+        if (b[i] == a[i]) continue;
+        each(std::string(f.name) + "[" + std::to_string(i) + "]", Change{n[i] == a[i], n[i] == b[i]},
+             [&n, &a, i] { n[i] = a[i]; });
+      }
+    } else if (!(b == a)) {
+      each(std::string(f.name), Change{n == a, n == b}, [&n, &a] { n = a; });
+    }
+  });
+}
+
 }  // namespace
 
 std::string journalName(int owner) { return std::string(JOURNAL_PREFIX) + std::to_string(owner); }
@@ -113,7 +153,8 @@ std::vector<uint8_t> encodeJournal(const MessageJournal& journal) {
   w.byte(VERSION);
   w.bytes.resize(HEADER_SIZE, 0);
   w.bytes.resize(MESSAGE_AT);
-  journal.record.encode(MutableByteSpan(w.bytes).subspan(RECORD_AT, PlayerRecord::SIZE));
+  journal.before.encode(MutableByteSpan(w.bytes).subspan(BEFORE_AT, PlayerRecord::SIZE));
+  journal.after.encode(MutableByteSpan(w.bytes).subspan(AFTER_AT, PlayerRecord::SIZE));
   const MessageHeader& h = journal.message.header;
   for (const Text* line : {&h.tag, &h.date, &h.senderName, &h.senderNumberText}) w.text(*line);
   writeBody(w, journal.message.body);
@@ -126,14 +167,46 @@ std::optional<MessageJournal> decodeJournal(ByteSpan bytes) {
       bytes[MAGIC.size()] != VERSION)
     return std::nullopt;
   MessageJournal journal;
-  journal.record = PlayerRecord::decode(bytes.subspan(RECORD_AT, PlayerRecord::SIZE));
+  journal.before = PlayerRecord::decode(bytes.subspan(BEFORE_AT, PlayerRecord::SIZE));
+  journal.after = PlayerRecord::decode(bytes.subspan(AFTER_AT, PlayerRecord::SIZE));
   Reader r(bytes, MESSAGE_AT);
   MessageHeader& h = journal.message.header;
   for (Text* line : {&h.tag, &h.date, &h.senderName, &h.senderNumberText}) *line = r.text();
   journal.message.body = readBody(r);
   journal.message.moreMessages = r.byte() != 0;
   if (!r.ok() || !r.atEnd()) return std::nullopt;
+  // The body must be the one its tag line gives: the reader indexes its fields by the tag.
+  const MessageTag* tag = tagOfLine(h.tag);
+  MessageKind kind = tag != nullptr ? tag->kind : MessageKind::Unknown;
+  if (journal.message.body.kind != kind || !bodyFitsItsKind(journal.message.body))
+    return std::nullopt;
   return journal;
+}
+
+JournalRecovery recoverRecord(const MessageJournal& journal, const PlayerRecord& now) {
+  JournalRecovery recovery;
+  recovery.record = now;
+  std::vector<std::string> neither;
+  bool allAfter = true;
+  bool allBefore = true;
+  forEachChange(journal.before, journal.after, recovery.record,
+                [&](std::string name, Change change, const auto&) {
+                  allAfter = allAfter && change.asAfter;
+                  allBefore = allBefore && change.asBefore;
+                  if (!change.asAfter && !change.asBefore) neither.push_back(name);
+                  recovery.fields.push_back(std::move(name));
+                });
+  if (allAfter) return recovery;
+  if (!allBefore) {
+    recovery.outcome = JournalOutcome::ChangedSince;
+    // Some as before and some as after: the message's fields as a whole are neither.
+    if (!neither.empty()) recovery.fields = std::move(neither);
+    return recovery;
+  }
+  recovery.outcome = JournalOutcome::NotSaved;
+  forEachChange(journal.before, journal.after, recovery.record,
+                [](const std::string&, Change, const auto& apply) { apply(); });
+  return recovery;
 }
 
 void writeJournal(Console& console, int owner, const MessageJournal& journal) {
@@ -159,6 +232,17 @@ void deleteJournal(Console& console, int owner) {
   // A journal that stayed would be replayed at the next start over this visit's later saves:
   // the visit ends here instead, its record as the journal has it.
   if (failed) raiseRuntimeError(ERROR_DISK_WRITE, __FILE__, __LINE__);
+}
+
+std::optional<std::string> setJournalAside(Console& console, int owner) {
+  std::optional<std::string> onDisk = resolveFileName(journalName(owner));
+  if (!onDisk) return std::nullopt;
+  std::string aside = *onDisk + "." + machineName() + "." + std::to_string(::getpid()) + ".bad";
+  SharedFile journal(console, *onDisk, false);
+  bool moved = systemCalls().rename(onDisk->c_str(), aside.c_str()) == 0;
+  journal.close();
+  if (!moved) return std::nullopt;
+  return aside;
 }
 
 bool journalExists(int owner) { return fileExists(journalName(owner)); }

@@ -16,8 +16,8 @@
 #include "door/input.h"
 #include "door/message_editor.h"
 #include "door/output.h"
-#include "messages/field_sums.h"
 #include "messages/flirts.h"
+#include "messages/message_effects.h"
 #include "messages/partner_requests.h"
 #include "messages/reading_state.h"
 #include "visit/visit_files.h"
@@ -33,19 +33,10 @@ constexpr int BODY_WIDTH = 75;  // columns 4 to 78
 constexpr int PAGE_LINES = 5;
 constexpr int TITLE_WIDTH = 77;  // columns 3 to 79
 constexpr int REPLY_LINES = 5;
-constexpr int FIRST_POCKET_ITEM = 0;
-constexpr int LAST_POCKET_ITEM = 60;
 constexpr int MAX_PLAYER_NUMBER = 255;
 
-constexpr std::string_view ACCEPT_OR_REJECT = "`3Do you Accept or Reject : (`!A`3/`!R`3) : ";
 constexpr std::string_view SCRAMBLED =
     "`!Oh oh!  Seems as though this message was scrambled and lost!";
-
-// What reading a message decided about it.
-struct Reading {
-  bool show = false;
-  bool endReader = false;  // a SABOTAGE that did not apply: the rest waits for the next pass
-};
 
 // Keeps the inactivity exit and the sysop's chat key away while the reader runs, however it
 // is left.
@@ -75,183 +66,6 @@ bool offersReply(const Session& s, const MessageInReading& m) {
 bool namesSender(const Session& s, const MessageInReading& m) {
   if (m.kind() == MessageKind::Chief) return true;
   return !tagOf(m.kind()).anonymous && !fromThemselves(s, m);
-}
-
-bool validAction(int32_t action) { return action >= 0 && action < FLIRT_ACTION_COUNT; }
-
-int16_t asPlayerNumber16(const Text& text) {
-  return static_cast<int16_t>(std::clamp<int32_t>(textToNumber(text), INT16_MIN, INT16_MAX));
-}
-
-// The action of a FLIRT, FLIRT ANSWER or TRASH and its sender. An action without texts cannot
-// be shown: the message counts as scrambled.
-bool takeAction(MessageInReading& m, const MessageBody& body) {
-  int32_t action = body.numbers[0];
-  m.flirtSender = asPlayerNumber16(m.header().senderNumberText);
-  if (!validAction(action)) {
-    m.scrambled = true;
-    return false;
-  }
-  m.flirtAction = static_cast<uint8_t>(action);
-  return true;
-}
-
-// The sender of a partner message. A number that names no player would send the answer to the
-// wrong one: the message counts as scrambled.
-void takeRequester(MessageInReading& m) {
-  int32_t number = textToNumber(m.header().senderNumberText);
-  if (number < 0 || number > MAX_PLAYER_NUMBER) m.scrambled = true;
-  m.partnerRequester = static_cast<uint8_t>(number);
-}
-
-void readFlirt(MessageInReading& m, const MessageBody& body, std::vector<Text>& out) {
-  if (!takeAction(m, body)) return;
-  out.push_back("`!A Flirt!  " + m.header().senderName + "`3 " +
-                FLIRT_RECEIVED_TEXTS[m.flirtAction]);
-  out.push_back(Text());
-  out.push_back(ACCEPT_OR_REJECT);
-}
-
-void readFlirtAnswer(MessageInReading& m, const MessageBody& body, std::vector<Text>& out) {
-  if (!takeAction(m, body)) return;
-  Text verdict = body.numbers[1] != 0 ? Text("`3 has rejected your request ")
-                                      : Text("`3 has accepted your request ");
-  out.push_back("`!" + m.header().senderName + verdict + flirtAnswerConnector(m.flirtAction) +
-                FLIRT_ACTION_NAMES[m.flirtAction] + "`3.");
-}
-
-void readTrash(PlayerRecord& p, MessageInReading& m, const MessageBody& body,
-               std::vector<Text>& out) {
-  if (p.selfEsteem > 2) p.selfEsteem = addWithinRange(p.selfEsteem, -3);
-  if (!takeAction(m, body)) return;
-  out.push_back("`!You have been `!TRASHED!");
-  out.push_back(Text());
-  out.push_back(Text("`3Someone ") + FLIRT_RECEIVED_TEXTS[m.flirtAction]);
-}
-
-// Each item goes to the first empty pocket; with none left it "must have been stolen". An item
-// number no pocket can hold is passed over.
-void readItems(PlayerRecord& p, const MessageBody& body, std::vector<Text>& out) {
-  out.push_back(body.texts[0]);
-  for (const ItemGift& gift : body.items) {
-    if (gift.item < FIRST_POCKET_ITEM || gift.item > LAST_POCKET_ITEM) continue;
-    Text line = "`!" + itemName(gift.item) + "`0$" + formatNumber(gift.value);
-    auto slot = std::find(p.pocketItems.begin(), p.pocketItems.end(), EMPTY_POCKET);
-    if (slot == p.pocketItems.end()) {
-      line += " must have been stolen!";
-    } else {
-      *slot = static_cast<uint8_t>(gift.item);
-      p.pocketItemValues[static_cast<std::size_t>(slot - p.pocketItems.begin())] = gift.value;
-    }
-    out.push_back(line);
-  }
-}
-
-// Money into the bank balance, which stops at its field's range; what does not fit goes to the
-// pocket, so no money is made or destroyed (two intruders may each pay in the room the balance
-// had left).
-void bankMoney(PlayerRecord& p, int32_t amount) {
-  int32_t banked = addWithinRange(p.bankedMoney, amount);
-  int64_t left = int64_t{p.bankedMoney} + amount - banked;
-  p.bankedMoney = banked;
-  p.pocketMoney = addWithinRange(p.pocketMoney, left);
-}
-
-// Reading a SABOTAGE applies it only to a player with more than two hours allowed who has used
-// fewer than six.
-bool readSabotage(PlayerRecord& p, const MessageBody& body, std::vector<Text>& out) {
-  if (!(p.hoursAllowed > 2 && p.hoursUsed < 6)) return false;
-  int32_t hours = body.numbers[0];
-  p.hoursUsed = addWithinRange(p.hoursUsed, hours);
-  p.hoursUsedTotal = addWithinRange(p.hoursUsedTotal, hours);
-  out.push_back("  `3You have been accused of beating up some punks.  You have to spend");
-  out.push_back("  `!" + formatNumber(hours) + " `3hour" + (hours > 1 ? "s" : "") +
-                " explaining your innocence to the Chief!");
-  return true;
-}
-
-// A body of only its end marker leaves the marker in the first slot, whatever was counted.
-void readFreeText(MessageInReading& m, const MessageBody& body) {
-  for (int i = 1; i <= body.freeLineCount; ++i)
-    m.shown.push_back(body.freeLines[static_cast<std::size_t>(i)]);
-  m.bodyMissing = body.freeLines[1] == END_MARKER;
-}
-
-// Applies the message's effect to the visitor's record `p` and fills the lines to show.
-Reading readMessage(PlayerRecord& p, MessageInReading& m) {
-  const MessageBody& body = m.taken.body;
-  std::vector<Text>& out = m.shown;
-  const Text& sender = m.header().senderName;
-  switch (m.kind()) {
-    case MessageKind::Unknown:
-      return {};
-    case MessageKind::Flirt:
-      readFlirt(m, body, out);
-      break;
-    case MessageKind::FlirtAnswer:
-      readFlirtAnswer(m, body, out);
-      break;
-    case MessageKind::Message:
-    case MessageKind::Chief:
-      readFreeText(m, body);
-      break;
-    case MessageKind::Transfer:
-    case MessageKind::Tampered:
-      bankMoney(p, body.numbers[0]);
-      out.push_back(body.texts[0]);
-      break;
-    case MessageKind::Partner:
-      takeRequester(m);
-      out.push_back("`!" + sender + " `3has requested you to become their partner!");
-      out.push_back(Text());
-      out.push_back(ACCEPT_OR_REJECT);
-      break;
-    case MessageKind::AcceptedPartner:
-      takeRequester(m);
-      if (!m.scrambled) takePartnerAnswer(p, m);
-      out.push_back("`!" + sender + " `3has accepted your partner request!");
-      break;
-    case MessageKind::RejectedPartner:
-      takeRequester(m);
-      if (!m.scrambled) takePartnerAnswer(p, m);
-      out.push_back("`!" + sender + " `3has rejected your partner request!");
-      break;
-    case MessageKind::Fired:
-      clearPartner(p);
-      out.push_back("`3Sorry, but I had to fire you!  No hard feelings ok?");
-      break;
-    case MessageKind::DeletedPartner:
-      out.push_back("`3I'm sorry, but I've been deleted from the game!");
-      break;
-    case MessageKind::Bonus:
-      p.selfEsteem = addWithinRange(p.selfEsteem, body.numbers[0]);
-      p.experienceHours = addWithinRange(p.experienceHours, body.numbers[1]);
-      if (body.numbers[0] != 0) out.push_back(body.texts[0]);
-      out.push_back(body.texts[1]);
-      break;
-    case MessageKind::MostWanted:
-      p.mostWanted = addWithinRange(p.mostWanted, 1);
-      out.push_back(body.texts[0]);
-      break;
-    case MessageKind::Items:
-      readItems(p, body, out);
-      break;
-    case MessageKind::Trash:
-      readTrash(p, m, body, out);
-      break;
-    case MessageKind::Sabotage:
-      if (!readSabotage(p, body, out)) return Reading{false, true};
-      break;
-    case MessageKind::Commendation:
-      p.experienceHours = addWithinRange(p.experienceHours, 5);
-      p.selfEsteem = addWithinRange(p.selfEsteem, 5);
-      out.push_back(body.texts[0]);
-      out.push_back(body.texts[1]);
-      break;
-  }
-  if (m.kind() != MessageKind::Message && m.kind() != MessageKind::Chief)
-    m.bodyMissing = !out.empty() && out.front() == END_MARKER;
-  return Reading{!m.scrambled, false};
 }
 
 void blankBodyArea(Door& door) {
@@ -443,7 +257,7 @@ class MessageWindow {
 
 // Takes the oldest message with its effect on a copy of the visitor's record, and makes the copy
 // the record once the message is out of the file: taking the message and saving its effect are
-// one journalled step, so a reader that is killed applies each message exactly once.
+// one journalled step, so a reader that is killed applies each message at most once.
 std::optional<Reading> takeAndApply(Session& s, MessageInReading& m) {
   int own = s.visit.playerIndex;
   Reading reading;
@@ -453,7 +267,7 @@ std::optional<Reading> takeAndApply(Session& s, MessageInReading& m) {
     m.scrambled = t.body.scrambled;
     withEffect = s.visit.player;
     reading = readMessage(withEffect, m);
-    return withEffect;
+    return RecordChange{s.visit.player, withEffect};
   });
   if (!taken) return std::nullopt;
   s.visit.player = withEffect;
@@ -462,9 +276,26 @@ std::optional<Reading> takeAndApply(Session& s, MessageInReading& m) {
   return reading;
 }
 
+// "the TRANSFER from Keller"
+std::string messageNamed(const TakenMessage& m) {
+  const MessageTag* tag = tagOfLine(m.header.tag);
+  std::string word = tag != nullptr ? std::string(tag->word) : harmless(m.header.tag).str();
+  return "the " + word + " from " + stripColorCodes(harmless(m.header.senderName)).str();
+}
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
 }  // namespace
 
 void readMessages(Session& s) {
+  if (!messageFileExists(s.visit.playerIndex)) return;
+  // The record on the disk is the one each message's journal finds: a journal tells whether its
+  // effect was saved by the fields it changed, so those must not differ there already.
+  writePlayerRecord(s);
   ChatHeld chat(s.door);
   MessageWindow window(s);
   for (;;) {
@@ -482,25 +313,30 @@ void readMessages(Session& s) {
 void finishInterruptedReading(Session& s) {
   int own = s.visit.playerIndex;
   if (!journalExists(own)) return;
+  std::string name = journalName(own);
   std::optional<MessageJournal> journal = readJournal(s, own);
   if (!journal) {
-    s.door.showNotice(journalName(own) + " is damaged: its message is not applied again.");
-  } else if (workCopyExists(own)) {
+    // Whether its message was applied cannot be told: it is not applied again.
+    std::optional<std::string> aside = setJournalAside(s, own);
+    s.door.showNotice(name + " is damaged: its message is not applied again; the journal is " +
+                      (aside ? "kept as " + *aside + "." : "left as it is."));
+    return;
+  }
+  if (workCopyExists(own)) {
     // The message was not cut: it waits in the file. The journal goes first, so a work copy
     // left by a failed delete is a leftover like any other.
     deleteJournal(s, own);
     deleteWorkCopy(s, own);
     return;
-  } else if (s.visit.player != journal->record) {
-    // The message was cut and its effect not saved (or the record was changed elsewhere since).
-    // The journal is made to hold the record as it is saved now, so that a failure from here on
-    // never applies the message a second time.
-    MessageInReading m;
-    m.taken = journal->message;
-    m.scrambled = m.taken.body.scrambled;
-    readMessage(s.visit.player, m);
-    writeJournal(s, own, MessageJournal{s.visit.player, journal->message});
+  }
+  JournalRecovery recovery = recoverRecord(*journal, s.visit.player);
+  if (recovery.outcome == JournalOutcome::NotSaved) {
+    s.visit.player = recovery.record;
     writePlayerRecord(s);
+  } else if (recovery.outcome == JournalOutcome::ChangedSince) {
+    s.door.showNotice(name + ": " + messageNamed(journal->message) +
+                      " is not applied again: " + joined(recovery.fields) +
+                      " changed since it was read.");
   }
   deleteJournal(s, own);
 }
