@@ -75,6 +75,7 @@ void offerAccount(Session& s, AtmState& atm, std::size_t record) {
   Door& door = s.door;
   Visit& v = s.visit;
   atm.atmVictim = atm.numberTable[record];
+  atm.victimRecord = record;
   int r = door.random->draw(SHARE_DRAWS);
   atm.stealableAmount =
       shareOf(int64_t{v.hostSettings.atmSkimPercent} + r, atm.balanceTable[record]);

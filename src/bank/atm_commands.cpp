@@ -22,6 +22,8 @@ namespace cdy {
 namespace {
 
 constexpr int AMOUNT_END_COLUMN = 50;
+constexpr int AMOUNT_FROM_COLUMN = 37;  // the first column after a command's label
+constexpr int WITHDRAW_ROW = 18;
 constexpr int AMOUNT_ROW = 23;
 constexpr int AMOUNT_FIELD_COLUMN = 47;
 constexpr uint8_t AMOUNT_LENGTH = 10;
@@ -33,6 +35,13 @@ void printAmount(Door& door, int row, int32_t amount) {
   Text number = formatNumber(amount);
   moveCursor(door, AMOUNT_END_COLUMN + 1 - static_cast<int>(number.size()), row);
   printColor(door, "`!" + number);
+}
+
+// A menu figure written again over the old one, after the command's label.
+void reprintAmount(Door& door, int row, int32_t amount) {
+  moveCursor(door, AMOUNT_FROM_COLUMN, row);
+  printText(door, std::string(AMOUNT_END_COLUMN + 1 - AMOUNT_FROM_COLUMN, ' '));
+  printAmount(door, row, amount);
 }
 
 bool withdrawalDenied(const AtmState& atm) {
@@ -50,26 +59,30 @@ void addMoney(int32_t& money, int32_t amount) {
 }
 
 // Asked for on row 23 until it is neither below 0 nor above the limit; 0 (an empty field)
-// cancels.
-int32_t askAmount(Session& s, const AtmState& atm, std::string_view question, int32_t limit) {
+// cancels. "A" is `everything`.
+int32_t askAmount(Session& s, std::string_view question, int32_t limit, int32_t everything) {
   moveCursor(s.door, ATM_COLUMN, AMOUNT_ROW);
   printColor(s.door, question);
   int32_t amount = 0;
   do {
-    amount = enterAmount(s, atm);
+    amount = enterAmount(s, everything);
   } while (amount != 0 && (amount < 0 || amount > limit));
   return amount;
 }
 
+// What a balance leaves to take once the debits waiting for it are counted: money an intruder
+// took already, which the balance shows only when its owner reads the message.
+int32_t availableOf(int32_t balance, int64_t debits) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{balance} - debits, 0, MONEY_MAX));
+}
+
 // The TAMPERED message that tells the victim, and changes the victim's balance when it is read.
-void alertVictim(Session& s, const AtmState& atm, std::string_view deed, int32_t amount,
-                 int32_t balanceChange) {
+Message victimAlert(Session& s, std::string_view deed, int32_t amount, int32_t balanceChange) {
   const Visit& v = s.visit;
   Text line = Text("`!Someone has accessed your Account and ") + deed + " `0$" +
               formatNumber(amount) + "`!!";
-  appendMessage(s, static_cast<uint8_t>(atm.atmVictim),
-                composeMessage("TAMPERED", v.todayDate, v.player.alias.text(), v.playerIndex,
-                               MessageFields{{line}, {balanceChange}, {}}));
+  return composeMessage("TAMPERED", v.todayDate, v.player.alias.text(), v.playerIndex,
+                        MessageFields{{line}, {balanceChange}, {}});
 }
 
 void countBreakIn(Session& s) {
@@ -83,11 +96,12 @@ void deposit(Session& s, AtmState& atm) {
   Visit& v = s.visit;
   PlayerRecord& p = v.player;
   int32_t balance = atm.breakInMode ? atm.victimBalance : p.bankedMoney;
-  int32_t amount = askAmount(s, atm, "`3How Much To Deposit? ", capForRoom(p.pocketMoney, balance));
+  int32_t amount = askAmount(s, "`3How Much To Deposit? ", capForRoom(p.pocketMoney, balance),
+                             p.pocketMoney);
   if (amount <= 0) return;
   if (atm.breakInMode) {
     v.accountTouched[static_cast<uint8_t>(atm.atmVictim)] = true;
-    alertVictim(s, atm, "deposited", amount, amount);
+    if (!appendMessage(s, atm.atmVictim, victimAlert(s, "deposited", amount, amount))) return;
     readPlayerRecord(s);
     countBreakIn(s);
   } else {
@@ -97,29 +111,69 @@ void deposit(Session& s, AtmState& atm) {
   writePlayerRecord(s);
 }
 
+// How a withdrawal went, decided under the lock of the account owner's message file.
+enum class Withdrawal { Made, TooMuch, Denied, Undelivered };
+
+// The visitor's own balance, less what intruders took from it meanwhile, saved with the
+// withdrawal in the same access: a debit posted after the look waits for the next one.
+Withdrawal withdrawOwn(Session& s, int32_t amount, int32_t& limit) {
+  PlayerRecord& p = s.visit.player;
+  Withdrawal made = Withdrawal::TooMuch;
+  withDebitsHeld(s, s.visit.playerIndex, [&](int64_t debits) {
+    limit = availableOf(p.bankedMoney, debits);
+    if (amount > limit) return;
+    addMoney(p.bankedMoney, -amount);
+    addMoney(p.pocketMoney, amount);
+    writePlayerRecord(s);
+    made = Withdrawal::Made;
+  });
+  return made;
+}
+
+// The intruder's take, never more than the victim's balance holds now, less the debits already
+// waiting for it (the owner may have withdrawn since the menu was drawn), and only by the
+// intruder who makes the account's robbed marker; the alert goes in the same access.
+Withdrawal withdrawByBreakIn(Session& s, const AtmState& atm, int32_t amount, int32_t& limit) {
+  Visit& v = s.visit;
+  Withdrawal made = Withdrawal::Undelivered;
+  bool sent = appendMessageGiven(s, atm.atmVictim, [&](int64_t debits) -> std::optional<Message> {
+    PlayerRecord victim =
+        readOtherPlayerRecord(s, static_cast<int>(atm.victimRecord), v.playerFileName);
+    limit = std::min(atm.stealableAmount, availableOf(victim.bankedMoney, debits));
+    made = amount > limit                              ? Withdrawal::TooMuch
+           : !markAccountRobbed(s, atm.atmVictim) ? Withdrawal::Denied
+                                                   : Withdrawal::Made;
+    if (made != Withdrawal::Made) return std::nullopt;
+    return victimAlert(s, "stolen", amount, -amount);
+  });
+  return sent ? Withdrawal::Made : made;
+}
+
 void withdraw(Session& s, AtmState& atm) {
   Visit& v = s.visit;
   PlayerRecord& p = v.player;
-  int32_t limit = atm.breakInMode ? atm.stealableAmount : p.bankedMoney;
-  int32_t amount = askAmount(s, atm, "`3How Much To Withdraw? ", capForRoom(limit, p.pocketMoney));
-  if (amount <= 0) return;
+  int32_t limit = atm.breakInMode ? atm.stealableAmount
+                                  : availableOf(p.bankedMoney, debitsWaiting(s, v.playerIndex));
+  Withdrawal made = Withdrawal::TooMuch;
+  int32_t amount = 0;
+  while (made == Withdrawal::TooMuch) {
+    amount = askAmount(s, "`3How Much To Withdraw? ", capForRoom(limit, p.pocketMoney), limit);
+    if (amount <= 0) return;
+    made = atm.breakInMode ? withdrawByBreakIn(s, atm, amount, limit)
+                           : withdrawOwn(s, amount, limit);
+    // Less is there than the menu showed: the amount is asked for again, the menu's figure new.
+    if (made == Withdrawal::TooMuch) reprintAmount(s.door, WITHDRAW_ROW, limit);
+  }
+  if (made == Withdrawal::Denied) showAccessDenied(s, atm);
+  if (made != Withdrawal::Made) return;
   if (atm.breakInMode) {
-    // Whether the account may still be robbed is decided now, under its marker's lock: another
-    // intruder may have taken money since the menu was drawn.
-    if (!markAccountRobbed(s, atm.atmVictim)) {
-      showAccessDenied(s, atm);
-      return;
-    }
     v.accountTouched[static_cast<uint8_t>(atm.atmVictim)] = true;
-    alertVictim(s, atm, "stolen", amount, -amount);
     readPlayerRecord(s);
     p.standing = fitField<int16_t>(p.standing - 1);
     countBreakIn(s);
-  } else {
-    addMoney(p.bankedMoney, -amount);
+    addMoney(p.pocketMoney, amount);
+    writePlayerRecord(s);
   }
-  addMoney(p.pocketMoney, amount);
-  writePlayerRecord(s);
   showArtScreen(s, BANKNOTE_ART);
   moveCursor(s.door, 26, 19);
   readKey(s.door);
@@ -133,9 +187,11 @@ void showAtmMenu(Session& s, const AtmState& atm) {
   moveCursor(door, ATM_COLUMN, 17);
   printColor(door, "`*`9[`!D`9] `3Deposit");
   printAmount(door, 17, p.pocketMoney);
-  moveCursor(door, ATM_COLUMN, 18);
+  moveCursor(door, ATM_COLUMN, WITHDRAW_ROW);
   printColor(door, withdrawalDenied(atm) ? "`9[`7W`9] `@DENIED  " : "`9[`!W`9] `3Withdraw");
-  printAmount(door, 18, atm.breakInMode ? atm.stealableAmount : p.bankedMoney);
+  printAmount(door, WITHDRAW_ROW,
+              atm.breakInMode ? atm.stealableAmount
+                              : availableOf(p.bankedMoney, debitsWaiting(s, s.visit.playerIndex)));
   moveCursor(door, ATM_COLUMN, 19);
   printColor(door, "`9[`!Q`9] `3Quit");
   moveCursor(door, ATM_COLUMN, 21);
@@ -148,16 +204,14 @@ void runAtmCommand(Session& s, AtmState& atm) {
   if (atm.lastAtmCommand == 'W') withdraw(s, atm);
 }
 
-// "A" alone is everything available: the share or the balance after W, the pocket after D. Any
-// other text is a number; one that is not (or is too large for 32 bits) is 0 and cancels.
-int32_t enterAmount(Session& s, const AtmState& atm) {
-  const PlayerRecord& p = s.visit.player;
+// "A" alone is everything available (`everything`). Any other text is a number; one that is not
+// (or is too large for 32 bits) is 0 and cancels.
+int32_t enterAmount(Session& s, int32_t everything) {
   moveCursor(s.door, AMOUNT_FIELD_COLUMN, AMOUNT_ROW);
   clearToLineEnd(s.door);
   Text typed = readField(s.door, FieldOptions{AMOUNT_LENGTH});
   if (upperCase(typed) != "A") return textToNumber(typed);
-  if (atm.lastAtmCommand == 'W') return atm.breakInMode ? atm.stealableAmount : p.bankedMoney;
-  return p.pocketMoney;
+  return everything;
 }
 
 }  // namespace cdy

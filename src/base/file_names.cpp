@@ -25,17 +25,10 @@ std::map<std::string, std::string, std::less<>>& spellings() {
   return found;
 }
 
-}  // namespace
-
-std::optional<std::string> resolveFileName(std::string_view name) {
-  if (name.empty()) return std::nullopt;
-  auto known = spellings().find(name);
-  if (known != spellings().end()) {
-    if (isRegularFile(known->second)) return known->second;
-    spellings().erase(known);
-  }
-  std::string asWritten(name);
-  if (isRegularFile(asWritten)) return asWritten;
+// The first entry of the name's directory that matches its last part without regard to case and
+// passes `wanted`, with the name's directory part in front.
+template <typename Wanted>
+std::optional<std::string> searchDirectory(std::string_view name, Wanted&& wanted) {
   std::size_t slash = name.rfind('/');
   std::string directory =
       slash == std::string_view::npos ? "." : std::string(name.substr(0, slash));
@@ -49,14 +42,38 @@ std::optional<std::string> resolveFileName(std::string_view name) {
   while (const dirent* entry = ::readdir(dir)) {
     if (!sameIgnoringCase(entry->d_name, base)) continue;
     std::string candidate = prefix + entry->d_name;
-    if (isRegularFile(candidate)) {
+    if (wanted(candidate)) {
       found = candidate;
       break;
     }
   }
   ::closedir(dir);
+  return found;
+}
+
+}  // namespace
+
+std::optional<std::string> resolveFileName(std::string_view name) {
+  if (name.empty()) return std::nullopt;
+  auto known = spellings().find(name);
+  if (known != spellings().end()) {
+    if (isRegularFile(known->second)) return known->second;
+    spellings().erase(known);
+  }
+  std::string asWritten(name);
+  if (isRegularFile(asWritten)) return asWritten;
+  std::optional<std::string> found = searchDirectory(name, isRegularFile);
   if (found) spellings().emplace(asWritten, *found);
   return found;
+}
+
+std::optional<std::string> resolveAnyEntry(std::string_view name) {
+  if (std::optional<std::string> file = resolveFileName(name)) return file;
+  if (name.empty()) return std::nullopt;
+  struct stat info {};
+  std::string asWritten(name);
+  if (::lstat(asWritten.c_str(), &info) == 0) return asWritten;
+  return searchDirectory(name, [](const std::string&) { return true; });
 }
 
 bool fileExists(std::string_view name) { return resolveFileName(name).has_value(); }

@@ -1,6 +1,7 @@
 #include "data/message_file.h"
 
 #include <string>
+#include <utility>
 
 #include "base/color_text.h"
 #include "base/file_names.h"
@@ -53,6 +54,12 @@ std::string messageFileName(int playerNumber) {
 }
 
 bool messageFileExists(int playerNumber) { return fileExists(messageFileName(playerNumber)); }
+
+std::optional<OddFile> oddMessageFile(int owner) {
+  if (std::optional<OddFile> odd = oddFile(messageFileName(owner), Links::Refused, true))
+    return odd;
+  return oddFile(workCopyName(owner), Links::Refused, false);
+}
 
 std::string tagLine(std::string_view tagWord) {
   std::string line = "\xAE";
@@ -156,16 +163,91 @@ Text messageText(std::string_view text) {
   return safe;
 }
 
-void appendMessage(Console& console, int recipient, const Message& message) {
+namespace {
+
+// A message as appendMessage writes it: every line but the tag as message text.
+Message asWritten(const Message& message) {
   Message written;
   const MessageHeader& h = message.header;
   written.header = MessageHeader{h.tag, messageText(h.date), messageText(h.senderName),
                                  messageText(h.senderNumberText)};
   for (const Text& line : message.body) written.body.push_back(messageText(line));
-  const MessageTag* tag = tagOfLine(h.tag);
-  std::string_view fileTag = tag != nullptr ? tag->fileTag : "df";
-  appendSharedText(console, messageFileName(recipient), fileTag, messageBytes(written), true,
-                   Links::Refused);
+  return written;
+}
+
+std::string_view fileTagOf(const Message& message) {
+  const MessageTag* tag = tagOfLine(message.header.tag);
+  return tag != nullptr ? tag->fileTag : "df";
+}
+
+}  // namespace
+
+int64_t pendingDebits(std::string_view fileBytes) {
+  int64_t debits = 0;
+  std::string rest(fileBytes);
+  while (!rest.empty()) {
+    MessageCut cut = cutOldestMessage(rest);
+    if (!cut.headerComplete) break;
+    MessageKind kind = kindOfLine(cut.header.tag);
+    if (kind == MessageKind::Tampered) {
+      MessageBody body = readMessageBody(kind, cut.body);
+      if (!body.numbers.empty() && body.numbers[0] < 0) debits -= body.numbers[0];
+    }
+    rest = std::move(cut.rest);
+  }
+  return debits;
+}
+
+void withDebitsHeld(Console& console, int owner, const std::function<void(int64_t)>& step) {
+  std::string name = messageFileName(owner);
+  SharedFile file(console, name, false, Links::Refused);
+  step(pendingDebits(file.peek().value_or(std::string())));
+  file.close();
+}
+
+int64_t debitsWaiting(Console& console, int owner) {
+  int64_t debits = 0;
+  withDebitsHeld(console, owner, [&](int64_t d) { debits = d; });
+  return debits;
+}
+
+namespace {
+
+// The one append of a message: `decide`, when given, sees the debits waiting in the file.
+bool appendUnderLock(Console& console, int recipient,
+                     const std::function<std::optional<Message>(int64_t debits)>& decide,
+                     const Message* message) {
+  std::string name = messageFileName(recipient);
+  if (std::optional<OddFile> odd = oddFile(name, Links::Refused, true)) {
+    console.showNotice(oddFileNotice(
+        *odd, "the message to player " + std::to_string(recipient) + " is not delivered"));
+    return false;
+  }
+  SharedFile file(console, name, false, Links::Refused);
+  std::optional<Message> decided;
+  if (decide) {
+    decided = decide(pendingDebits(file.peek().value_or(std::string())));
+    if (!decided) {
+      file.close();
+      return false;
+    }
+    message = &*decided;
+  }
+  file.open(OpenMode::AppendOrCreate, fileTagOf(*message));
+  file.write(messageBytes(asWritten(*message)));
+  file.close();
+  return true;
+}
+
+}  // namespace
+
+bool appendMessageGiven(Console& console, int recipient,
+                        const std::function<std::optional<Message>(int64_t debits)>& decide) {
+  return appendUnderLock(console, recipient, decide, nullptr);
+}
+
+bool appendMessage(Console& console, int recipient, const Message& message) {
+  return appendUnderLock(console, recipient, {}, &message);
 }
 
 }  // namespace cdy

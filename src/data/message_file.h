@@ -20,6 +20,7 @@
 #include "data/message_body.h"
 #include "data/message_tags.h"
 #include "data/player_record.h"
+#include "data/shared_file.h"
 
 namespace cdy {
 
@@ -33,6 +34,9 @@ inline constexpr std::size_t DATE_LENGTH = 8;
 
 std::string messageFileName(int playerNumber);  // "OLM.<n>"
 bool messageFileExists(int playerNumber);
+// Player `owner`'s message file or its work copy when either is something the reader may not use
+// (oddFile: a directory, a FIFO, a link, a message file with other names).
+std::optional<OddFile> oddMessageFile(int owner);
 std::string tagLine(std::string_view tagWord);  // the word between its guillemets
 
 // The lines of a message file one by one, as a text file reads: a line ends at LF, a CR before
@@ -115,8 +119,30 @@ Text messageText(std::string_view text);
 
 // Appends one message to the recipient's file, under the file's lock; a missing file is made.
 // Every line but the tag is written as message text, so nothing a sender supplied can end the
-// message early or forge another after it. A failed open is named by the tag's label.
-void appendMessage(Console& console, int recipient, const Message& message);
+// message early or forge another after it. A failed open is named by the tag's label. False,
+// with the sysop told, when something other than a message file stands in the file's place
+// (oddFile): nothing is written and the message is not delivered.
+[[nodiscard]] bool appendMessage(Console& console, int recipient, const Message& message);
+
+// The money the TAMPERED messages waiting in a message file's bytes take from its owner's account
+// and the balance does not show yet: the sum of their amounts below zero, as a positive number.
+// Read as the reader will read them, a scrambled one among them.
+int64_t pendingDebits(std::string_view fileBytes);
+
+// The ATM's steps under the lock of a player's message file, so that no intruder on another node
+// posts a debit between a look at the balance and the step that relies on it. Each is given the
+// debits waiting in the file (pendingDebits, read under that lock; 0 when there is no file or
+// none the reader may use) and runs while the lock is held; they may read and write the player
+// file meanwhile (its lock comes after the message file's, in every program that takes both).
+// - withDebitsHeld: the owner's step (a withdrawal saved in the owner's record);
+// - appendMessageGiven: the intruder's: `decide` returns the message to append, or none to
+//   append nothing (false then), appended in the same access. False as appendMessage's is too.
+void withDebitsHeld(Console& console, int owner, const std::function<void(int64_t)>& step);
+[[nodiscard]] bool appendMessageGiven(
+    Console& console, int recipient,
+    const std::function<std::optional<Message>(int64_t debits)>& decide);
+// The debits waiting in player `owner`'s file, read under its lock, for a balance to show.
+int64_t debitsWaiting(Console& console, int owner);
 
 // The bytes of one message: its four header lines, the body lines and the end marker, each with
 // its CR LF.

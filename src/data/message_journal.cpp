@@ -235,7 +235,7 @@ void deleteJournal(Console& console, int owner) {
 }
 
 std::optional<std::string> setJournalAside(Console& console, int owner) {
-  std::optional<std::string> onDisk = resolveFileName(journalName(owner));
+  std::optional<std::string> onDisk = resolveAnyEntry(journalName(owner));
   if (!onDisk) return std::nullopt;
   std::string aside = *onDisk + "." + machineName() + "." + std::to_string(::getpid()) + ".bad";
   SharedFile journal(console, *onDisk, false);

@@ -46,7 +46,12 @@ void startNewspaper(Console& console, std::string_view fileName) {
 // a paper another node started a moment ago is appended to, never emptied again.
 void postNews(Console& console, std::string_view item) {
   if (item.empty() && fileExists(NEWSPAPER_NAME)) return;
-  SharedFile paper(console, NEWSPAPER_NAME, false);
+  // Appended in place, so only to a file of its own: never through a link or another name.
+  if (std::optional<OddFile> odd = oddFile(NEWSPAPER_NAME, Links::Refused, true)) {
+    console.showNotice(oddFileNotice(*odd, "the item is not posted"));
+    return;
+  }
+  SharedFile paper(console, NEWSPAPER_NAME, false, Links::Refused);
   paper.open(OpenMode::AppendOrCreate, FILE_TAG);
   if (paper.created()) paper.write(mastheadLines().view());
   if (!item.empty()) paper.write(itemLines(harmless(item)));

@@ -46,7 +46,12 @@ constexpr off_t COHERENCE_LOCK_OFFSET = off_t{1} << 62;
 const char* const NOT_EXIST_ENDING = " Does Not Exist!";
 const char* const NOT_A_FILE_ENDING =
     " is not a regular file: left as it is, no error log written.";
+const char* const LINKED_ENDING = " has other names (hard links): left as it is, no error log written.";
 const char* const TEMPORARY_SUFFIX = ".tmp";
+const char* const REMOVE_IT = "remove it or move it away";
+const char* const OTHER_NAMES = "a file with other names (hard links)";
+const char* const OWN_NAME = "give it a name of its own (copy it, then move the copy over it)";
+const char* const NO_DATA_FILE = "it cannot be used as a data file";
 
 using Identity = FileLock::Identity;
 
@@ -339,7 +344,51 @@ bool isRegular(const FileHandle& file) {
   return systemCalls().fstat(file.fd(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+std::string typeName(mode_t mode);
+
+// What an open data file is when it is not one to use: not a regular file, or, written in place,
+// one with other names. None for an unopened file (its failure is the open's).
+std::optional<OddFile> oddOpen(const FileHandle& file, const std::string& path,
+                               bool writtenInPlace) {
+  struct stat info {};
+  if (!file.valid() || systemCalls().fstat(file.fd(), &info) != 0) return std::nullopt;
+  if (std::string type = typeName(info.st_mode); !type.empty())
+    return OddFile{path, type, REMOVE_IT};
+  if (writtenInPlace && info.st_nlink > 1) return OddFile{path, OTHER_NAMES, OWN_NAME};
+  return std::nullopt;
+}
+
+// What a file type is called in a notice; empty for a regular file.
+std::string typeName(mode_t mode) {
+  if (S_ISREG(mode)) return {};
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISLNK(mode)) return "a symbolic link";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "a device";
+}
+
 }  // namespace
+
+std::optional<OddFile> oddFile(std::string_view fileName, Links links, bool writtenInPlace) {
+  std::optional<std::string> path = resolveAnyEntry(fileName);
+  struct stat info {};
+  if (!path || ::lstat(path->c_str(), &info) != 0) return std::nullopt;
+  if (S_ISLNK(info.st_mode)) {
+    // A link that leads nowhere is as good as nothing: a new file takes the link's place.
+    if (::stat(path->c_str(), &info) != 0) return std::nullopt;
+    if (links == Links::Refused)
+      return OddFile{*path, "a symbolic link", "put the file itself in its place"};
+  }
+  if (std::string type = typeName(info.st_mode); !type.empty())
+    return OddFile{*path, type, REMOVE_IT};
+  if (writtenInPlace && info.st_nlink > 1) return OddFile{*path, OTHER_NAMES, OWN_NAME};
+  return std::nullopt;
+}
+
+std::string oddFileNotice(const OddFile& odd, std::string_view consequence) {
+  return odd.path + " is " + odd.what + ": " + std::string(consequence) + "; " + odd.fix + ".";
+}
 
 const std::string& machineName() {
   static const std::string name = [] {
@@ -431,8 +480,17 @@ void FileLock::unlock() {
 
 FileLock lockFile(Console& console, std::string_view fileName, bool mustExist) {
   std::optional<std::string> onDisk = resolveFileName(fileName);
-  if (mustExist && !onDisk) endAsMissing(console, fileName);
   FileLock lock;
+  if (mustExist && !onDisk) {
+    // Something other than a file under the name is no missing file: it is named, and the
+    // access fails as a failed open does (its open is skipped, checkOpen reports it).
+    std::optional<OddFile> odd = oddFile(fileName, Links::Followed, false);
+    if (!odd) endAsMissing(console, fileName);
+    console.showNotice(oddFileNotice(*odd, NO_DATA_FILE));
+    lock.error_ = EISDIR;
+    lock.held_ = true;
+    return lock;
+  }
   lock.lockPath_ = lockNameOf(onDisk.value_or(std::string(fileName)));
   lock.osOffset_ = osLockOffset(lock.lockPath_);
   if (heldOsBytes().count(lock.osOffset_) == 0) {
@@ -489,6 +547,8 @@ void SharedFile::open(OpenMode mode, std::string_view tag) {
       break;
   }
   if (links_ == Links::Refused) flags |= O_NOFOLLOW;
+  // A FIFO or a device in a data file's place must not hold the open up.
+  flags |= O_NONBLOCK;
   // The open is skipped when the lock file could not be made; checkOpen reports it.
   if (lock_.error() == 0) file_ = openFile(path_, flags, NEW_FILE_MODE);
   // Whether the file is there is the open's answer, not this machine's view of the directory,
@@ -499,7 +559,11 @@ void SharedFile::open(OpenMode mode, std::string_view tag) {
     openReplacement(tag, {});
     return;
   }
-  if (links_ == Links::Refused && file_.valid() && !isRegular(file_)) file_ = FileHandle();
+  bool append = mode == OpenMode::Append || mode == OpenMode::AppendOrCreate;
+  if (std::optional<OddFile> odd = oddOpen(file_, path_, append)) {
+    console_.showNotice(oddFileNotice(*odd, NO_DATA_FILE));
+    file_ = FileHandle();
+  }
   takeCoherenceLock(file_, flags);
   checkOpen(console_, lock_, file_.valid(), tag);
   if (mode == OpenMode::Append || mode == OpenMode::AppendOrCreate) {
@@ -532,6 +596,14 @@ void SharedFile::openReplacement(std::string_view tag, std::string_view temporar
       // A data file that is a link (to a shared disk, say) is rewritten where it lies, unless
       // links are refused: then the new file takes the link's place.
       if (links_ == Links::Followed) replacedPath_ = linkTarget(path_).value_or(path_);
+      // A directory or a FIFO under the name is not replaced: the rename could not be made.
+      struct stat info {};
+      if (::lstat(replacedPath_.c_str(), &info) == 0 && !S_ISREG(info.st_mode) &&
+          !S_ISLNK(info.st_mode)) {
+        OddFile odd{replacedPath_, typeName(info.st_mode), REMOVE_IT};
+        console_.showNotice(oddFileNotice(odd, "it cannot be written as a data file"));
+        checkOpen(console_, lock_, false, tag);
+      }
       temporary = ownTemporaryName(replacedPath_);
       removeLeftoverTemporaries(replacedPath_);
     } else {
@@ -590,16 +662,19 @@ void SharedFile::commitNewFile() {
   syncDirectoryOf(replacedPath_);
 }
 
-bool SharedFile::holds(std::string_view bytes) {
-  if (lock_.error() != 0 || file_.valid()) return false;
-  int flags = O_RDONLY | (links_ == Links::Refused ? O_NOFOLLOW : 0);
+bool SharedFile::holds(std::string_view bytes) { return peek() == bytes; }
+
+std::optional<std::string> SharedFile::peek() {
+  if (lock_.error() != 0 || file_.valid()) return std::nullopt;
+  int flags = O_RDONLY | O_NONBLOCK | (links_ == Links::Refused ? O_NOFOLLOW : 0);
   FileHandle now = openFile(onDiskName(name_), flags);
-  if (!now.valid()) return false;
+  if (!now.valid() || oddOpen(now, name_, false)) return std::nullopt;
   takeCoherenceLock(now, flags);
   std::string content;
   bool read = readToEnd(now.fd(), content);
   (void)now.close();  // read only: nothing a failed close could lose
-  return read && content == bytes;
+  if (!read) return std::nullopt;
+  return content;
 }
 
 void SharedFile::replace(std::string_view bytes, std::string_view tag,
@@ -711,6 +786,7 @@ void appendSharedText(Console& console, std::string_view fileName, std::string_v
 
 ErrorLog ErrorLog::open(Console& console, std::string_view name, int attempts) {
   ErrorLog log;
+  bool linked = false;
   for (int attempt = 0; attempt < attempts && log.state_ == State::Unopened; ++attempt) {
     // O_NONBLOCK: a FIFO put in the log's place must not hold the ending up.
     constexpr int FLAGS = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK;
@@ -720,7 +796,11 @@ ErrorLog ErrorLog::open(Console& console, std::string_view name, int attempts) {
     log.file_ = existing ? openFile(*existing, FLAGS)
                          : openFile(log.path_, FLAGS | O_CREAT | O_EXCL, NEW_FILE_MODE);
     if (log.file_.valid()) {
-      log.state_ = isRegular(log.file_) ? State::Opened : State::NotAFile;
+      // A log with other names is another file too (anyone who may write the directory can
+      // link one there): writing, or emptying, it would reach that file.
+      std::optional<OddFile> odd = oddOpen(log.file_, log.path_, true);
+      linked = odd && isRegular(log.file_);
+      log.state_ = odd ? State::NotAFile : State::Opened;
       continue;
     }
     // A link (O_NOFOLLOW), or a name taken by something other than a file, is no log.
@@ -732,7 +812,7 @@ ErrorLog ErrorLog::open(Console& console, std::string_view name, int attempts) {
   }
   if (log.state_ == State::NotAFile) {
     log.file_ = FileHandle();
-    console.showNotice(log.path_ + NOT_A_FILE_ENDING);
+    console.showNotice(log.path_ + (linked ? LINKED_ENDING : NOT_A_FILE_ENDING));
   }
   return log;
 }

@@ -178,6 +178,23 @@ enum class OpenMode {
 // answer out of the data directory, or one player's transfers into another's file).
 enum class Links : uint8_t { Followed, Refused };
 
+// Something in a data file's place that the academy may not use there: a directory, a FIFO, a
+// device or a socket; a symbolic link where links are refused; a file with other names (hard
+// links) where it is written in place (appended to, or a log), since the write would reach each
+// of them. Anyone who may write the data directory can put one there, so such a thing is checked
+// for before it is used, named for the sysop with the fix, and left as it is.
+struct OddFile {
+  std::string path;  // as it stands on disk
+  std::string what;  // "a directory", "a FIFO", ...
+  std::string fix;   // "remove it or move it away", ...
+};
+// The odd thing that stands under `fileName` (found without regard to case); none for a regular
+// file, for a followed link to one, and when nothing is there (a link leading nowhere counts as
+// nothing: a new file takes its place).
+std::optional<OddFile> oddFile(std::string_view fileName, Links links, bool writtenInPlace);
+// "OLM.3 is a directory: no messages are read this visit; remove it or move it away."
+std::string oddFileNotice(const OddFile& odd, std::string_view consequence);
+
 // One locked access. The constructor takes the lock, open() opens and checks, close() closes
 // (putting a new content in place) and unlocks. Left by an ending, the destructor closes the
 // file, removes a temporary file not yet in place and keeps the lock file.
@@ -220,6 +237,9 @@ class SharedFile {
   // True when the file, not yet opened, already holds exactly `bytes` (read under the lock): a
   // whole rewrite with the same content can be left out. False whenever it cannot be told.
   bool holds(std::string_view bytes);
+  // The file's bytes read under the lock, before it is opened (or never, for an access that only
+  // appends); none when there is no regular file to read.
+  std::optional<std::string> peek();
 
   void close();
   // Whether open(AppendOrCreate) made the file.

@@ -18,14 +18,16 @@ constexpr std::string_view BUSY_TEXT =
 
 std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
-// "2026-12-25 01:02:03 node 1: " and the text in UTF-8, bells and other control bytes left out.
+// "2026-12-25 01:02:03 node 1: " and the text in UTF-8, its colour codes, bells and other control
+// bytes left out: a log is read as plain text.
 std::string logLine(Clock& clock, int node, std::string_view text) {
   CalendarDate d = clock.date();
   TimeOfDay t = clock.timeOfDay();
   std::string line = std::to_string(d.year) + "-" + twoDigits(d.month) + "-" + twoDigits(d.day) +
                      " " + twoDigits(t.hour) + ":" + twoDigits(t.minute) + ":" +
                      twoDigits(t.second) + " node " + std::to_string(node) + ": ";
-  for (char c : text) {
+  Text plain = stripColorCodes(text);
+  for (char c : plain.view()) {
     if (isControlByte(static_cast<unsigned char>(c))) continue;
     appendUtf8(line, CP437_GLYPHS[static_cast<unsigned char>(c)]);
   }

@@ -58,7 +58,7 @@ void recomputeBestTimes(Session& s, std::string_view academyFileName) {
           harmless(v.live() ? readOtherPlayerRecord(s, entry.holder, v.playerFileName).alias.text()
                             : v.player.alias.text());
     }
-    saveBestTimes(s, files.bestTimesSaveName);
+    if (v.bestTimesLoaded) saveBestTimes(s, files.bestTimesSaveName);
   }
   loadAcademyRecord(s, academyFileName);
 }

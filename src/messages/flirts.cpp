@@ -102,7 +102,8 @@ Text reward(PlayerRecord& p, int outcome, int k) {
 void answer(Session& s, const MessageInReading& m, int32_t result) {
   if (m.flirtSender < 0 || m.flirtSender > UINT8_MAX) return;  // no such player to tell
   const Visit& v = s.visit;
-  appendMessage(s, m.flirtSender,
+  // An answer that cannot be delivered is named for the sysop; the visitor's own choice stands.
+  (void)appendMessage(s, m.flirtSender,
                 composeMessage("FLIRT ANSWER", v.todayDate, v.player.alias.text(),
                                static_cast<uint8_t>(v.playerIndex),
                                MessageFields{{}, {m.flirtAction, result}, {}}));

@@ -234,11 +234,11 @@ class MessageWindow {
       }
     }
     int32_t recipient = textToNumber(m.header().senderNumberText);
-    if (send && recipient >= 0 && recipient <= MAX_PLAYER_NUMBER) {
-      const Visit& v = s_.visit;
-      appendMessage(s_, recipient,
-                    composeMessage("MESSAGE", v.todayDate, v.player.alias.text(), v.playerIndex,
-                                   MessageFields{lines, {}, {}}));
+    const Visit& v = s_.visit;
+    if (send && recipient >= 0 && recipient <= MAX_PLAYER_NUMBER &&
+        appendMessage(s_, recipient,
+                      composeMessage("MESSAGE", v.todayDate, v.player.alias.text(), v.playerIndex,
+                                     MessageFields{lines, {}, {}}))) {
       moveCursor(door_, 4, PROMPT_ROW);
       printColor(door_, "`LMessage Sent`1");
     } else {
@@ -289,10 +289,33 @@ std::string joined(const std::vector<std::string>& names) {
   return text;
 }
 
+// A journal that is no file is moved out of the way; anything odd in the place of the message
+// file or its work copy keeps the messages waiting for the rest of the visit, named once.
+bool messageFilesUsable(Session& s) {
+  Visit& v = s.visit;
+  if (v.messagesOff) return false;
+  int own = v.playerIndex;
+  if (std::optional<OddFile> odd = oddFile(journalName(own), Links::Refused, false)) {
+    std::optional<std::string> aside = setJournalAside(s, own);
+    if (aside) {
+      s.door.showNotice(odd->path + " is " + odd->what + ": moved out of the reader's way, to " +
+                        *aside + ".");
+    } else {
+      s.door.showNotice(oddFileNotice(*odd, "no messages are read this visit"));
+      v.messagesOff = true;
+    }
+  }
+  if (std::optional<OddFile> odd = oddMessageFile(own)) {
+    s.door.showNotice(oddFileNotice(*odd, "no messages are read this visit"));
+    v.messagesOff = true;
+  }
+  return !v.messagesOff;
+}
+
 }  // namespace
 
 void readMessages(Session& s) {
-  if (!messageFileExists(s.visit.playerIndex)) return;
+  if (!messageFilesUsable(s) || !messageFileExists(s.visit.playerIndex)) return;
   // The record on the disk is the one each message's journal finds: a journal tells whether its
   // effect was saved by the fields it changed, so those must not differ there already.
   writePlayerRecord(s);
@@ -312,7 +335,7 @@ void readMessages(Session& s) {
 
 void finishInterruptedReading(Session& s) {
   int own = s.visit.playerIndex;
-  if (!journalExists(own)) return;
+  if (!messageFilesUsable(s) || !journalExists(own)) return;
   std::string name = journalName(own);
   std::optional<MessageJournal> journal = readJournal(s, own);
   if (!journal) {

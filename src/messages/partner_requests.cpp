@@ -57,7 +57,8 @@ void clearRequest(PartnerTable& table, const Text& requester) {
 // The requester is told the answer: a message of the tag alone, from the visitor's record.
 void tellRequester(Session& s, std::string_view tagWord, const MessageInReading& m) {
   const PlayerRecord& p = s.visit.player;
-  appendMessage(s, m.partnerRequester,
+  // An answer that cannot be delivered is named for the sysop; the visitor's own choice stands.
+  (void)appendMessage(s, m.partnerRequester,
                 composeMessage(tagWord, s.visit.todayDate, p.alias.text(), p.playerNumber, {}));
 }
 

@@ -71,6 +71,10 @@ struct Visit {
   InspectionState inspection;
   BoardTexts boardTexts;
 
+  // Something other than a file the reader may use stands in the place of one of the visitor's
+  // message files (named for the sysop when it was found): no messages this visit.
+  bool messagesOff = false;
+
   // The ATM: the accounts, by player number, broken into during this visit. Never cleared.
   std::array<bool, 256> accountTouched{};
 };

@@ -10,11 +10,21 @@
 #include "data/file_sets.h"
 #include "data/player_file.h"
 #include "data/registry_file.h"
+#include "data/shared_file.h"
 
 namespace cdy {
 namespace {
 
 constexpr std::chrono::seconds SETTINGS_NOTICE_WAIT{2};
+
+// The best times of a new file: the new records' times, each held by `holder`.
+BestTimes newBestTimes(const Text& holder) {
+  const AcademyRecord fresh = AcademyRecord::newRecord();
+  const int16_t times[] = {fresh.barricadeBest, fresh.mileRunBest, fresh.ropeClimbBest};
+  BestTimes best;
+  for (std::size_t e = 0; e < best.entries.size(); ++e) best.entries[e] = BestTime{times[e], holder, 0};
+  return best;
+}
 
 }  // namespace
 
@@ -35,13 +45,17 @@ PlayerRecord readOtherPlayerRecord(Session& s, int recordNumber, std::string_vie
 
 void loadBestTimes(Session& s, std::string_view fileName) {
   Visit& v = s.visit;
+  // Something else in the file's place (a directory, a FIFO) could be neither read nor replaced:
+  // the visit goes on from the new records' times, without holders, and keeps nothing of them.
+  if (std::optional<OddFile> odd = oddFile(fileName, Links::Followed, false)) {
+    s.door.showNotice(oddFileNotice(*odd, "the best times are not read or kept this visit"));
+    v.bestTimes = newBestTimes(Text());
+    return;
+  }
   if (fileExists(fileName)) {
     v.bestTimes = readBestTimesFile(s, fileName);
   } else {
-    const AcademyRecord fresh = AcademyRecord::newRecord();
-    const int16_t times[] = {fresh.barricadeBest, fresh.mileRunBest, fresh.ropeClimbBest};
-    for (std::size_t e = 0; e < v.bestTimes.entries.size(); ++e)
-      v.bestTimes.entries[e] = BestTime{times[e], v.player.alias.text(), 0};
+    v.bestTimes = newBestTimes(v.player.alias.text());
     writeBestTimesFile(s, fileName, v.bestTimes, false);
   }
   v.bestTimesLoaded = true;

@@ -11,6 +11,7 @@
 #include "data/message_body.h"
 #include "data/shared_file.h"
 #include "door/door.h"
+#include "support/screen_text.h"
 #include "support/endings.h"
 #include "support/fakes.h"
 #include "support/fresh_data_directory.h"
@@ -42,11 +43,11 @@ constexpr int OWNER = 12;
 
 TEST_F(MessageFileTest, TheAppendsWriteTheirLinesAfterWhatIsThere) {
   FreshDataDirectory::write("OLM.4", "old\r\n");
-  appendMessage(door, 4, fromRookie("MESSAGE", {{"first line", "second line"}, {}, {}}));
-  appendMessage(door, 4, fromRookie("TAMPERED", {{"first line"}, {1234567}, {}}));
-  appendMessage(door, 4, fromRookie("The Chief", {{"first line"}, {}, {}}));
-  appendMessage(door, 4, fromRookie("ACCPART", {}));
-  appendMessage(door, 4, fromRookie("FLIRT ANSWER", {{}, {19, 1}, {}}));
+  EXPECT_TRUE(appendMessage(door, 4, fromRookie("MESSAGE", {{"first line", "second line"}, {}, {}})));
+  EXPECT_TRUE(appendMessage(door, 4, fromRookie("TAMPERED", {{"first line"}, {1234567}, {}})));
+  EXPECT_TRUE(appendMessage(door, 4, fromRookie("The Chief", {{"first line"}, {}, {}})));
+  EXPECT_TRUE(appendMessage(door, 4, fromRookie("ACCPART", {})));
+  EXPECT_TRUE(appendMessage(door, 4, fromRookie("FLIRT ANSWER", {{}, {19, 1}, {}})));
   EXPECT_EQ(FreshDataDirectory::read("OLM.4"),
             "old\r\n"
             "\xAEMESSAGE\xAF\r\n3/5/97\r\nRookie\r\n12\r\nfirst line\r\nsecond line\r\n"
@@ -231,8 +232,8 @@ TEST_F(MessageFileTest, NoTextASenderSuppliesFormsASecondMessage) {
                         "\x1B[2J"},
                        {},
                        {}};
-  appendMessage(door, 4, composeMessage("MESSAGE", "3/5/97\r\n", Text(marker), 12, forged));
-  appendMessage(door, 4, composeMessage("TRANSFER", "3/5/97", "Rookie", 12, {{"x"}, {5}, {}}));
+  EXPECT_TRUE(appendMessage(door, 4, composeMessage("MESSAGE", "3/5/97\r\n", Text(marker), 12, forged)));
+  EXPECT_TRUE(appendMessage(door, 4, composeMessage("TRANSFER", "3/5/97", "Rookie", 12, {{"x"}, {5}, {}})));
   std::string file = FreshDataDirectory::read("OLM.4");
   MessageCut first = cutOldestMessage(file);
   EXPECT_EQ(first.header.tag, "\xAEMESSAGE\xAF");
@@ -267,24 +268,25 @@ TEST_F(MessageFileTest, AFailedAppendLeavesTheFileAsItWas) {
       return scoped.saved.write(fd, buffer, std::min<std::size_t>(count, 6));
     };
     ProgramEnd end = testing::endingOf([&] {
-      appendMessage(door, 4, fromRookie("FLIRT ANSWER", {{}, {3, 0}, {}}));
+      EXPECT_TRUE(appendMessage(door, 4, fromRookie("FLIRT ANSWER", {{}, {3, 0}, {}})));
     });
     EXPECT_EQ(end.exitCode, ERROR_DISK_WRITE);
   }
   EXPECT_EQ(FreshDataDirectory::read("OLM.4"), old);
-  appendMessage(door, 4, fromRookie("TRANSFER", {{"money"}, {500}, {}}));
+  EXPECT_TRUE(appendMessage(door, 4, fromRookie("TRANSFER", {{"money"}, {500}, {}})));
   MessageCut next = cutOldestMessage(cutOldestMessage(FreshDataDirectory::read("OLM.4")).rest);
   EXPECT_EQ(next.header.tag, "\xAETRANSFER\xAF");
   EXPECT_EQ(readMessageBody(MessageKind::Transfer, next.body).numbers[0], 500);
 }
 
 // A message file that is a link is no message file: nothing is written where it leads (another
-// player's file, a file outside the data directory), and the open fails as a failed open does.
+// player's file, a file outside the data directory), the message is not delivered and the sysop
+// is told; the reader's own open of one fails as a failed open does.
 // Whether a message file is there is the open's answer under the lock: a file that is missing is
 // made, and one this machine's view of a share wrongly takes for missing (another machine made
 // it a moment ago) is never replaced, so no message in it is lost.
 TEST_F(MessageFileTest, AMessageFileIsMadeOnlyWhereNoneIs) {
-  appendMessage(door, 4, fromRookie("TRANSFER", {{"x"}, {500}, {}}));
+  EXPECT_TRUE(appendMessage(door, 4, fromRookie("TRANSFER", {{"x"}, {500}, {}})));
   std::string first = FreshDataDirectory::read("OLM.4");
   EXPECT_TRUE(
       first.ends_with("500\r\n\xAE"
@@ -294,7 +296,7 @@ TEST_F(MessageFileTest, AMessageFileIsMadeOnlyWhereNoneIs) {
   testing::SystemCallFaults faults;
   faults.fault = testing::Fault{1, testing::Call::Open, ENOENT, false, "OLM.4"};
   ProgramEnd end = testing::endingOf([&] {
-    appendMessage(door, 4, fromRookie("TRANSFER", {{"y"}, {700}, {}}));
+    EXPECT_TRUE(appendMessage(door, 4, fromRookie("TRANSFER", {{"y"}, {700}, {}})));
   });
   EXPECT_TRUE(faults.fired());
   EXPECT_EQ(end.exitCode, ERROR_DISK_WRITE);
@@ -309,11 +311,11 @@ TEST_F(MessageFileTest, AMessageFileThatIsALinkIsNeverFollowed) {
     SCOPED_TRACE(target);
     std::filesystem::remove("OLM.4");
     std::filesystem::create_symlink(target, "OLM.4");
-    ProgramEnd end = testing::endingOf([&] {
-      appendMessage(door, 4, fromRookie("TRANSFER", {{"x"}, {500}, {}}));
-    });
-    EXPECT_EQ(end.exitCode, 11);
-    std::filesystem::remove("OLM.X");  // the failed open's lock
+    EXPECT_FALSE(appendMessage(door, 4, fromRookie("TRANSFER", {{"x"}, {500}, {}})));
+    EXPECT_NE(testing::wrappedText(door.screen)
+                  .find("OLM.4 is a symbolic link: the message to player 4 is not delivered"),
+              std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("OLM.X"));
   }
   EXPECT_EQ(FreshDataDirectory::read("OLM.5"), "theirs\r\n");
   EXPECT_EQ(FreshDataDirectory::read("outside"), "outside\r\n");
@@ -327,7 +329,7 @@ TEST_F(MessageFileTest, AMessageFileThatIsALinkIsNeverFollowed) {
   // A link that leads nowhere is replaced by the message file itself.
   std::filesystem::remove("OLM.4");
   std::filesystem::create_symlink("nowhere", "OLM.4");
-  appendMessage(door, 4, fromRookie("TRANSFER", {{"x"}, {500}, {}}));
+  EXPECT_TRUE(appendMessage(door, 4, fromRookie("TRANSFER", {{"x"}, {500}, {}})));
   EXPECT_FALSE(std::filesystem::is_symlink("OLM.4"));
   EXPECT_FALSE(std::filesystem::exists("nowhere"));
 }

@@ -21,6 +21,7 @@
 #include "support/endings.h"
 #include "support/fakes.h"
 #include "support/fresh_data_directory.h"
+#include "support/screen_text.h"
 #include "support/system_call_faults.h"
 
 namespace cdy {
@@ -360,6 +361,75 @@ TEST_F(SharedFileTest, ALockFileThatCannotBeMadeIsReportedAsAFailedOpen) {
   // The pending result was taken: a good access afterwards passes its check.
   systemCalls() = scoped.saved;
   EXPECT_EQ(readSharedText(door, "cdy.dat", "qf").size(), 35u);
+}
+
+// What anyone who may write the directory can put in a data file's place, and what counts as
+// odd there: a name found without regard to case, links refused or followed, written in place
+// (appended to) or whole.
+TEST_F(SharedFileTest, OddThingsInADataFilesPlaceAreToldApart) {
+  FreshDataDirectory::write("target", "x");
+  struct {
+    const char* what;
+    std::function<void()> make;
+    Links links;
+    bool inPlace;
+    const char* odd;  // null: usable
+  } const cases[] = {
+      {"a file", [] { FreshDataDirectory::write("OLM.7", "x"); }, Links::Refused, true, nullptr},
+      {"a directory", [] { std::filesystem::create_directory("olm.7"); }, Links::Followed, false,
+       "olm.7 is a directory"},
+      {"a FIFO", [] { ::mkfifo("OLM.7", 0666); }, Links::Followed, false, "OLM.7 is a FIFO"},
+      {"a link, refused", [] { std::filesystem::create_symlink("target", "OLM.7"); },
+       Links::Refused, false, "OLM.7 is a symbolic link"},
+      {"a link, followed", [] { std::filesystem::create_symlink("target", "OLM.7"); },
+       Links::Followed, true, nullptr},
+      {"a link to a directory, followed", [] { std::filesystem::create_symlink(".", "OLM.7"); },
+       Links::Followed, false, "OLM.7 is a directory"},
+      {"a link to nowhere", [] { std::filesystem::create_symlink("nowhere", "OLM.7"); },
+       Links::Refused, true, nullptr},
+      {"a second name, appended to",
+       [] { std::filesystem::create_hard_link("target", "OLM.7"); }, Links::Refused, true,
+       "OLM.7 is a file with other names (hard links)"},
+      {"a second name, written whole",
+       [] { std::filesystem::create_hard_link("target", "OLM.7"); }, Links::Refused, false,
+       nullptr},
+      {"nothing", [] {}, Links::Refused, true, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all("OLM.7");
+    std::filesystem::remove_all("olm.7");
+    c.make();
+    std::optional<OddFile> odd = oddFile("OLM.7", c.links, c.inPlace);
+    ASSERT_EQ(odd.has_value(), c.odd != nullptr);
+    if (odd) {
+      EXPECT_TRUE(oddFileNotice(*odd, "x").starts_with(c.odd)) << oddFileNotice(*odd, "x");
+    }
+  }
+}
+
+// A FIFO or a directory where a data file must be is a data file that cannot be opened: named,
+// exit code 11, never a wait for a writer that will not come, never a run-time error.
+TEST_F(SharedFileTest, ADataFileThatIsAFifoOrADirectoryIsAFailedOpen) {
+  ASSERT_EQ(::mkfifo("Patrox.dat", 0666), 0);
+  ProgramEnd end = endingOf([&] { readSharedText(door, "Patrox.dat", "pf"); });
+  EXPECT_EQ(end.exitCode, 11);
+  EXPECT_EQ(testing::wrappedText(door.screen).substr(0, 90),
+            "Patrox.dat is a FIFO: it cannot be used as a data file; remove it or move it away.   "
+            "     ");
+
+  Door again;
+  again.clock = &clock;
+  std::filesystem::create_directory("cdy.dat");
+  end = endingOf([&] {
+    SharedFile f(again, "cdy.dat", false);
+    f.open(OpenMode::Create, "qf");
+  });
+  EXPECT_EQ(end.exitCode, 11);
+  EXPECT_FALSE(end.runtimeError);
+  EXPECT_EQ(testing::wrappedText(again.screen).substr(0, 90),
+            "cdy.dat is a directory: it cannot be written as a data file; remove it or move it "
+            "away.   ");
 }
 
 TEST_F(SharedFileTest, SomethingOtherThanAFileInTheLocksPlaceIsAFailedLock) {

@@ -202,9 +202,18 @@ TEST(StartUp, WithTheCallerOnStandardIoTheSysopsNoticesGoToStandardError) {
     const char* what;
     std::function<void(const VisitDirectory&)> prepare;
     const char* notice;
+    int exitCode = 0;
   } CASES[] = {
       {"a missing data file", [](const VisitDirectory& d) { fs::remove(d.path / "Patrox.dat"); },
        "node 1: Patrox.dat Does Not Exist!"},
+      {"a data file that cannot be opened",
+       [](const VisitDirectory& d) {
+         fs::remove(d.path / "VOR.DAT");
+         fs::create_directory(d.path / "VOR.DAT");
+       },
+       "node 1:  \xE2\x96\xA0"
+       "Error: Opening zf -- Exiting at Errorlevel 11",
+       11},
       {"a bad line",
        [](const VisitDirectory& d) {
          std::ofstream(d.path / "PX.1", std::ios::trunc) << "STDIO\r\nSTATUS MAYBE\r\n";
@@ -228,10 +237,11 @@ TEST(StartUp, WithTheCallerOnStandardIoTheSysopsNoticesGoToStandardError) {
                           "' && exec '" CADETRY_CDY_PATH "' 1 0 0 4 3 60 1 0 0 0 0 </dev/null >'" +
                           out.string() + "' 2>'" + err.string() + "'";
     int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exitCode) << status;
     std::vector<uint8_t> errBytes = d.bytes("sysop.err");
     std::string logged(errBytes.begin(), errBytes.end());
     EXPECT_NE(logged.find(c.notice), std::string::npos) << logged;
+    EXPECT_EQ(logged.find('`'), std::string::npos) << "a colour code in: " << logged;
     // "2026-12-25 01:02:03 node 1: ...": a date and a time before the node.
     EXPECT_EQ(logged.find(" node 1: "), 19u) << logged;
     std::vector<uint8_t> outBytes = d.bytes("caller.out");

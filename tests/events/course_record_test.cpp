@@ -37,6 +37,7 @@ class CourseRecordTest : public CourseTest {
     std::ofstream(bestTimesFile, std::ios::binary) << CHIEF_HOLDS_ALL;
     const int16_t times[] = {7722, 7000, 9999};
     for (int e = 0; e < 3; ++e) s.visit.bestTimes.entries[e] = BestTime{times[e], "Chief", 0};
+    s.visit.bestTimesLoaded = true;  // as the start-up's read leaves them
     academyBefore_ = readFile(academyFile);
   }
 

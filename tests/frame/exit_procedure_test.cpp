@@ -270,19 +270,28 @@ TEST_F(ExitProcedureTest, ASaveThatFailsAgainStillLeavesTheLogAndTheDoorExit) {
 }
 
 // Anyone who can write the data directory can put something else in the log's place: a link to
-// a file of the sysop's, a directory, a FIFO. The ending reports it and leaves it as it is; no
-// file behind a link is ever appended to or emptied.
+// a file of the sysop's, a second name of one (a hard link), a directory, a FIFO. The ending
+// reports it and leaves it as it is; no file behind a link is ever appended to or emptied.
 TEST(ErrorLog, SomethingOtherThanAFileInItsPlaceIsReportedAndLeftAlone) {
+  const std::string notAFile = "cdy.ERR is not a regular file: left as it is, no error log written.";
   struct {
     const char* what;
     std::function<void(const std::string& name)> make;
+    std::string notice;
   } const cases[] = {
       {"a link to a file",
-       [](const std::string& name) { std::filesystem::create_symlink("precious", name); }},
+       [](const std::string& name) { std::filesystem::create_symlink("precious", name); },
+       notAFile},
       {"a link to nowhere",
-       [](const std::string& name) { std::filesystem::create_symlink("nowhere", name); }},
-      {"a directory", [](const std::string& name) { std::filesystem::create_directory(name); }},
-      {"a FIFO", [](const std::string& name) { ASSERT_EQ(::mkfifo(name.c_str(), 0666), 0); }},
+       [](const std::string& name) { std::filesystem::create_symlink("nowhere", name); },
+       notAFile},
+      {"a second name of a file",
+       [](const std::string& name) { std::filesystem::create_hard_link("precious", name); },
+       "cdy.ERR has other names (hard links): left as it is, no error log written."},
+      {"a directory", [](const std::string& name) { std::filesystem::create_directory(name); },
+       notAFile},
+      {"a FIFO", [](const std::string& name) { ASSERT_EQ(::mkfifo(name.c_str(), 0666), 0); },
+       notAFile},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -291,8 +300,7 @@ TEST(ErrorLog, SomethingOtherThanAFileInItsPlaceIsReportedAndLeftAlone) {
       FreshDataDirectory::write("precious", "the sysop's\r\n");
       c.make("cdy.ERR");
       EXPECT_EQ(visit.s.exits.run(ProgramEnd{201, true, {0xA3, 0x1F}}), 201);
-      EXPECT_EQ(visit.s.door.screen.rowText(1),
-                "cdy.ERR is not a regular file: left as it is, no error log written.");
+      EXPECT_EQ(visit.s.door.screen.rowText(1), c.notice);
       EXPECT_EQ(visit.consoleRows(2, 8), RANGE_ERROR_CONSOLE);
       EXPECT_EQ(FreshDataDirectory::read("precious"), "the sysop's\r\n");
       EXPECT_TRUE(visit.doorExitRan);
@@ -308,8 +316,7 @@ TEST(ErrorLog, SomethingOtherThanAFileInItsPlaceIsReportedAndLeftAlone) {
       ProgramEnd end = testing::endingOf([&] { readSharedText(door, "Patrox.dat", "pf"); });
       EXPECT_EQ(end.exitCode, 0);
       EXPECT_EQ(door.screen.rowText(1), "Patrox.dat Does Not Exist!");
-      EXPECT_EQ(door.screen.rowText(2),
-                "cdy.ERR is not a regular file: left as it is, no error log written.");
+      EXPECT_EQ(door.screen.rowText(2), c.notice);
       EXPECT_EQ(FreshDataDirectory::read("precious"), "the sysop's\r\n");
       EXPECT_EQ(dir.names(), (std::vector<std::string>{"cdy.ERR", "precious"}));
     }

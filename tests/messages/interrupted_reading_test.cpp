@@ -9,6 +9,7 @@
 
 #include "data/message_journal.h"
 #include "messages/reader_fixture.h"
+#include "support/screen_text.h"
 #include "visit/visit_files.h"
 
 namespace cdy {
@@ -44,15 +45,7 @@ class InterruptedReading : public ReaderTest {
     readPlayerRecord(s);
     finishInterruptedReading(s);
   }
-  // The screen's rows one after the other, as the notices wrapped onto them.
-  std::string notices() {
-    std::string text;
-    for (int row = 1; row <= 24; ++row) {
-      std::string line = s.door.screen.rowText(row);
-      text += line + std::string(80 - std::min<std::size_t>(line.size(), 80), ' ');
-    }
-    return text;
-  }
+  std::string notices() { return testing::wrappedText(s.door.screen); }
 };
 
 TEST_F(InterruptedReading, AnEffectSavedBeforeTheHostSavedTheRecordIsNotAppliedAgain) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <cstdio>
@@ -277,6 +278,27 @@ TEST(PxhostSend, RefusesATagWithoutItsBody) {
   EXPECT_FALSE(FreshDataDirectory::exists(d + "/OLM.4"));
   EXPECT_FALSE(FreshDataDirectory::exists(d + "/OLM.6"));
   EXPECT_EQ(pxhost("send " + d + " --to 4 --tag TAMPERED --line x --amount -2147483648"), 0);
+}
+
+// Something other than a message file in the recipient's file's place is never waited on or
+// written through: the send is refused with its name, and no lock is left behind.
+TEST(PxhostSend, RefusesARecipientsFileThatIsNoFile) {
+  FreshDataDirectory dir;
+  std::string d = dir.path().string() + "/d";
+  ASSERT_EQ(pxhost("init " + d), 0);
+  ASSERT_EQ(::mkfifo((d + "/OLM.4").c_str(), 0666), 0);
+  std::string said;
+  EXPECT_EQ(pxhost("send " + d + " --to 4 --tag PARTNER", &said), 1);
+  EXPECT_NE(said.find("OLM.4 is a FIFO: the message to player 4 is not delivered"),
+            std::string::npos)
+      << said;
+  fs::remove(d + "/OLM.4");
+  FreshDataDirectory::write(d + "/notes", "the sysop's\r\n");
+  fs::create_hard_link(d + "/notes", d + "/OLM.4");
+  EXPECT_EQ(pxhost("send " + d + " --to 4 --tag PARTNER", &said), 1);
+  EXPECT_NE(said.find("OLM.4 is a file with other names (hard links)"), std::string::npos) << said;
+  EXPECT_EQ(FreshDataDirectory::read(d + "/notes"), "the sysop's\r\n");
+  EXPECT_FALSE(FreshDataDirectory::exists(d + "/OLM.X"));
 }
 
 // The command line is read by a parser that names what it refuses: an option without its value,

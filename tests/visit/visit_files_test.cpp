@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,18 @@ TEST_F(GameFilesTest, AMissingBestTimesFileIsMadeWithTheVisitorAsHolder) {
   EXPECT_TRUE(s.visit.bestTimesLoaded);
   EXPECT_EQ(s.visit.bestTimes.entries[2].holderName, "`9Dee");
   EXPECT_EQ(s.visit.bestTimes.entries[2].time, 9999);
+}
+
+// A directory (or a FIFO) in the best-times file's place can be neither read nor replaced: the
+// visit goes on from the new records' times without holders, and nothing is saved over it.
+TEST_F(GameFilesTest, BestTimesThatAreNoFileAreNeitherReadNorKept) {
+  std::filesystem::create_directory("Highs.dat");
+  loadBestTimes(s, "Highs.dat");
+  EXPECT_FALSE(s.visit.bestTimesLoaded);
+  EXPECT_EQ(s.visit.bestTimes.entries[0].time, 7722);
+  EXPECT_EQ(s.visit.bestTimes.entries[0].holderName, "");
+  EXPECT_EQ(s.door.screen.rowText(1).substr(0, 30), "Highs.dat is a directory: the ");
+  EXPECT_TRUE(std::filesystem::is_directory("Highs.dat"));
 }
 
 TEST_F(GameFilesTest, BestTimesAreReadAndWrittenByteForByte) {

@@ -195,7 +195,7 @@ int sendCommand(const fs::path& dir, const SendOptions& o) {
   }
   ToolConsole console;
   try {
-    cdy::appendMessage(console, o.to, message);
+    if (!cdy::appendMessage(console, o.to, message)) return 1;  // the console said why
   } catch (const cdy::ProgramEnd& end) {
     std::fprintf(stderr, "pxhost send: OLM.%d could not be written (exit code %d)\n", o.to,
                  end.exitCode);
