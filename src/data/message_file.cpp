@@ -55,9 +55,11 @@ std::string messageFileName(int playerNumber) {
 
 bool messageFileExists(int playerNumber) { return fileExists(messageFileName(playerNumber)); }
 
-std::optional<OddFile> oddMessageFile(int owner) {
-  if (std::optional<OddFile> odd = oddFile(messageFileName(owner), Links::Refused, true))
-    return odd;
+std::optional<OddFile> oddMessageFile(Console& console, int owner) {
+  SharedFile file(console, messageFileName(owner), false, Links::Refused);
+  std::optional<OddFile> odd = file.odd(true);
+  file.close();
+  if (odd) return odd;
   return oddFile(workCopyName(owner), Links::Refused, false);
 }
 
@@ -218,12 +220,13 @@ bool appendUnderLock(Console& console, int recipient,
                      const std::function<std::optional<Message>(int64_t debits)>& decide,
                      const Message* message) {
   std::string name = messageFileName(recipient);
-  if (std::optional<OddFile> odd = oddFile(name, Links::Refused, true)) {
+  SharedFile file(console, name, false, Links::Refused);
+  if (std::optional<OddFile> odd = file.odd(true)) {
+    file.close();
     console.showNotice(oddFileNotice(
         *odd, "the message to player " + std::to_string(recipient) + " is not delivered"));
     return false;
   }
-  SharedFile file(console, name, false, Links::Refused);
   std::optional<Message> decided;
   if (decide) {
     decided = decide(pendingDebits(file.peek().value_or(std::string())));

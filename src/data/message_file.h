@@ -35,8 +35,9 @@ inline constexpr std::size_t DATE_LENGTH = 8;
 std::string messageFileName(int playerNumber);  // "OLM.<n>"
 bool messageFileExists(int playerNumber);
 // Player `owner`'s message file or its work copy when either is something the reader may not use
-// (oddFile: a directory, a FIFO, a link, a message file with other names).
-std::optional<OddFile> oddMessageFile(int owner);
+// (oddFile: a directory, a FIFO, a link, a message file with other names); the file is looked at
+// under its lock.
+std::optional<OddFile> oddMessageFile(Console& console, int owner);
 std::string tagLine(std::string_view tagWord);  // the word between its guillemets
 
 // The lines of a message file one by one, as a text file reads: a line ends at LF, a CR before

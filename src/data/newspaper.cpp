@@ -47,11 +47,12 @@ void startNewspaper(Console& console, std::string_view fileName) {
 void postNews(Console& console, std::string_view item) {
   if (item.empty() && fileExists(NEWSPAPER_NAME)) return;
   // Appended in place, so only to a file of its own: never through a link or another name.
-  if (std::optional<OddFile> odd = oddFile(NEWSPAPER_NAME, Links::Refused, true)) {
+  SharedFile paper(console, NEWSPAPER_NAME, false, Links::Refused);
+  if (std::optional<OddFile> odd = paper.odd(true)) {
+    paper.close();
     console.showNotice(oddFileNotice(*odd, "the item is not posted"));
     return;
   }
-  SharedFile paper(console, NEWSPAPER_NAME, false, Links::Refused);
   paper.open(OpenMode::AppendOrCreate, FILE_TAG);
   if (paper.created()) paper.write(mastheadLines().view());
   if (!item.empty()) paper.write(itemLines(harmless(item)));

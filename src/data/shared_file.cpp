@@ -664,6 +664,10 @@ void SharedFile::commitNewFile() {
 
 bool SharedFile::holds(std::string_view bytes) { return peek() == bytes; }
 
+std::optional<OddFile> SharedFile::odd(bool writtenInPlace) const {
+  return oddFile(name_, links_, writtenInPlace);
+}
+
 std::optional<std::string> SharedFile::peek() {
   if (lock_.error() != 0 || file_.valid()) return std::nullopt;
   int flags = O_RDONLY | O_NONBLOCK | (links_ == Links::Refused ? O_NOFOLLOW : 0);

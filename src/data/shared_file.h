@@ -240,6 +240,9 @@ class SharedFile {
   // The file's bytes read under the lock, before it is opened (or never, for an access that only
   // appends); none when there is no regular file to read.
   std::optional<std::string> peek();
+  // What stands in the file's place when it is not one to use (oddFile), looked at under the
+  // lock: another node makes a new file under its name as a second name of its own first.
+  std::optional<OddFile> odd(bool writtenInPlace) const;
 
   void close();
   // Whether open(AppendOrCreate) made the file.

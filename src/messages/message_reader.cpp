@@ -305,7 +305,7 @@ bool messageFilesUsable(Session& s) {
       v.messagesOff = true;
     }
   }
-  if (std::optional<OddFile> odd = oddMessageFile(own)) {
+  if (std::optional<OddFile> odd = oddMessageFile(s, own)) {
     s.door.showNotice(oddFileNotice(*odd, "no messages are read this visit"));
     v.messagesOff = true;
   }
