@@ -73,7 +73,7 @@ int32_t askAmount(Session& s, std::string_view question, int32_t limit, int32_t 
 // What a balance leaves to take once the debits waiting for it are counted: money an intruder
 // took already, which the balance shows only when its owner reads the message.
 int32_t availableOf(int32_t balance, int64_t debits) {
-  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{balance} - debits, 0, MONEY_MAX));
+  return std::max(balanceLessDebits(balance, debits), 0);
 }
 
 // The TAMPERED message that tells the victim, and changes the victim's balance when it is read.

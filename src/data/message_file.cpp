@@ -1,5 +1,6 @@
 #include "data/message_file.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -243,6 +244,11 @@ bool appendUnderLock(Console& console, int recipient,
 }
 
 }  // namespace
+
+int32_t balanceLessDebits(int32_t balance, int64_t debits) {
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(int64_t{balance} - debits, std::min(balance, 0), balance));
+}
 
 bool appendMessageGiven(Console& console, int recipient,
                         const std::function<std::optional<Message>(int64_t debits)>& decide) {

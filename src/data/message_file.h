@@ -144,6 +144,9 @@ void withDebitsHeld(Console& console, int owner, const std::function<void(int64_
     const std::function<std::optional<Message>(int64_t debits)>& decide);
 // The debits waiting in player `owner`'s file, read under its lock, for a balance to show.
 int64_t debitsWaiting(Console& console, int owner);
+// What is there to take from a balance once the debits waiting for it are counted: never below
+// zero (nor above the balance).
+int32_t balanceLessDebits(int32_t balance, int64_t debits);
 
 // The bytes of one message: its four header lines, the body lines and the end marker, each with
 // its CR LF.

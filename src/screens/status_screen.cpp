@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "data/message_file.h"
 #include "base/color_text.h"
 #include "base/file_names.h"
 #include "door/input.h"
@@ -321,8 +322,13 @@ void drawBottom(Session& s, bool withBoard) {
 void showStatusScreen(Session& s) {
   Door& door = s.door;
   orderPocket(s.visit.player);
+  // The balance as the visitor's messages will leave it: money an intruder took already waits
+  // there as a debit, and the ATM does not hand it out again.
+  PlayerRecord shown = s.visit.player;
+  shown.bankedMoney =
+      balanceLessDebits(shown.bankedMoney, debitsWaiting(s, s.visit.playerIndex));
   door.out.localAnsi = true;
-  drawRecord(door, s.visit.player);
+  drawRecord(door, shown);
   // Whether the academy file is there is asked where the picture first depends on it, so the
   // record's rows are on their way by then.
   bool withBoard = boardShown(s.visit);

@@ -127,6 +127,38 @@ TEST_F(BreakInTest, AnAccountRobbedSinceTheMenuWasDrawnIsRefused) {
   EXPECT_FALSE(s.visit.accountTouched[1]);
 }
 
+// The victim withdraws on another node after the menu was drawn: the take is decided under the
+// victim's message file's lock against the balance as it is now, less the debits waiting there,
+// so it never drives the victim's balance below zero; it is asked for again within what is left.
+TEST_F(BreakInTest, AVictimWhoWithdrewSinceTheMenuWasDrawnLosesOnlyWhatIsLeft) {
+  std::function<void()> handOut = fakes.idler.onIdle;
+  fakes.idler.onIdle = [&] {
+    if (prompts.size() == 7) {  // as the amount is typed: Joe takes all but 120 out
+      accounts[1].bankedMoney = 120;
+      std::vector<uint8_t> joe(PlayerRecord::SIZE);
+      accounts[1].encode(joe);
+      std::string file = FreshDataDirectory::read("Patrox.dat");
+      file.replace(PlayerRecord::SIZE, PlayerRecord::SIZE, std::string(joe.begin(), joe.end()));
+      FreshDataDirectory::write("Patrox.dat", file);
+      FreshDataDirectory::write("OLM.1", tamperedMessage("stolen", "20", "-20"));
+    }
+    handOut();
+  };
+  draws({5, 0});
+  useAtmWith(
+      "1234\rY"
+      "W"
+      "150\r"
+      "A\r"
+      " "
+      "N");
+  EXPECT_EQ(menuRowAt(6, 18), menuLine("[W] Withdraw", "150"));
+  EXPECT_EQ(menuRowAt(11, 18), menuLine("[W] Withdraw", "100"));
+  EXPECT_EQ(s.visit.player.pocketMoney, 600);
+  EXPECT_EQ(FreshDataDirectory::read("OLM.1"),
+            tamperedMessage("stolen", "20", "-20") + tamperedMessage("stolen", "100", "-100"));
+}
+
 TEST_F(BreakInTest, ADepositPaysTheVictimAndCostsTheIntruderWithoutLoweringStanding) {
   draws({5});
   accounts.resize(2);

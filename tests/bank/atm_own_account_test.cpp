@@ -123,5 +123,39 @@ TEST_F(AtmTest, AmountsThatCancelOrAreAskedForAgain) {
   }
 }
 
+// Money an intruder took waits in the visitor's message file as a TAMPERED message, and the
+// balance shows it only once the visitor reads it: until then the ATM counts it, in the menu and
+// in every withdrawal, so no balance is ever driven below zero.
+TEST_F(AtmTest, MoneyAnIntruderTookIsNotThereToWithdraw) {
+  FreshDataDirectory::write("OLM.0", testing::tamperedMessage("stolen", "150", "-150") +
+                                         testing::tamperedMessage("deposited", "9", "9"));
+  useAtmWith("4711\rWA\r ");
+  EXPECT_EQ(menuRowAt(5, 18), menuLine("[W] Withdraw", "1,850"));
+  EXPECT_EQ(s.visit.player.bankedMoney, 150);
+  EXPECT_EQ(s.visit.player.pocketMoney, 2350);
+  EXPECT_EQ(fileRecord(0), s.visit.player);
+}
+
+// The intruder on another node takes a share while the visitor types the amount: the
+// withdrawal, decided under the message file's lock, finds less there than the menu showed and
+// asks again with the menu's figure new.
+TEST_F(AtmTest, AShareTakenWhileTheAmountIsTypedIsCountedAtTheWithdrawal) {
+  auto giveKey = fakes.idler.onIdle;
+  fakes.idler.onIdle = [&] {
+    if (prompts.size() == 6)  // "4711", Enter, "W": the amount comes next
+      FreshDataDirectory::write("OLM.0", testing::tamperedMessage("stolen", "300", "-300"));
+    giveKey();
+  };
+  useAtmWith(
+      "4711\rW"
+      "2000\r"
+      "A\r ");
+  EXPECT_EQ(menuRowAt(6, 18), menuLine("[W] Withdraw", "2,000"));
+  EXPECT_EQ(menuRowAt(12, 18), menuLine("[W] Withdraw", "1,700"));
+  EXPECT_EQ(s.visit.player.bankedMoney, 300);
+  EXPECT_EQ(s.visit.player.pocketMoney, 2200);
+  EXPECT_EQ(fileRecord(0), s.visit.player);
+}
+
 }  // namespace
 }  // namespace cdy

@@ -111,6 +111,17 @@ TEST_F(StatusScreen, RecordRowsStandInTheirColumns) {
   EXPECT_EQ(screen().cellAt(35, 3), (Cell{'J', PANEL}));
 }
 
+// Money an intruder took waits in the visitor's message file until it is read: the balance shown
+// is what the messages will leave (and what the ATM hands out).
+TEST_F(StatusScreen, TheBalanceShownCountsTheDebitsWaitingInTheMessages) {
+  dir.write("OLM.0",
+            "\xAETAMPERED\xAF\r\n3/5/97\r\nRita\r\n2\r\nSomeone took\r\n-150\r\n\xAE"
+            "EOM\xAF\r\n");
+  show();
+  EXPECT_EQ(cells(screen(), 15, 12, 42), " Banked Money:         999,850 ");
+  EXPECT_EQ(s.visit.player.bankedMoney, 1000000);  // the record is the visitor's as it stands
+}
+
 TEST_F(StatusScreen, PocketBoxListsTheSlotsWithEmptyOnesLast) {
   dir.touch("cdy.dat");
   show();
