@@ -23,7 +23,8 @@ SystemCalls defaultSystemCalls() {
       [](int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); },
       [](const char* from, const char* to) { return ::rename(from, to); },
       [](const char* existing, const char* alias) { return ::link(existing, alias); },
-      [](const char* path) { return ::unlink(path); }};
+      [](const char* path) { return ::unlink(path); },
+      [](int fd, int command, struct flock* region) { return ::fcntl(fd, command, region); }};
 }
 
 SystemCalls& systemCalls() {

@@ -4,6 +4,7 @@
 // the reads over them that a signal does not break. Looking a name up (stat, the directory scan)
 // is not among them: a name that cannot be looked up reads as a missing file.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -27,6 +28,8 @@ struct SystemCalls {
   std::function<int(const char* from, const char* to)> rename;
   std::function<int(const char* existing, const char* alias)> link;
   std::function<int(const char* path)> unlink;
+  // fcntl's lock commands (F_OFD_SETLK, F_OFD_GETLK) on one region.
+  std::function<int(int fd, int command, struct flock* region)> lock;
 };
 SystemCalls& systemCalls();        // the calls in force
 SystemCalls defaultSystemCalls();  // the operating system's

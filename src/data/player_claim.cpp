@@ -6,6 +6,7 @@
 
 #include "base/ascii.h"
 #include "data/file_sets.h"
+#include "data/lock_files.h"
 
 namespace cdy {
 namespace {
@@ -28,27 +29,42 @@ flock claimRegion(std::string_view playerFileName, int record, short type) {
   return region;
 }
 
-FileHandle openLockFile(std::string_view directory = "") {
+std::string claimFilePath(std::string_view directory) {
   std::string path = directory.empty() ? std::string() : std::string(directory) + "/";
-  return openFile(path + std::string(CLAIM_FILE_NAME), O_RDWR | O_CREAT | O_NOFOLLOW, 0666);
+  return path + std::string(CLAIM_FILE_NAME);
 }
 
 }  // namespace
 
-std::optional<PlayerClaim> claimPlayer(std::string_view playerFileName, int record) {
-  FileHandle file = openLockFile();
-  if (!file.valid()) return PlayerClaim();
+ClaimResult claimPlayer(Console& console, std::string_view playerFileName, int record) {
+  ClaimResult result;
+  std::string path = claimFilePath("");
+  OpenedLockFile opened = openLockFile(path);
+  if (!opened.problem.empty()) {
+    result.outcome = ClaimResult::Outcome::Unusable;
+    result.problem = opened.problem;
+    return result;
+  }
   flock region = claimRegion(playerFileName, record, F_WRLCK);
-  if (::fcntl(file.fd(), F_OFD_SETLK, &region) == 0) return PlayerClaim(std::move(file));
-  if (errno == EAGAIN || errno == EACCES) return std::nullopt;
-  return PlayerClaim();  // a filesystem without these locks: unclaimed, as before
+  if (systemCalls().lock(opened.file.fd(), F_OFD_SETLK, &region) == 0) {
+    result.claim = PlayerClaim(std::move(opened.file));
+  } else if (errno == EAGAIN || errno == EACCES) {
+    result.outcome = ClaimResult::Outcome::HeldElsewhere;
+  } else if (locksUnsupported(errno)) {
+    noteNoLocks(console, path);
+  } else {
+    result.outcome = ClaimResult::Outcome::Unusable;
+    result.problem = lockCallProblem(path, errno);
+  }
+  return result;
 }
 
 bool playerClaimed(std::string_view directory, std::string_view playerFileName, int record) {
-  FileHandle file = openLockFile(directory);
-  if (!file.valid()) return false;
+  OpenedLockFile opened = openLockFile(claimFilePath(directory));
+  if (!opened.problem.empty()) return false;
   flock region = claimRegion(playerFileName, record, F_WRLCK);
-  return ::fcntl(file.fd(), F_OFD_GETLK, &region) == 0 && region.l_type != F_UNLCK;
+  return systemCalls().lock(opened.file.fd(), F_OFD_GETLK, &region) == 0 &&
+         region.l_type != F_UNLCK;
 }
 
 }  // namespace cdy

@@ -112,6 +112,13 @@ bool onSmbShare(const FileHandle& file) {
   return type == SMB_CLIENT || type == SMB2_CLIENT;
 }
 
+// A lock file this node cannot use ends the program as a data file that cannot be opened does:
+// going on without its lock could break a live node's lock as stale.
+[[noreturn]] void endForLockFile(Console& console, const std::string& problem) {
+  console.showNotice(problem);
+  endProgram(11);
+}
+
 // Waits for the byte while another of our nodes holds it, however long that is: the byte is
 // released when its holder ends (on a share, when its machine's lease or session ends), so a
 // held byte is a live holder, and an access that went on without it could overlap one. The
@@ -129,12 +136,18 @@ FileHandle takeOsLock(Console& console, std::string_view fileName, const std::st
   std::chrono::microseconds waited{0};
   std::optional<bool> closeBetweenTries;  // decided once the wait is long
   for (;;) {
-    FileHandle file = openFile(path, O_RDWR | O_CREAT | O_NOFOLLOW, NEW_FILE_MODE);
-    if (!file.valid()) return {};  // no OS lock where the directory cannot hold one
+    OpenedLockFile opened = openLockFile(path);
+    if (!opened.problem.empty()) endForLockFile(console, opened.problem);
+    FileHandle file = std::move(opened.file);
     for (;;) {
-      if (::fcntl(file.fd(), F_OFD_SETLK, &region) == 0) return file;
-      bool busy = errno == EAGAIN || errno == EACCES || errno == EINTR;
-      if (!busy) return {};  // a filesystem without these locks: the dot-lock alone
+      if (systemCalls().lock(file.fd(), F_OFD_SETLK, &region) == 0) return file;
+      int error = errno;
+      bool busy = error == EAGAIN || error == EACCES || error == EINTR;
+      if (!busy) {
+        if (!locksUnsupported(error)) endForLockFile(console, lockCallProblem(path, error));
+        noteNoLocks(console, path);
+        return {};  // a filesystem without these locks: the dot-lock alone
+      }
       if (waited >= OS_LOCK_OPEN_WAIT && !closeBetweenTries) closeBetweenTries = onSmbShare(file);
       if (closeBetweenTries.value_or(false)) break;
       console.waitForOtherNode(fileName, poll, waited);
@@ -171,7 +184,7 @@ void takeCoherenceLock(const FileHandle& file, int openFlags) {
   if (!wantsCoherenceLock(info.st_dev)) return;
   short type = (openFlags & O_ACCMODE) == O_WRONLY ? F_WRLCK : F_RDLCK;
   struct flock region = oneByte(type, COHERENCE_LOCK_OFFSET);
-  (void)::fcntl(file.fd(), F_OFD_SETLK, &region);
+  (void)systemCalls().lock(file.fd(), F_OFD_SETLK, &region);
 }
 
 [[noreturn]] void endAsMissing(Console& console, std::string_view fileName) {

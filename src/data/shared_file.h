@@ -87,6 +87,7 @@
 #include "base/bytes.h"
 #include "base/console.h"
 #include "base/system_calls.h"
+#include "data/lock_files.h"
 
 namespace cdy {
 
@@ -107,7 +108,6 @@ const std::string& machineName();
 bool mountNeedsCoherenceLock(std::string_view mountInfo, dev_t device);
 
 inline constexpr std::string_view ERROR_LOG_NAME = "cdy.ERR";
-inline constexpr std::string_view OS_LOCK_FILE_NAME = "cdy.lck";
 
 // The lock file's name: the data file's name as it stands on disk (as written when there is no
 // such file) with its last character replaced by "X".

@@ -6,6 +6,7 @@
 
 #include "base/file_names.h"
 #include "data/file_sets.h"
+#include "data/lock_files.h"
 #include "door/door_init.h"
 #include "door/input.h"
 #include "door/output.h"
@@ -143,25 +144,50 @@ void startUp(Session& s, const std::function<void()>& doorIsUp) {
 
 namespace {
 
+// A visit that cannot keep apart from the other nodes does not start: the door comes up only to
+// tell the caller, the sysop's log says which file, why and the fix, the error log has the
+// ending, and nothing else is read or written.
+[[noreturn]] void refuseVisit(Session& s, const std::string& problem,
+                              const std::function<void()>& doorIsUp) {
+  s.visit.todayDate = buildTodayDate(s.door.clock->date());
+  bringUpDoor(s);
+  if (doorIsUp) doorIsUp();
+  consoleNotice(s, problem);
+  setColors(s.door, 15, 0);
+  printLine(s.door, "");
+  printLine(s.door, LOCKS_UNUSABLE_FOR_CALLER);
+  ProgramEnd refused{11, false, {}};
+  writeErrorLog(s, refused);
+  endProgram(refused.exitCode);
+}
+
 // A player already in a visit on another node is refused before anything is read or written:
 // the second visit's save would overwrite the first's.
-void claimTheVisitor(Session& s) {
+void claimTheVisitor(Session& s, const std::function<void()>& doorIsUp) {
   if (s.visit.playerIndex < 0) return;  // named by the player file's check
-  std::optional<PlayerClaim> claim = claimPlayer(s.visit.playerFileName, s.visit.playerIndex);
-  if (!claim) {
-    consoleNotice(s, "Player " + std::to_string(s.visit.playerIndex) +
-                         " is in the academy on another node already; this visit does not start.");
-    endProgram(0);
+  ClaimResult claimed = claimPlayer(s, s.visit.playerFileName, s.visit.playerIndex);
+  switch (claimed.outcome) {
+    case ClaimResult::Outcome::Claimed:
+      s.claim = std::move(claimed.claim);
+      return;
+    case ClaimResult::Outcome::HeldElsewhere:
+      consoleNotice(s, "Player " + std::to_string(s.visit.playerIndex) +
+                           " is in the academy on another node already; this visit does not "
+                           "start.");
+      endProgram(0);
+    case ClaimResult::Outcome::Unusable:
+      refuseVisit(s, claimed.problem, doorIsUp);
   }
-  s.claim = std::move(*claim);
 }
 
 }  // namespace
 
 void runVisit(Session& s, const std::function<void()>& doorIsUp) {
   readCommandLine(s);
+  // The locks every access and the claim rely on, looked at before the first access.
+  if (std::optional<std::string> problem = lockFilesProblem()) refuseVisit(s, *problem, doorIsUp);
   checkRegistrySlot(s);
-  claimTheVisitor(s);
+  claimTheVisitor(s, doorIsUp);
   s.door.graphicsMode = s.visit.graphicsMode;
   s.door.config.commPort = s.visit.commPort;
   startUp(s, doorIsUp);

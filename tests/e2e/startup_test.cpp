@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "data/lock_files.h"
 #include "data/module_registry.h"
 #include "e2e/pty_session.h"
 #include "e2e/visit_fixture.h"
@@ -287,6 +288,39 @@ TEST(StartUp, APlayerAlreadyInAVisitIsRefusedOnAnotherNode) {
   again.type("Q");
   EXPECT_TRUE(again.waitFor("exit code: 0")) << again.plainOutput();
   EXPECT_EQ(again.waitForExit(), 0);
+}
+
+// A lock file the door cannot use (here the claims', which keep a player on one node) is never
+// a reason to go on without it: the visit does not start, its caller reads why in a line, the
+// sysop's log names the file and the fix, the error log has the ending, and nothing else is
+// written, so a second visit of a player already on another node can never save over the first.
+TEST(StartUp, AVisitWhoseLockFilesCannotBeUsedDoesNotStart) {
+  for (const char* file : {"cdy.clm", "cdy.lck"}) {
+    SCOPED_TRACE(file);
+    VisitDirectory d;
+    std::ofstream(d.path / "PX.1", std::ios::trunc) << "STDIO\r\n";
+    fs::remove(d.path / file);
+    fs::create_directory(d.path / file);
+    std::vector<std::string> before = d.snapshot();
+    // The caller on the door's own terminal (STDIO), staying on the line; the sysop's notices go
+    // to standard error, here the same terminal.
+    PtySession visit({CADETRY_CDY_PATH, "1", "0", "0", "4", "3", "60", "1", "0", "0", "0", "0"},
+                     d.path);
+    EXPECT_TRUE(visit.waitFor(LOCKS_UNUSABLE_FOR_CALLER)) << visit.plainOutput();
+    EXPECT_EQ(visit.waitForExit(), 11);
+    EXPECT_NE(visit.plainOutput().find(std::string(file) +
+                                       " cannot be used for the nodes' locks: it is a directory."),
+              std::string::npos)
+        << visit.plainOutput();
+    std::vector<uint8_t> errorLog = d.bytes("cdy.ERR");
+    EXPECT_NE(std::string(errorLog.begin(), errorLog.end()).find("Program Termination\r\n11"),
+              std::string::npos);
+    std::vector<std::string> after = d.snapshot();
+    std::erase_if(after, [](const std::string& entry) {
+      return entry.find("cdy.ERR") != std::string::npos;
+    });
+    EXPECT_EQ(after, before);
+  }
 }
 
 }  // namespace

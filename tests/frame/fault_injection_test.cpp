@@ -27,6 +27,7 @@
 #include "support/fakes.h"
 #include "support/fresh_data_directory.h"
 #include "support/messages.h"
+#include "support/screen_text.h"
 #include "support/system_call_faults.h"
 
 namespace cdy {
@@ -62,6 +63,7 @@ struct Ending {
   std::size_t keysLeft = 0;
   bool doorUp = false;  // and with it the exit procedure
   std::string console;  // the local screen's rows
+  std::string wrapped;  // the same, each padded to its 80 columns, a wrapped notice read whole
 };
 
 // One visit in this process: player 1, live, slot 4, on the current directory.
@@ -86,6 +88,7 @@ Ending playVisit(const std::string& keys) {
   }
   e.keysLeft = f.keyboard.keys.size();
   for (int row = 1; row <= 25; ++row) e.console += s.door.screen.rowText(row) + "\n";
+  e.wrapped = testing::wrappedText(s.door.screen);
   return e;
 }
 
@@ -217,9 +220,10 @@ class FaultInjection : public ::testing::Test {
   }
 
   // The ending is one the sysop is told of: a quit (the visit ran through its keys), a notice
-  // with exit code 0, the open failure's notice and exit code 11, or a run-time error. Once the
-  // exit procedure is installed (the door is up), exit code 11 and a run-time error are logged;
-  // before, the program names a run-time error on the console itself (tested end to end).
+  // with exit code 0, the open failure's notice (or a lock file's that cannot be used) and exit
+  // code 11, or a run-time error. Once the exit procedure is installed (the door is up), exit
+  // code 11 and a run-time error are logged; before, the program names a run-time error on the
+  // console itself (tested end to end).
   void expectDocumentedEnding(const Ending& e) {
     std::string log = FreshDataDirectory::read("cdy.ERR");
     if (e.exitCode == 0) {
@@ -227,7 +231,9 @@ class FaultInjection : public ::testing::Test {
                   holds(e.console, "ERROR: Configuration file"))
           << e.console;
     } else if (e.exitCode == 11) {
-      EXPECT_TRUE(holds(e.console, "Error: Opening")) << e.console;
+      EXPECT_TRUE(holds(e.console, "Error: Opening") ||
+                  holds(e.wrapped, "cannot be used for the nodes' locks"))
+          << e.console;
       if (e.doorUp) {
         EXPECT_TRUE(holds(log, "Program Termination\r\n11\r\n")) << log;
       }

@@ -299,6 +299,16 @@ TEST(PxhostSend, RefusesARecipientsFileThatIsNoFile) {
   EXPECT_NE(said.find("OLM.4 is a file with other names (hard links)"), std::string::npos) << said;
   EXPECT_EQ(FreshDataDirectory::read(d + "/notes"), "the sysop's\r\n");
   EXPECT_FALSE(FreshDataDirectory::exists(d + "/OLM.X"));
+
+  // Nor is a send made without the nodes' lock: it is refused, never reported as delivered.
+  fs::remove(d + "/OLM.4");
+  fs::remove(d + "/cdy.lck");
+  fs::create_directory(d + "/cdy.lck");
+  EXPECT_EQ(pxhost("send " + d + " --to 4 --tag PARTNER", &said), 1);
+  EXPECT_NE(said.find("cdy.lck cannot be used for the nodes' locks: it is a directory"),
+            std::string::npos)
+      << said;
+  EXPECT_FALSE(FreshDataDirectory::exists(d + "/OLM.4"));
 }
 
 // The command line is read by a parser that names what it refuses: an option without its value,
