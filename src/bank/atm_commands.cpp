@@ -96,8 +96,8 @@ void deposit(Session& s, AtmState& atm) {
   Visit& v = s.visit;
   PlayerRecord& p = v.player;
   int32_t balance = atm.breakInMode ? atm.victimBalance : p.bankedMoney;
-  int32_t amount = askAmount(s, "`3How Much To Deposit? ", capForRoom(p.pocketMoney, balance),
-                             p.pocketMoney);
+  int32_t amount =
+      askAmount(s, "`3How Much To Deposit? ", capForRoom(p.pocketMoney, balance), p.pocketMoney);
   if (amount <= 0) return;
   if (atm.breakInMode) {
     v.accountTouched[static_cast<uint8_t>(atm.atmVictim)] = true;
@@ -140,9 +140,9 @@ Withdrawal withdrawByBreakIn(Session& s, const AtmState& atm, int32_t amount, in
     PlayerRecord victim =
         readOtherPlayerRecord(s, static_cast<int>(atm.victimRecord), v.playerFileName);
     limit = std::min(atm.stealableAmount, availableOf(victim.bankedMoney, debits));
-    made = amount > limit                              ? Withdrawal::TooMuch
+    made = amount > limit                         ? Withdrawal::TooMuch
            : !markAccountRobbed(s, atm.atmVictim) ? Withdrawal::Denied
-                                                   : Withdrawal::Made;
+                                                  : Withdrawal::Made;
     if (made != Withdrawal::Made) return std::nullopt;
     return victimAlert(s, "stolen", amount, -amount);
   });
@@ -159,8 +159,8 @@ void withdraw(Session& s, AtmState& atm) {
   while (made == Withdrawal::TooMuch) {
     amount = askAmount(s, "`3How Much To Withdraw? ", capForRoom(limit, p.pocketMoney), limit);
     if (amount <= 0) return;
-    made = atm.breakInMode ? withdrawByBreakIn(s, atm, amount, limit)
-                           : withdrawOwn(s, amount, limit);
+    made =
+        atm.breakInMode ? withdrawByBreakIn(s, atm, amount, limit) : withdrawOwn(s, amount, limit);
     // Less is there than the menu showed: the amount is asked for again, the menu's figure new.
     if (made == Withdrawal::TooMuch) reprintAmount(s.door, WITHDRAW_ROW, limit);
   }

@@ -16,12 +16,12 @@ struct AtmState {
   std::vector<int16_t> pinTable;
   std::vector<uint8_t> numberTable;
   std::vector<int32_t> balanceTable;
-  bool breakInMode = false;     // the current transaction is on another player's account
-  int16_t atmVictim = 0;        // that account's player number
+  bool breakInMode = false;      // the current transaction is on another player's account
+  int16_t atmVictim = 0;         // that account's player number
   std::size_t victimRecord = 0;  // and its record in the player file
-  int32_t stealableAmount = 0;  // the most the intruder may take from it
-  int32_t victimBalance = 0;    // its balance as read, so a deposit never carries it past range
-  char lastAtmCommand = 0;      // D or W, for "A" in the amount field
+  int32_t stealableAmount = 0;   // the most the intruder may take from it
+  int32_t victimBalance = 0;     // its balance as read, so a deposit never carries it past range
+  char lastAtmCommand = 0;       // D or W, for "A" in the amount field
 };
 
 void showAtmMenu(Session& s, const AtmState& atm);

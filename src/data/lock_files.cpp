@@ -72,12 +72,13 @@ std::string permissionProblem(const std::string& path) {
   }
   std::string directory = shownDirectory(path);
   struct stat dir {};
-  std::string owned = ::stat(directory.c_str(), &dir) == 0
-                          ? " (it is owned by " + ownerOf(dir) + ", mode " + octal(dir.st_mode) + ")"
-                          : "";
+  std::string owned =
+      ::stat(directory.c_str(), &dir) == 0
+          ? " (it is owned by " + ownerOf(dir) + ", mode " + octal(dir.st_mode) + ")"
+          : "";
   return name + " cannot be made: the doors' user " + me + " may not write the data directory " +
-         directory + owned + ". Give " + me + " write access to it: chown " + me + " " +
-         directory + ", or give it a group " + me + " is in with mode 2770.";
+         directory + owned + ". Give " + me + " write access to it: chown " + me + " " + directory +
+         ", or give it a group " + me + " is in with mode 2770.";
 }
 
 std::string typeProblem(const std::string& path, const char* what) {
@@ -96,8 +97,7 @@ std::string openProblem(const std::string& path, int error) {
     case EISDIR:
       return typeProblem(path, "a directory");
     default:
-      return baseName(path) + " cannot be used for the nodes' locks: " + std::strerror(error) +
-             ".";
+      return baseName(path) + " cannot be used for the nodes' locks: " + std::strerror(error) + ".";
   }
 }
 
@@ -156,8 +156,7 @@ std::optional<std::string> lockFilesProblem(std::string_view directory) {
     region.l_whence = SEEK_SET;
     region.l_start = 0;
     region.l_len = 1;
-    if (systemCalls().lock(opened.file.fd(), F_OFD_GETLK, &region) != 0 &&
-        !locksUnsupported(errno))
+    if (systemCalls().lock(opened.file.fd(), F_OFD_GETLK, &region) != 0 && !locksUnsupported(errno))
       return lockCallProblem(path, errno);
   }
   return std::nullopt;

@@ -134,8 +134,8 @@ void forEachChange(const PlayerRecord& before, const PlayerRecord& after, Player
     if constexpr (IsArray<std::decay_t<decltype(b)>>::value) {
       for (std::size_t i = 0; i < b.size(); ++i) {
         if (b[i] == a[i]) continue;
-        each(std::string(f.name) + "[" + std::to_string(i) + "]", Change{n[i] == a[i], n[i] == b[i]},
-             [&n, &a, i] { n[i] = a[i]; });
+        each(std::string(f.name) + "[" + std::to_string(i) + "]",
+             Change{n[i] == a[i], n[i] == b[i]}, [&n, &a, i] { n[i] = a[i]; });
       }
     } else if (!(b == a)) {
       each(std::string(f.name), Change{n == a, n == b}, [&n, &a] { n = a; });

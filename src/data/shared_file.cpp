@@ -46,7 +46,8 @@ constexpr off_t COHERENCE_LOCK_OFFSET = off_t{1} << 62;
 const char* const NOT_EXIST_ENDING = " Does Not Exist!";
 const char* const NOT_A_FILE_ENDING =
     " is not a regular file: left as it is, no error log written.";
-const char* const LINKED_ENDING = " has other names (hard links): left as it is, no error log written.";
+const char* const LINKED_ENDING =
+    " has other names (hard links): left as it is, no error log written.";
 const char* const TEMPORARY_SUFFIX = ".tmp";
 const char* const REMOVE_IT = "remove it or move it away";
 const char* const OTHER_NAMES = "a file with other names (hard links)";

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string_view>
 
@@ -148,6 +149,11 @@ void KeyDecoder::finishSequence() {
   for (const auto& key : SEQUENCE_KEYS)
     if (key.sequence == held_) extended(key.scanCode);
   held_.clear();  // an unknown sequence is dropped whole
+}
+
+KeyDecoder::Time KeyDecoder::deadline() const {
+  bool escape = !held_.empty() && static_cast<uint8_t>(held_[0]) == KEY_ESCAPE;
+  return lastByte_ + (escape ? escapeWait_ : std::max(escapeWait_, UTF8_WAIT));
 }
 
 void KeyDecoder::expire(Time now) {

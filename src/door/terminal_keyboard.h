@@ -45,7 +45,11 @@ class KeyDecoder {
   // a part of a sequence is dropped.
   void expire(Time now);
   bool holding() const { return !held_.empty(); }
-  Time deadline() const { return lastByte_ + escapeWait_; }
+  // When what is held is settled: the ESC wait after the last byte for an escape sequence; for
+  // a UTF-8 character at least UTF8_WAIT, since nothing but a slow line splits one (and a lone
+  // lead byte is no key of its own to decide).
+  Time deadline() const;
+  static constexpr std::chrono::milliseconds UTF8_WAIT{1000};
 
   bool hasKey() const { return !keys_.empty(); }
   uint8_t nextKey();  // 0 when there is none

@@ -104,9 +104,9 @@ void answer(Session& s, const MessageInReading& m, int32_t result) {
   const Visit& v = s.visit;
   // An answer that cannot be delivered is named for the sysop; the visitor's own choice stands.
   (void)appendMessage(s, m.flirtSender,
-                composeMessage("FLIRT ANSWER", v.todayDate, v.player.alias.text(),
-                               static_cast<uint8_t>(v.playerIndex),
-                               MessageFields{{}, {m.flirtAction, result}, {}}));
+                      composeMessage("FLIRT ANSWER", v.todayDate, v.player.alias.text(),
+                                     static_cast<uint8_t>(v.playerIndex),
+                                     MessageFields{{}, {m.flirtAction, result}, {}}));
 }
 
 }  // namespace

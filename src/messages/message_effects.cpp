@@ -205,5 +205,4 @@ Reading readMessage(PlayerRecord& p, MessageInReading& m) {
   return Reading{!m.scrambled, false};
 }
 
-
 }  // namespace cdy

@@ -357,9 +357,8 @@ void finishInterruptedReading(Session& s) {
     s.visit.player = recovery.record;
     writePlayerRecord(s);
   } else if (recovery.outcome == JournalOutcome::ChangedSince) {
-    s.door.showNotice(name + ": " + messageNamed(journal->message) +
-                      " is not applied again: " + joined(recovery.fields) +
-                      " changed since it was read.");
+    s.door.showNotice(name + ": " + messageNamed(journal->message) + " is not applied again: " +
+                      joined(recovery.fields) + " changed since it was read.");
   }
   deleteJournal(s, own);
 }

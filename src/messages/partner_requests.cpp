@@ -58,8 +58,9 @@ void clearRequest(PartnerTable& table, const Text& requester) {
 void tellRequester(Session& s, std::string_view tagWord, const MessageInReading& m) {
   const PlayerRecord& p = s.visit.player;
   // An answer that cannot be delivered is named for the sysop; the visitor's own choice stands.
-  (void)appendMessage(s, m.partnerRequester,
-                composeMessage(tagWord, s.visit.todayDate, p.alias.text(), p.playerNumber, {}));
+  (void)appendMessage(
+      s, m.partnerRequester,
+      composeMessage(tagWord, s.visit.todayDate, p.alias.text(), p.playerNumber, {}));
 }
 
 void accept(Session& s, const MessageInReading& m) {

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <utility>
 
-#include "data/message_file.h"
 #include "base/color_text.h"
 #include "base/file_names.h"
+#include "data/message_file.h"
 #include "door/input.h"
 #include "door/output.h"
 
@@ -325,8 +325,7 @@ void showStatusScreen(Session& s) {
   // The balance as the visitor's messages will leave it: money an intruder took already waits
   // there as a debit, and the ATM does not hand it out again.
   PlayerRecord shown = s.visit.player;
-  shown.bankedMoney =
-      balanceLessDebits(shown.bankedMoney, debitsWaiting(s, s.visit.playerIndex));
+  shown.bankedMoney = balanceLessDebits(shown.bankedMoney, debitsWaiting(s, s.visit.playerIndex));
   door.out.localAnsi = true;
   drawRecord(door, shown);
   // Whether the academy file is there is asked where the picture first depends on it, so the

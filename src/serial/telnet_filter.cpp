@@ -50,17 +50,16 @@ void TelnetFilter::onEvent(telnet_t*, telnet_event_t* event, void* user) {
 }
 
 void TelnetFilter::receive(std::string_view bytes, std::string& keys) {
-  watchNegotiation(bytes);
+  std::string screened = screen(bytes);
   keys_ = &keys;
-  telnet_recv(telnet_, bytes.data(), bytes.size());
+  telnet_recv(telnet_, screened.data(), screened.size());
   keys_ = nullptr;
 }
 
 // A client that will not suppress go-ahead, or will not let the door echo (or offers to echo
 // itself), keeps its own line editing: it sends whole lines. The telnet library answers a
 // refusal of what the door asked for without telling, so the client's negotiation is watched as
-// it arrives: IAC and a command, and the option after WILL, WONT, DO or DONT, outside a
-// subnegotiation (where an IAC is always doubled).
+// it arrives (screen): the option after WILL, WONT, DO or DONT.
 void TelnetFilter::negotiated(unsigned char command, unsigned char option) {
   bool refusal = command == TELNET_WONT || command == TELNET_DONT;
   if (option == TELNET_TELOPT_SGA) noGoAheadRefused_ = refusal;
@@ -71,21 +70,38 @@ void TelnetFilter::negotiated(unsigned char command, unsigned char option) {
   lineMode_ = noGoAheadRefused_ || echoRefused_ || clientEchoes_;
 }
 
-void TelnetFilter::watchNegotiation(std::string_view bytes) {
+// Every byte but the subnegotiations goes on to the telnet library. The door agrees to no option
+// that has one, so none of them is the client's to send; and the library acts on some without
+// asking whether the option was agreed (a compression start would have it read every later
+// byte as a compressed stream, and the caller's keys would be lost). An IAC is held until the
+// byte after it tells whether a subnegotiation begins, across reads too.
+std::string TelnetFilter::screen(std::string_view bytes) {
+  std::string passed;
+  passed.reserve(bytes.size());
   for (char c : bytes) {
     auto b = static_cast<unsigned char>(c);
     switch (scan_) {
       case Scan::Data:
-        if (b == TELNET_IAC) scan_ = Scan::Command;
+        if (b == TELNET_IAC) {
+          scan_ = Scan::Command;
+        } else {
+          passed.push_back(c);
+        }
         break;
       case Scan::Command:
+        if (b == TELNET_SB) {
+          scan_ = Scan::Sub;
+          break;
+        }
+        passed.push_back(static_cast<char>(TELNET_IAC));
+        passed.push_back(c);
         command_ = b;
-        scan_ = b == TELNET_SB ? Scan::Sub
-                : b == TELNET_WILL || b == TELNET_WONT || b == TELNET_DO || b == TELNET_DONT
+        scan_ = b == TELNET_WILL || b == TELNET_WONT || b == TELNET_DO || b == TELNET_DONT
                     ? Scan::Option
                     : Scan::Data;
         break;
       case Scan::Option:
+        passed.push_back(c);
         negotiated(command_, b);
         scan_ = Scan::Data;
         break;
@@ -97,6 +113,7 @@ void TelnetFilter::watchNegotiation(std::string_view bytes) {
         break;
     }
   }
+  return passed;
 }
 
 void TelnetFilter::data(std::string_view bytes) {

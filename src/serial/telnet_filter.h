@@ -3,7 +3,9 @@
 // offers to echo and to suppress go-ahead, asks the client to suppress go-ahead, and offers the
 // binary form both ways (so CP437 bytes pass unchanged): a client so ends up sending each key as
 // it is typed, without echoing it itself. The client may ask for these options; every other one
-// is refused, and an answer is never answered. The game never waits for the client's replies.
+// is refused, and an answer is never answered; a subnegotiation (of an option the door never
+// agreed to, as every option with one is) is dropped whole. The game never waits for the
+// client's replies.
 // Received bytes come out as the caller's keys: commands and negotiation are taken out, and a CR
 // followed by NUL or LF is one Enter (a single CR). Sent bytes get 0xFF doubled.
 //
@@ -38,7 +40,7 @@ class TelnetFilter {
  private:
   static void onEvent(telnet_t* telnet, telnet_event_t* event, void* user);
   void data(std::string_view bytes);
-  void watchNegotiation(std::string_view bytes);
+  std::string screen(std::string_view bytes);
   void negotiated(unsigned char command, unsigned char option);
 
   std::function<void(std::string_view)> reply_;

@@ -22,7 +22,8 @@ BestTimes newBestTimes(const Text& holder) {
   const AcademyRecord fresh = AcademyRecord::newRecord();
   const int16_t times[] = {fresh.barricadeBest, fresh.mileRunBest, fresh.ropeClimbBest};
   BestTimes best;
-  for (std::size_t e = 0; e < best.entries.size(); ++e) best.entries[e] = BestTime{times[e], holder, 0};
+  for (std::size_t e = 0; e < best.entries.size(); ++e)
+    best.entries[e] = BestTime{times[e], holder, 0};
   return best;
 }
 

@@ -11,11 +11,11 @@
 #include "data/message_body.h"
 #include "data/shared_file.h"
 #include "door/door.h"
-#include "support/screen_text.h"
 #include "support/endings.h"
 #include "support/fakes.h"
 #include "support/fresh_data_directory.h"
 #include "support/messages.h"
+#include "support/screen_text.h"
 #include "support/system_call_faults.h"
 
 namespace cdy {
@@ -43,7 +43,8 @@ constexpr int OWNER = 12;
 
 TEST_F(MessageFileTest, TheAppendsWriteTheirLinesAfterWhatIsThere) {
   FreshDataDirectory::write("OLM.4", "old\r\n");
-  EXPECT_TRUE(appendMessage(door, 4, fromRookie("MESSAGE", {{"first line", "second line"}, {}, {}})));
+  EXPECT_TRUE(
+      appendMessage(door, 4, fromRookie("MESSAGE", {{"first line", "second line"}, {}, {}})));
   EXPECT_TRUE(appendMessage(door, 4, fromRookie("TAMPERED", {{"first line"}, {1234567}, {}})));
   EXPECT_TRUE(appendMessage(door, 4, fromRookie("The Chief", {{"first line"}, {}, {}})));
   EXPECT_TRUE(appendMessage(door, 4, fromRookie("ACCPART", {})));
@@ -232,8 +233,10 @@ TEST_F(MessageFileTest, NoTextASenderSuppliesFormsASecondMessage) {
                         "\x1B[2J"},
                        {},
                        {}};
-  EXPECT_TRUE(appendMessage(door, 4, composeMessage("MESSAGE", "3/5/97\r\n", Text(marker), 12, forged)));
-  EXPECT_TRUE(appendMessage(door, 4, composeMessage("TRANSFER", "3/5/97", "Rookie", 12, {{"x"}, {5}, {}})));
+  EXPECT_TRUE(
+      appendMessage(door, 4, composeMessage("MESSAGE", "3/5/97\r\n", Text(marker), 12, forged)));
+  EXPECT_TRUE(
+      appendMessage(door, 4, composeMessage("TRANSFER", "3/5/97", "Rookie", 12, {{"x"}, {5}, {}})));
   std::string file = FreshDataDirectory::read("OLM.4");
   MessageCut first = cutOldestMessage(file);
   EXPECT_EQ(first.header.tag, "\xAEMESSAGE\xAF");

@@ -57,7 +57,8 @@ TEST(MessageProcesses, EightWritersAndTheReaderAtOnceLoseNothingAndReadNothingTw
       Door node;
       for (int i = 0; i < EACH; ++i) {
         Text line = std::to_string(w) + " " + std::to_string(i);
-        if (!appendMessage(node, OWNER, composeMessage("MESSAGE", "3/5/97", "", w, {{line}, {}, {}})))
+        if (!appendMessage(node, OWNER,
+                           composeMessage("MESSAGE", "3/5/97", "", w, {{line}, {}, {}})))
           std::_Exit(3);
       }
     }));

@@ -387,12 +387,10 @@ TEST_F(SharedFileTest, OddThingsInADataFilesPlaceAreToldApart) {
        Links::Followed, false, "OLM.7 is a directory"},
       {"a link to nowhere", [] { std::filesystem::create_symlink("nowhere", "OLM.7"); },
        Links::Refused, true, nullptr},
-      {"a second name, appended to",
-       [] { std::filesystem::create_hard_link("target", "OLM.7"); }, Links::Refused, true,
-       "OLM.7 is a file with other names (hard links)"},
-      {"a second name, written whole",
-       [] { std::filesystem::create_hard_link("target", "OLM.7"); }, Links::Refused, false,
-       nullptr},
+      {"a second name, appended to", [] { std::filesystem::create_hard_link("target", "OLM.7"); },
+       Links::Refused, true, "OLM.7 is a file with other names (hard links)"},
+      {"a second name, written whole", [] { std::filesystem::create_hard_link("target", "OLM.7"); },
+       Links::Refused, false, nullptr},
       {"nothing", [] {}, Links::Refused, true, nullptr},
   };
   for (const auto& c : cases) {

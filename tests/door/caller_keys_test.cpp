@@ -105,6 +105,23 @@ TEST(CallerKeys, AUtf8CallersCharactersBecomeTheCodePage) {
   EXPECT_EQ(keysOf(MENU, typed, "", 10ms, false), typed);
 }
 
+// A character split by a slow line is kept for as long as a second, well past the ESC wait of a
+// quick line (a lone lead byte is no key that needs deciding soon); later, it is dropped.
+TEST(CallerKeys, AUtf8CharacterSplitByASlowLineIsKept) {
+  for (auto [gap, key] : {std::pair{200ms, 0x82}, std::pair{999ms, 0x82}, std::pair{1001ms, 0}}) {
+    SCOPED_TRACE(gap.count());
+    KeyDecoder decoder(KeySource::Caller);
+    decoder.takeUtf8(true);
+    decoder.setEscapeWait(150ms);  // a line measured quick
+    KeyDecoder::Time t0{};
+    decoder.feed(0xC3, t0);
+    decoder.expire(t0 + gap);
+    decoder.feed(0xA9, t0 + gap);
+    EXPECT_EQ(decoder.nextKey(), key);
+    EXPECT_FALSE(decoder.hasKey());
+  }
+}
+
 TEST(CallerKeys, TypedAheadKeysWaitOnTheLineUntilTheGameTakesThem) {
   Door door;
   DoorFixture f;

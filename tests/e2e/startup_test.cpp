@@ -316,9 +316,8 @@ TEST(StartUp, AVisitWhoseLockFilesCannotBeUsedDoesNotStart) {
     EXPECT_NE(std::string(errorLog.begin(), errorLog.end()).find("Program Termination\r\n11"),
               std::string::npos);
     std::vector<std::string> after = d.snapshot();
-    std::erase_if(after, [](const std::string& entry) {
-      return entry.find("cdy.ERR") != std::string::npos;
-    });
+    std::erase_if(
+        after, [](const std::string& entry) { return entry.find("cdy.ERR") != std::string::npos; });
     EXPECT_EQ(after, before);
   }
 }

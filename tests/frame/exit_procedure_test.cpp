@@ -273,7 +273,8 @@ TEST_F(ExitProcedureTest, ASaveThatFailsAgainStillLeavesTheLogAndTheDoorExit) {
 // a file of the sysop's, a second name of one (a hard link), a directory, a FIFO. The ending
 // reports it and leaves it as it is; no file behind a link is ever appended to or emptied.
 TEST(ErrorLog, SomethingOtherThanAFileInItsPlaceIsReportedAndLeftAlone) {
-  const std::string notAFile = "cdy.ERR is not a regular file: left as it is, no error log written.";
+  const std::string notAFile =
+      "cdy.ERR is not a regular file: left as it is, no error log written.";
   struct {
     const char* what;
     std::function<void(const std::string& name)> make;
@@ -283,8 +284,7 @@ TEST(ErrorLog, SomethingOtherThanAFileInItsPlaceIsReportedAndLeftAlone) {
        [](const std::string& name) { std::filesystem::create_symlink("precious", name); },
        notAFile},
       {"a link to nowhere",
-       [](const std::string& name) { std::filesystem::create_symlink("nowhere", name); },
-       notAFile},
+       [](const std::string& name) { std::filesystem::create_symlink("nowhere", name); }, notAFile},
       {"a second name of a file",
        [](const std::string& name) { std::filesystem::create_hard_link("precious", name); },
        "cdy.ERR has other names (hard links): left as it is, no error log written."},

@@ -36,6 +36,11 @@ const Client CLIENTS[] = {
     {"wants to echo itself and asks the door for a terminal type", "\xFF\xFB\x01\xFF\xFD\x18"s,
      "\xFF\xFE\x01\xFF\xFC\x18"s, ""},
     {"asks for the linemode option", "\xFF\xFB\x22"s, "\xFF\xFE\x22"s, ""},
+    // No option with a subnegotiation was agreed: none of them changes how the door reads (a
+    // compression start would leave every later key unread).
+    {"starts compression unasked", "\xFF\xFA\x56\xFF\xF0keys"s, "", "keys"},
+    {"sends a terminal type with an escaped 0xFF in it", "\xFF\xFA\x18\x00x\xFF\xFFy\xFF\xF0z"s, "",
+     "z"},
     // A client that refuses character mode sends lines: the line end after keys is no key of
     // its own, an empty line is Enter.
     {"will not suppress go-ahead and sends lines", "\xFF\xFC\x03V\r\n\r\n12\r\0"s, "", "V\r12"},
