@@ -2,9 +2,6 @@
 // a directory of its own, and its body read by every tag's rule. It never crashes or reads
 // outside the file, and the file always loses exactly its first message (through the first
 // end-marker line) or, when its header is cut short or nothing follows, is deleted.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,35 +15,13 @@
 #include "base/ending.h"
 #include "data/message_body.h"
 #include "data/message_file.h"
+#include "scratch_directory.h"
 
 namespace {
 
 constexpr std::string_view MARKER =
     "\xAE"
     "EOM\xAF";
-
-// Nothing to show and nothing to wait for: no other node shares the scratch directory.
-struct NoConsole final : cdy::Console {
-  void showNotice(std::string_view) override {}
-  void wait(std::chrono::microseconds d) override { steady += d; }
-  cdy::Instant steadyNow() override { return steady; }
-  cdy::Instant steady{};
-};
-
-char scratch[] = "/tmp/cdy-message-fuzz-XXXXXX";
-
-void removeScratchDirectory() {
-  for (const char* name : {"OLM.1", "cdy.lck"}) ::unlink(name);
-  if (::chdir("/") == 0) ::rmdir(scratch);
-}
-
-void enterScratchDirectory() {
-  static bool entered = false;
-  if (entered) return;
-  if (::mkdtemp(scratch) == nullptr || ::chdir(scratch) != 0) std::abort();
-  std::atexit(removeScratchDirectory);
-  entered = true;
-}
 
 // What must remain: everything after the first line that is exactly the end marker.
 std::string expectedRest(std::string_view file) {
@@ -92,13 +67,13 @@ void checkBodies(std::string_view file) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  enterScratchDirectory();
+  cdy::fuzz::ScratchDirectory scratch;
   std::string file(reinterpret_cast<const char*>(data), size);
   {
     std::ofstream out("OLM.1", std::ios::binary | std::ios::trunc);
     out << file;
   }
-  NoConsole console;
+  cdy::fuzz::QuietConsole console;
   try {
     std::optional<cdy::TakenMessage> taken = cdy::takeOldestMessage(console, 1);
     bool headerWhole = lineCount(file) > 4;
@@ -114,6 +89,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const cdy::ProgramEnd&) {
     std::abort();
   }
-  ::unlink("OLM.1");
   return 0;
 }

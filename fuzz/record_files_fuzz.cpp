@@ -1,41 +1,20 @@
 // The record readers on short or garbage files: the first input byte picks the reader and the
 // record number, the rest is the file. Each read succeeds or ends with a run-time I/O error;
 // nothing crashes or reads outside a record.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "base/ending.h"
 #include "data/academy_file.h"
 #include "events/best_time_holders.h"
 #include "frame/startup.h"
+#include "scratch_directory.h"
 #include "visit/session.h"
 #include "visit/visit_files.h"
 
 namespace {
-
-// A private data directory for the whole run; each input starts from an empty one.
-void enterEmptyDirectory() {
-  static std::filesystem::path dir = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "cdy-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    return std::filesystem::path(pattern);
-  }();
-  std::filesystem::current_path(dir);
-  for (const auto& entry : std::filesystem::directory_iterator(dir))
-    std::filesystem::remove_all(entry.path());
-}
-
-void writeFile(const char* name, const uint8_t* data, size_t size) {
-  int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (fd < 0 || ::write(fd, data, size) != static_cast<ssize_t>(size)) std::abort();
-  ::close(fd);
-}
 
 class NoWaitClock final : public cdy::Clock {
  public:
@@ -54,7 +33,7 @@ class NoWaitClock final : public cdy::Clock {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  enterEmptyDirectory();
+  cdy::fuzz::ScratchDirectory scratch;
   NoWaitClock clock;
   cdy::Session s;
   s.door.clock = &clock;
@@ -70,23 +49,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     switch (pick & 3) {
       case 0:
-        writeFile("DUZARUD.DAT", file, fileSize);
+        cdy::fuzz::writeFile("DUZARUD.DAT", file, fileSize);
         cdy::readPlayerRecord(s);
         if (v.playerCount != fileSize / cdy::PlayerRecord::SIZE) std::abort();
         break;
       case 1:
-        writeFile("VOR.DAT", file, fileSize);
+        cdy::fuzz::writeFile("VOR.DAT", file, fileSize);
         cdy::loadModuleRegistry(s);
         break;
       case 2:
-        writeFile("acdy.dat", file, fileSize);
+        cdy::fuzz::writeFile("acdy.dat", file, fileSize);
         cdy::loadBestTimes(s, "AHighs.dat");
         cdy::recomputeBestTimes(s, "acdy.dat");
         cdy::startNewDayIfNeeded(s);
         cdy::saveAcademyRecord(s, "acdy.dat");
         break;
       default:
-        writeFile("AHighs.dat", file, fileSize);
+        cdy::fuzz::writeFile("AHighs.dat", file, fileSize);
         cdy::loadBestTimes(s, "AHighs.dat");
         cdy::saveBestTimes(s, "ahighs.dat");
         break;
