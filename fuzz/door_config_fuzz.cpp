@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     at = end + 1;
   }
   (void)cdy::applySwitches(config, arguments);
+  (void)cdy::switchWarnings(arguments);
   if (config.nameInsert.size() > 2) std::abort();
   return 0;
 }

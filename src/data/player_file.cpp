@@ -40,4 +40,29 @@ AccountScan readAccounts(Console& console, std::string_view fileName, int ownRec
   return scan;
 }
 
+std::optional<PlayerChoice> findOrEnrolPlayer(Console& console, std::string_view fileName,
+                                              const ChoosePlayer& choose,
+                                              std::optional<PlayerRecord> recruit) {
+  SharedFile file(console, fileName, true);
+  file.open(OpenMode::Existing, PLAYER_FILE_TAG);
+  uint32_t count = file.recordCount(PlayerRecord::SIZE);
+  std::vector<PlayerRecord> players;
+  std::array<uint8_t, PlayerRecord::SIZE> bytes{};
+  for (uint32_t i = 0; i < count; ++i) {
+    file.readRecord(PlayerRecord::SIZE, i, bytes);
+    players.push_back(PlayerRecord::decode(bytes));
+  }
+  std::optional<PlayerChoice> choice;
+  if (std::optional<int> chosen = choose(players)) {
+    choice = PlayerChoice{*chosen, false};
+  } else if (recruit && count < UINT8_MAX) {
+    recruit->playerNumber = static_cast<uint8_t>(count);
+    recruit->encode(bytes);
+    file.writeRecord(PlayerRecord::SIZE, count, bytes);
+    choice = PlayerChoice{static_cast<int>(count), true};
+  }
+  file.close();
+  return choice;
+}
+
 }  // namespace cdy

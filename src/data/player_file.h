@@ -4,6 +4,8 @@
 // other missing record.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -30,5 +32,18 @@ struct AccountScan {
 };
 // One locked access: every account's PIN, number and balance, then one record again.
 AccountScan readAccounts(Console& console, std::string_view fileName, int ownRecord);
+
+// A player chosen from every record the file holds, or, when none is and `recruit` is given, the
+// recruit added as the next record (its number set to it), in one locked access: two nodes
+// enrolling one user at once add one record. None when no player is chosen and none is added
+// (no recruit, or the file holds 255 players already: the player count is one byte).
+struct PlayerChoice {
+  int recordNumber = -1;
+  bool added = false;
+};
+using ChoosePlayer = std::function<std::optional<int>(const std::vector<PlayerRecord>&)>;
+std::optional<PlayerChoice> findOrEnrolPlayer(Console& console, std::string_view fileName,
+                                              const ChoosePlayer& choose,
+                                              std::optional<PlayerRecord> recruit);
 
 }  // namespace cdy

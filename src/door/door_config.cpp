@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 
 #include "base/ascii.h"
@@ -39,7 +40,8 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
-// One control-file line: the key and its two values upper-cased, the text value as written.
+// One control-file line: the key upper-cased, its two values and the text value as written (a
+// value is told apart without regard to case, and named in a report as the sysop typed it).
 struct ControlLine {
   std::string key;
   std::string value1;
@@ -55,7 +57,8 @@ ControlLine splitLine(std::string_view line) {
     while (at < line.size() && isBlank(line[at])) ++at;
     std::size_t start = at;
     while (at < line.size() && !isBlank(line[at])) ++at;
-    *word = upperCaseString(line.substr(start, at - start));
+    *word = std::string(line.substr(start, at - start));
+    if (word == &out.key) *word = upperCaseString(*word);
     if (word == &out.key) out.text = std::string(trimmed(line.substr(at)));
   }
   return out;
@@ -76,7 +79,8 @@ std::optional<int64_t> parseNumber(std::string_view word, int base) {
   }
   if (word.empty()) return std::nullopt;
   int64_t value = 0;
-  for (char c : word) {
+  for (char typed : word) {
+    char c = static_cast<char>(typed >= 'a' && typed <= 'z' ? typed - 'a' + 'A' : typed);
     int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 99;
     if (digit >= base) return std::nullopt;
     value = std::min(value * base + digit, SATURATED);
@@ -131,7 +135,7 @@ Report speedSetting(int32_t& field, std::string_view setting, std::string_view w
 
 // The connect-back address must be this machine's own: the door never calls out elsewhere.
 Report hostSetting(DoorConfig& config, std::string_view word) {
-  std::string host = word == "LOCALHOST" ? "127.0.0.1" : std::string(word);
+  std::string host = upperCaseString(word) == "LOCALHOST" ? "127.0.0.1" : std::string(word);
   in_addr v4{};
   in6_addr v6{};
   bool loopback = false;
@@ -196,7 +200,8 @@ Report deviceLine(DoorConfig& config, const ControlLine& line, std::size_t port)
 
 Report accepted(DoorConfig&, const ControlLine&) { return std::nullopt; }
 
-std::optional<Charset> charsetNamed(std::string_view word) {
+std::optional<Charset> charsetNamed(std::string_view typed) {
+  std::string word = upperCaseString(typed);
   if (word == "CP437") return Charset::Cp437;
   if (word == "UTF8" || word == "UTF-8") return Charset::Utf8;
   if (word == "AUTO") return Charset::Auto;
@@ -206,8 +211,9 @@ std::optional<Charset> charsetNamed(std::string_view word) {
 constexpr std::array<Key, 31> KEYS = {{
     {"STATUS",
      [](DoorConfig& c, const ControlLine& l) -> Report {
-       if (l.value1 != "ON" && l.value1 != "OFF") return invalid("STATUS", l.value1, "ON or OFF");
-       c.timeChecks = l.value1 == "ON";
+       std::string value = upperCaseString(l.value1);
+       if (value != "ON" && value != "OFF") return invalid("STATUS", l.value1, "ON or OFF");
+       c.timeChecks = value == "ON";
        return std::nullopt;
      }},
     {"FOSSIL",
@@ -249,7 +255,8 @@ constexpr std::array<Key, 31> KEYS = {{
      }},
     {"BBSTYPE",
      [](DoorConfig&, const ControlLine& l) -> Report {
-       bool known = std::find(BBS_TYPES.begin(), BBS_TYPES.end(), l.value1) != BBS_TYPES.end();
+       bool known = std::find(BBS_TYPES.begin(), BBS_TYPES.end(), upperCaseString(l.value1)) !=
+                    BBS_TYPES.end();
        return known ? std::nullopt : invalid("BBSTYPE", l.value1, "one of " + bbsTypeList());
      }},
     {"SYSOPFIRST", accepted},
@@ -272,7 +279,13 @@ constexpr std::array<Key, 31> KEYS = {{
     {"DESCRIPTOR",
      [](DoorConfig& c, const ControlLine& l) { return descriptorSetting(c, l.value1); }},
     {"CONNECT",
-     [](DoorConfig& c, const ControlLine& l) { return connectBack(c, l.value1, l.value2); }},
+     [](DoorConfig& c, const ControlLine& l) -> Report {
+       // "CONNECT 127.0.0.1:7004" is the address and port joined: the form is what is wrong.
+       if (l.value2.empty() && l.value1.find(':') != std::string::npos)
+         return invalid("CONNECT", l.value1,
+                        "an address, a blank and a port, as in CONNECT 127.0.0.1 7004");
+       return connectBack(c, l.value1, l.value2);
+     }},
     {"TELNET",
      [](DoorConfig& c, const ControlLine&) -> Report { return c.telnet = true, std::nullopt; }},
     {"CHARSET",
@@ -302,10 +315,13 @@ bool safeInName(char c) {
          c == '-';
 }
 
+// The switches' letters: those that take a value, and those that take none.
+constexpr std::string_view VALUE_SWITCHES = "BCMDKUENFHLP";
+constexpr std::string_view FLAG_SWITCHES = "RVWST";
+
 Report applySwitch(DoorConfig& config, std::string_view parameter) {
-  std::string upped = upperCaseString(parameter);
-  char letter = upped[1];
-  std::string_view value = std::string_view(upped).substr(2);
+  char letter = upperCaseString(parameter.substr(1, 1))[0];
+  std::string_view value = parameter.substr(2);  // as typed, for what is reported
   switch (letter) {
     case 'B':
       return speedSetting(config.lockedBaud, "/B", value);
@@ -313,7 +329,7 @@ Report applySwitch(DoorConfig& config, std::string_view parameter) {
       return numberSetting(config.commPort, "/C", value, 0, 255, 10, NotANumber::IsAnError);
     case 'M': {
       Text insert;
-      for (char c : value.substr(0, MAX_NAME_INSERT))
+      for (char c : upperCaseString(value.substr(0, MAX_NAME_INSERT)))
         if (safeInName(c)) insert += c;
       config.nameInsert = insert;
       return std::nullopt;
@@ -361,9 +377,20 @@ std::optional<std::string> readControlFile(std::string_view name) {
   return text;
 }
 
-[[noreturn]] void reportAndEnd(Door& door, std::string_view message) {
+[[noreturn]] void reportAndEnd(Door& door, std::string_view message, std::string_view hint = {}) {
   reportConfigError(door, message);
+  if (!hint.empty()) door.showNotice(hint);
   endProgram(0);
+}
+
+// Where a missing control file was looked for, and the command that makes one for the node.
+std::string missingControlFileHint(const std::string& fileName) {
+  std::error_code unknown;
+  std::string dir = std::filesystem::current_path(unknown).string();
+  std::size_t dot = fileName.rfind('.');
+  std::string node = dot == std::string::npos ? std::string("1") : fileName.substr(dot + 1);
+  return "Looked for " + fileName + ", then " + FALLBACK_CONTROL_FILE + ", in " + dir +
+         "; pxhost init " + dir + " --node " + node + " writes the node's control file.";
 }
 
 }  // namespace
@@ -375,6 +402,23 @@ std::optional<std::string> applySwitches(DoorConfig& config,
     if (Report report = applySwitch(config, parameter)) return report;
   }
   return std::nullopt;
+}
+
+std::vector<std::string> switchWarnings(const std::vector<std::string>& arguments) {
+  std::vector<std::string> warnings;
+  for (const std::string& parameter : arguments) {
+    if (parameter.size() < 2 || parameter[0] != '/') continue;
+    char letter = upperCaseString(parameter.substr(1, 1))[0];
+    std::string_view value = std::string_view(parameter).substr(2);
+    if (FLAG_SWITCHES.find(letter) != std::string_view::npos) {
+      if (!value.empty())
+        warnings.push_back(parameter + ": /" + std::string(1, letter) + " takes no value; the " +
+                           std::string(value) + " is ignored.");
+    } else if (VALUE_SWITCHES.find(letter) == std::string_view::npos) {
+      warnings.push_back(parameter + " is not a switch of the door; it is ignored.");
+    }
+  }
+  return warnings;
 }
 
 ControlFileResult applyControlFile(DoorConfig& config, std::string_view text,
@@ -434,11 +478,15 @@ std::vector<std::string> readDoorConfig(Door& door, std::string_view name,
   std::string readName = fileName;
   std::optional<std::string> text = readControlFile(fileName);
   if (!text) text = readControlFile(readName = FALLBACK_CONTROL_FILE);
-  if (!text) reportAndEnd(door, "Configuration file, " + fileName + ", is missing!");
+  if (!text)
+    reportAndEnd(door, "Configuration file, " + fileName + ", is missing!",
+                 missingControlFileHint(fileName));
   ControlFileResult result = applyControlFile(config, *text, readName);
   door.config = config;
   if (result.error) reportAndEnd(door, *result.error);
-  return result.warnings;
+  std::vector<std::string> warnings = switchWarnings(arguments);
+  warnings.insert(warnings.end(), result.warnings.begin(), result.warnings.end());
+  return warnings;
 }
 
 }  // namespace cdy

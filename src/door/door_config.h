@@ -51,6 +51,10 @@ inline constexpr const char* FALLBACK_CONTROL_FILE = "door.ctl";
 // them. An error's report, or none.
 std::optional<std::string> applySwitches(DoorConfig& config,
                                          const std::vector<std::string>& arguments);
+// A warning for each switch among `arguments` that the door does not have ("/Z is not a switch
+// of the door; it is ignored.") and for each switch without a value given one ("/T3: /T takes no
+// value; the 3 is ignored."): said as an unknown key of the control file is.
+std::vector<std::string> switchWarnings(const std::vector<std::string>& arguments);
 // What reading a control file found: the first line in error, whose report names the file, the
 // line and the key ("PX.1 line 3: DESCRIPTOR value THREE is not a number"), and a warning for
 // each line whose key the file does not have.
@@ -67,8 +71,9 @@ std::string insertIntoName(std::string_view name, std::string_view insert);
 
 // Fills door.config: the defaults (commPort keeps its value), the switches, then the control
 // file `name` (after the /M insertion; "door.ctl" when it does not exist). A missing file or an
-// error is reported on the local console and ends the program with exit code 0. Returns the
-// warnings of lines with keys the file does not have, for the sysop.
+// error is reported on the local console and ends the program with exit code 0; a missing file
+// is followed by where it was looked for and how to make one. Returns the warnings of switches
+// the door does not have and of lines with keys the file does not have, for the sysop.
 std::vector<std::string> readDoorConfig(Door& door, std::string_view name,
                                         const std::vector<std::string>& arguments);
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -102,7 +103,7 @@ struct ErrorCase {
 // Every error names the file, the line and the key, and what the key takes.
 TEST(ControlFile, ErrorsAndValuesWiderThanTheirSetting) {
   const ErrorCase cases[] = {
-      {"STATUS maybe\r\n", "PX.1 line 1: Invalid parameter: STATUS MAYBE; it takes ON or OFF"},
+      {"STATUS maybe\r\n", "PX.1 line 1: Invalid parameter: STATUS maybe; it takes ON or OFF"},
       {"STATUS\r\n", "PX.1 line 1: Invalid parameter: STATUS (no value); it takes ON or OFF"},
       {"MONO\r\nBBSTYPE ACME\r\n",
        "PX.1 line 2: Invalid parameter: BBSTYPE ACME; it takes one of LOCAL, QUICK, PCB12, WWIV, "
@@ -120,10 +121,16 @@ TEST(ControlFile, ErrorsAndValuesWiderThanTheirSetting) {
       // A word that is no number where the connection needs one is never taken as 0 (descriptor
       // 0 is the sysop's own terminal).
       {"; a comment\r\nDESCRIPTOR three\r\n",
-       "PX.1 line 2: DESCRIPTOR value THREE is not a number"},
+       "PX.1 line 2: DESCRIPTOR value three is not a number"},
       {"DESCRIPTOR\r\n", "PX.1 line 1: DESCRIPTOR value (none) is not a number"},
-      {"CONNECT 127.0.0.1 telnet\r\n", "PX.1 line 1: CONNECT port value TELNET is not a number"},
-      {"LOCKBAUD fast\r\n", "PX.1 line 1: LOCKBAUD value FAST is not a number"},
+      {"CONNECT 127.0.0.1 telnet\r\n", "PX.1 line 1: CONNECT port value telnet is not a number"},
+      {"LOCKBAUD fast\r\n", "PX.1 line 1: LOCKBAUD value fast is not a number"},
+      {"CONNECT 127.0.0.1:7004\r\n",
+       "PX.1 line 1: Invalid parameter: CONNECT 127.0.0.1:7004; it takes an address, a blank and "
+       "a port, as in CONNECT 127.0.0.1 7004"},
+      {"bbstype acme\r\n",
+       "PX.1 line 1: Invalid parameter: BBSTYPE acme; it takes one of LOCAL, QUICK, PCB12, WWIV, "
+       "PCB15, RBBS, RBBS1, PHOENIX, QBBS, QBBS1, PCB14, DOORSYS, SPITFIRE, 2AM, TRIBBS"},
   };
   for (const ErrorCase& test : cases) {
     DoorConfig config;
@@ -173,14 +180,22 @@ TEST(Switches, InCommandLineOrderAfterTheDefaults) {
   EXPECT_EQ(applySwitches(wide, {"/C256"}),
             std::optional<std::string>("/C value 256 is out of range (0..255)"));
   const std::pair<const char*, const char*> notNumbers[] = {
-      {"/Dx", "/D value X is not a number"},
-      {"/Bfast", "/B value FAST is not a number"},
-      {"/K127.0.0.1:http", "/K port value HTTP is not a number"},
+      {"/Dx", "/D value x is not a number"},
+      {"/Bfast", "/B value fast is not a number"},
+      {"/K127.0.0.1:http", "/K port value http is not a number"},
       {"/C", "/C value (none) is not a number"}};
   for (auto [arg, report] : notNumbers) {
     DoorConfig refused;
     EXPECT_EQ(applySwitches(refused, {arg}), std::optional<std::string>(report)) << arg;
   }
+}
+
+// A switch the door does not have, or a value given to one that takes none, is warned of as an
+// unknown control-file key is; the switches it has are not.
+TEST(Switches, UnknownOnesAndStrayValuesAreWarned) {
+  EXPECT_EQ(switchWarnings({"3", "/Z", "/t3", "/B9600", "/MD", "/E", "/PC:\\X", "/V", "/", "-x"}),
+            (std::vector<std::string>{"/Z is not a switch of the door; it is ignored.",
+                                      "/t3: /T takes no value; the 3 is ignored."}));
 }
 
 TEST(Switches, NameInsertKeepsOnlyCharactersSafeInAFileName) {
@@ -242,6 +257,10 @@ TEST_F(ReadDoorConfig, MissingFileIsReportedWithBellsAndAWait) {
   ProgramEnd end = endingOf([&] { readDoorConfig(door, "PX.7", {"/MQ"}); });
   EXPECT_EQ(end.exitCode, 0);
   EXPECT_EQ(door.screen.rowText(1), "ERROR: Configuration file, PXQ.7, is missing!");
+  std::string here = std::filesystem::current_path().string();
+  EXPECT_EQ(door.screen.rowText(2) + door.screen.rowText(3) + door.screen.rowText(4),
+            "Looked for PXQ.7, then door.ctl, in " + here + "; pxhost init " + here +
+                " --node 7 writes the node's control file.");
   EXPECT_EQ(door.screen.bellCount(), 4);
   EXPECT_EQ(clock.delayed, std::chrono::milliseconds(2000));
 }

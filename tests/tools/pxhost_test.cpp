@@ -102,10 +102,11 @@ TEST(PxhostInit, MakesAReadyLiveDataDirectory) {
   EXPECT_TRUE(fs::exists(d / "PX.3"));
 
   // A directory that already holds players is not overwritten: another node's control file is
-  // all a second init adds, and a node that has one gets nothing.
+  // all a second init adds, and a node that has one gets nothing (which is no error: the
+  // README's "pxhost init DIR && pxhost serve DIR" works the second time too).
   std::vector<uint8_t> node3 = fileBytes(d / "PX.3");
   std::string said;
-  EXPECT_NE(pxhost("init " + d.string() + " --node 3", &said), 0);
+  EXPECT_EQ(pxhost("init " + d.string() + " --node 3", &said), 0);
   EXPECT_NE(said.find("already holds a player file and PX.3"), std::string::npos) << said;
   EXPECT_EQ(pxhost("init " + d.string() + " --node 2", &said), 0) << said;
   EXPECT_NE(said.find("PX.2 added"), std::string::npos) << said;
@@ -170,9 +171,10 @@ TEST(PxhostPlay, ATestModeOnALiveDirectoryAsksForTheTestSet) {
   std::string shown;
   EXPECT_NE(pxhost("play " + dir.path().string() + " 1 --mode 1", &shown), 0);
   EXPECT_NE(shown.find("DUZARUD.DAT (run pxhost init --test first)"), std::string::npos) << shown;
-  // A player the file does not hold is named with the count it does hold, by play and show.
+  // A player the file does not hold is named with the count it does hold, by play and show, and
+  // refused as send refuses one (exit code 2).
   for (std::string command : {"play ", "show "}) {
-    EXPECT_EQ(pxhost(command + dir.path().string() + " 9", &shown), 1) << command;
+    EXPECT_EQ(pxhost(command + dir.path().string() + " 9", &shown), 2) << command;
     EXPECT_NE(shown.find("has no player 9 in Patrox.dat (it holds 6)"), std::string::npos) << shown;
   }
 }
@@ -188,6 +190,13 @@ TEST(PxhostShow, DumpsThePlayersRecordByName) {
   }
   EXPECT_NE(pxhost("show " + dir.path().string() + " 99", &shown), 0);
   EXPECT_NE(shown.find("no player 99"), std::string::npos) << shown;
+
+  // The best times' holders as a caller reads them: no colour codes.
+  std::ofstream(dir.path() / "Highs.dat", std::ios::binary)
+      << "`9Big `!Joe\r\n41\r\nKeller\r\n300\r\nRita\r\n12\r\n";
+  ASSERT_EQ(pxhost("show " + dir.path().string() + " 1", &shown), 0);
+  EXPECT_NE(shown.find("by \"Big Joe\""), std::string::npos) << shown;
+  EXPECT_EQ(shown.find('`'), std::string::npos) << shown;
 }
 
 TEST(PxhostSend, PostsEveryTagWithItsBodyAsTheHostWritesIt) {

@@ -1,7 +1,9 @@
 // The door control files pxhost writes: every key with a comment line before it saying what it
 // does and which values it takes, and the connection chosen for the node's port.
 
+#include <fstream>
 #include <string>
+#include <system_error>
 
 #include "pxhost.h"
 
@@ -94,8 +96,8 @@ void connectionLines(std::string& out, ControlForm form, int descriptor,
   keyLine(out, FOSSIL_COMMENT, "FOSSIL", handedOver);
   keyLine(out, XFOSSIL_COMMENT, "XFOSSIL", false);
   keyLine(out, STDIO_COMMENT, "STDIO", form == ControlForm::StandardIo);
-  keyLine(out, DESCRIPTOR_COMMENT, "DESCRIPTOR " + std::to_string(descriptor),
-          form == ControlForm::TelnetDescriptor);
+  bool onDescriptor = form == ControlForm::Descriptor || form == ControlForm::TelnetDescriptor;
+  keyLine(out, DESCRIPTOR_COMMENT, "DESCRIPTOR " + std::to_string(descriptor), onDescriptor);
   keyLine(out, CONNECT_COMMENT, "CONNECT 127.0.0.1 5000", false);
   keyLine(out, TELNET_COMMENT, "TELNET", form == ControlForm::TelnetDescriptor);
   keyLine(out, CHARSET_COMMENT, "CHARSET " + charset, true);
@@ -126,6 +128,27 @@ std::string controlFileText(ControlForm form, const std::string& node, int descr
   out += "\r\n";
   comment(out, FOOTER);
   return out;
+}
+
+bool writeControlFile(const fs::path& dir, const std::string& name, const std::string& text) {
+  fs::path temporary = dir / (name + ".new");
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out) return false;
+  }
+  std::error_code error;
+  fs::rename(temporary, dir / name, error);
+  return !error;
+}
+
+}  // namespace pxhost
+
+namespace pxhost {
+
+std::string insertedControlFileName(std::string_view insert, bool test, int node) {
+  return test ? "QA" + std::string(insert) + ".0"
+              : "PX" + std::string(insert) + "." + std::to_string(node);
 }
 
 }  // namespace pxhost

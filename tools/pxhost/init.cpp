@@ -169,9 +169,10 @@ std::vector<uint8_t> partnerTableFile() {
 int addNode(const fs::path& dir, const std::string& control, ControlForm form,
             const std::string& node) {
   if (findFile(dir, control)) {
-    std::fprintf(stderr, "pxhost: %s already holds a player file and %s; nothing to add\n",
-                 dir.c_str(), control.c_str());
-    return 1;
+    // Nothing to add is no error: a second init of a ready directory leaves it ready.
+    std::printf("%s already holds a player file and %s; nothing to add\n", dir.c_str(),
+                control.c_str());
+    return 0;
   }
   std::ofstream(dir / control, std::ios::binary) << controlFileText(form, node);
   std::printf("%s: %s added; the data files there are left as they are\n", dir.c_str(),

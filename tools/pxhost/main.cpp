@@ -4,12 +4,15 @@
 //   pxhost show DIR [player] [--test]
 //   pxhost serve DIR [--listen 127.0.0.1:2323] [--nodes N] [--test] [--charset C]
 //   pxhost send DIR --to N --tag TAG [--from M] [--name ALIAS] [--date D] [body options...]
+//   pxhost door DIR DROPFILE [--stdio | --connect HOST:PORT] [--node N] [--charset C]
+//               [--most-minutes M] [--enroll]
 // The command line is read by the CLI11 parser: an option without its value, a value outside
 // its range or an argument no command takes is refused, naming it.
 
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -28,6 +31,8 @@ const char* const USAGE =
     "       pxhost send DIR --to N --tag TAG [--from M] [--name ALIAS] [--date D] [--test]\n"
     "                   [--line TEXT]... [--amount N] [--action A] [--result R]\n"
     "                   [--esteem E] [--hours H] [--item ITEM*VALUE]...\n"
+    "       pxhost door DIR DROPFILE [--stdio | --connect HOST:PORT] [--node N]\n"
+    "                   [--charset cp437|utf8|auto] [--most-minutes M] [--enroll]\n"
     "  init  makes DIR a ready data directory: players, module registry, host settings,\n"
     "        partner table and the door control file (--test: the test file set);\n"
     "        the control file plays locally for port 0, on standard input/output\n"
@@ -94,9 +99,9 @@ int main(int argc, char** argv) {
     usage(stderr);
     return 2;
   }
-  const std::vector<std::string> commands = {"init", "play", "show", "serve", "send"};
+  const std::vector<std::string> commands = {"init", "play", "show", "serve", "send", "door"};
   if (std::find(commands.begin(), commands.end(), args[0]) == commands.end()) {
-    std::fprintf(stderr, "pxhost: %s is not a command: init, play, show, serve or send\n",
+    std::fprintf(stderr, "pxhost: %s is not a command: init, play, show, serve, send or door\n",
                  args[0].c_str());
     return 2;
   }
@@ -167,6 +172,25 @@ int main(int argc, char** argv) {
     send->add_option(option, number)->check(range);
   }
 
+  CLI::App* door = app.add_subcommand("door");
+  pxhost::DoorOptions d;
+  std::string doorDir;
+  std::string dropFile;
+  int doorNode = 0;
+  int mostMinutes = 0;
+  door->add_option("DIR", doorDir, "the data directory")->required();
+  door->add_option("DROPFILE", dropFile, "the BBS's drop file")->required();
+  CLI::Option* stdio = door->add_flag("--stdio", d.stdio);
+  CLI::Option* connect = door->add_option("--connect", d.connect);
+  stdio->excludes(connect);
+  CLI::Option* nodeGiven =
+      door->add_option("--node", doorNode)->check(within(0, 255, "a node number 0 to 255"));
+  door->add_option("--charset", d.charset)
+      ->transform(CLI::IsMember({"CP437", "UTF8", "AUTO"}, CLI::ignore_case));
+  CLI::Option* capped = door->add_option("--most-minutes", mostMinutes)
+                            ->check(within(0, 32767, "minutes 0 to 32767"));
+  door->add_flag("--enroll", d.enroll);
+
   std::vector<const char*> parsed{"pxhost"};
   for (const std::string& a : args) parsed.push_back(a.c_str());
   try {
@@ -199,5 +223,13 @@ int main(int argc, char** argv) {
   if (play->parsed()) return pxhost::playCommand(dir, player, nodeText, test, mode, minutes, extra);
   if (show->parsed()) return pxhost::showCommand(dir, player, test);
   if (serve->parsed()) return pxhost::serveCommand(dir, test, listen, nodes, charset);
+  if (door->parsed()) {
+    d.dir = doorDir;
+    d.dropFile = dropFile;
+    if (nodeGiven->count() > 0) d.node = doorNode;
+    if (capped->count() > 0) d.mostMinutes = mostMinutes;
+    for (char& c : d.charset) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return pxhost::doorCommand(d);
+  }
   return pxhost::sendCommand(dir, o);
 }

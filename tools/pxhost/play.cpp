@@ -92,7 +92,7 @@ int playCommand(const fs::path& dir, int player, const std::string& node, bool t
   std::optional<cdy::PlayerRecord> before = loadPlayer(dir, test, player);
   if (!before) {
     reportNoSuchPlayer(dir, test, player);
-    return 1;
+    return 2;  // as show and send do for a player there is not
   }
   std::optional<cdy::AcademyRecord> academyBefore = loadAcademy(dir, test, player);
 

@@ -46,10 +46,17 @@ void reportNoSuchPlayer(const fs::path& dir, bool test, int player);
 
 // The node's door control file: every key explained by the comment line before it, and the
 // connection for the node's port: none for port 0 (a local visit), the caller on standard
-// input/output for a nonzero port, or a telnet socket on an inherited descriptor (pxhost serve).
-enum class ControlForm { Local, StandardIo, TelnetDescriptor };
+// input/output for a nonzero port, a raw connection on an inherited descriptor (a BBS's
+// connect-back), or a telnet socket on one (pxhost serve, a BBS's telnet line).
+enum class ControlForm { Local, StandardIo, Descriptor, TelnetDescriptor };
 std::string controlFileText(ControlForm form, const std::string& node, int descriptor = 3,
                             const std::string& charset = "CP437");
+// Written whole under another name and renamed into place, so a door starting on the node never
+// reads half of it; false when it cannot be.
+bool writeControlFile(const fs::path& dir, const std::string& name, const std::string& text);
+// The control file a door started with the name insertion "/M<insert>" reads on `node`:
+// PX<insert>.3 for node 3, QA<insert>.0 for the test set; the sysop's own PX.3 is another file.
+std::string insertedControlFileName(std::string_view insert, bool test, int node);
 
 // The node's control file name: "PX." and the node, or the test set's one for every node.
 std::string controlFileName(bool test, const std::string& node);
@@ -68,6 +75,20 @@ int playCommand(const fs::path& dir, int player, const std::string& node, bool t
 int showCommand(const fs::path& dir, int player, bool test);
 int serveCommand(const fs::path& dir, bool test, const std::string& listen, int nodes,
                  const std::string& charset);
+
+// What pxhost door was given: the data directory, the BBS's drop file and how the caller's
+// line, node, character set and time are to be taken.
+struct DoorOptions {
+  fs::path dir;
+  fs::path dropFile;
+  bool stdio = false;
+  std::string connect;  // HOST:PORT, or empty
+  std::optional<int> node;
+  std::string charset = "CP437";
+  std::optional<int> mostMinutes;
+  bool enroll = false;
+};
+int doorCommand(const DoorOptions& options);
 
 // What pxhost send was given, as the command line's parser took it: the numbers within their
 // ranges, the texts as typed (UTF-8).

@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 
 #include "data/player_claim.h"
 #include "pxhost.h"
@@ -48,8 +47,7 @@ std::string nodeText(int node) { return "node " + std::to_string(node) + ": "; }
 // set) and PX.3 stays as the sysop wrote it.
 constexpr const char* NAME_INSERT = "H";
 std::string serveControlFileName(bool test, int node) {
-  return test ? std::string("QA") + NAME_INSERT + ".0"
-              : std::string("PX") + NAME_INSERT + "." + std::to_string(node);
+  return insertedControlFileName(NAME_INSERT, test, node);
 }
 
 volatile std::sig_atomic_t stopFlag = 0;
@@ -144,22 +142,6 @@ void catchStopSignals() {
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, nullptr);
-}
-
-// The node's control file, written whole under another name and renamed into place, so a door
-// starting on the node never reads half of it.
-bool writeControlFile(const fs::path& dir, bool test, int node, const std::string& charset) {
-  std::string name = serveControlFileName(test, node);
-  fs::path temporary = dir / (name + ".new");
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << controlFileText(ControlForm::TelnetDescriptor, std::to_string(node), CALLER_DESCRIPTOR,
-                           charset);
-    if (!out) return false;
-  }
-  std::error_code error;
-  fs::rename(temporary, dir / name, error);
-  return !error;
 }
 
 std::vector<std::string> aliasesIn(const fs::path& dir, bool test) {
@@ -303,7 +285,9 @@ void takeCall(int server, int socket, const sockaddr_storage& from, std::vector<
   }
   int node = static_cast<int>(free - nodes.begin()) + 1;
   log(nodeText(node) + "a caller from " + addressText(from));
-  if (!writeControlFile(dir, test, node, charset)) {
+  std::string control = controlFileText(ControlForm::TelnetDescriptor, std::to_string(node),
+                                        CALLER_DESCRIPTOR, charset);
+  if (!writeControlFile(dir, serveControlFileName(test, node), control)) {
     log(nodeText(node) + "cannot write its control file in " + dir.string());
     return;
   }

@@ -2,6 +2,8 @@
 #include <fstream>
 #include <string>
 
+#include "base/color_text.h"
+#include "base/cp437.h"
 #include "pxhost.h"
 
 namespace pxhost {
@@ -29,7 +31,9 @@ void printBestTimes(const fs::path& dir, bool test) {
     std::getline(in, time);
     if (!holder.empty() && holder.back() == '\r') holder.pop_back();
     if (!time.empty() && time.back() == '\r') time.pop_back();
-    std::printf("  %-22s %s by \"%s\"\n", event, time.c_str(), holder.c_str());
+    // The holder's alias as a caller reads it: no colour codes, the code page shown in UTF-8.
+    std::string name = cdy::cp437ToUtf8(cdy::stripColorCodes(holder));
+    std::printf("  %-22s %s by \"%s\"\n", event, time.c_str(), name.c_str());
   }
 }
 
@@ -39,7 +43,7 @@ int showCommand(const fs::path& dir, int player, bool test) {
   std::optional<cdy::PlayerRecord> record = loadPlayer(dir, test, player);
   if (!record) {
     reportNoSuchPlayer(dir, test, player);
-    return 1;
+    return 2;  // as pxhost send --to a player there is not
   }
   printFields(("player " + std::to_string(player) + " (" + fileSet(test).playerFile + ")").c_str(),
               playerFields(*record));
