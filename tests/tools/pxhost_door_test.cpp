@@ -60,18 +60,28 @@ std::string dorInfo(const std::string& first, const std::string& last, int minut
                "1", "20", std::to_string(minutes)});
 }
 
-// A connected pair of loopback TCP sockets: the caller's end and the BBS's end.
-std::pair<int, int> loopbackPair() {
-  int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+// A listening loopback TCP socket on a free port, and the port.
+std::pair<int, int> loopbackListener() {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in at{};
   at.sin_family = AF_INET;
   at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t size = sizeof at;
-  bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at);
-  listen(listener, 1);
-  getsockname(listener, reinterpret_cast<sockaddr*>(&at), &size);
+  bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at);
+  listen(fd, 1);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size);
+  return {fd, ntohs(at.sin_port)};
+}
+
+// A connected pair of loopback TCP sockets: the caller's end and the BBS's end.
+std::pair<int, int> loopbackPair() {
+  auto [listener, port] = loopbackListener();
   int caller = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  connect(caller, reinterpret_cast<sockaddr*>(&at), sizeof at);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<uint16_t>(port));
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  connect(caller, reinterpret_cast<sockaddr*>(&to), sizeof to);
   int bbs = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
   close(listener);
   return {caller, bbs};
@@ -79,18 +89,9 @@ std::pair<int, int> loopbackPair() {
 
 // A BBS's listening port for a connect-back door.
 struct BbsPort {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  int port = 0;
-  BbsPort() {
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof at;
-    bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at);
-    listen(fd, 1);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size);
-    port = ntohs(at.sin_port);
-  }
+  std::pair<int, int> listener = loopbackListener();
+  int fd = listener.first;
+  int port = listener.second;
   ~BbsPort() { close(fd); }
   // The door's connection, once it has come.
   int accepted() {
