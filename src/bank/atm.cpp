@@ -35,18 +35,14 @@ constexpr std::string_view PIN_PROMPT = "                      `*`3  Enter PIN #
 constexpr std::string_view BREAK_IN_NEWS =
     "`MWARNING! `@ILLEGAL ATM ACCESS!`! Be advised to change your Pin #";
 
-// One access under the player file's lock: every account's PIN, number and balance, and the
-// visitor's own record again (just saved, so nothing is lost).
-void scanAccounts(Session& s, AtmState& atm) {
+// One access under the player file's lock: every account's PIN, number and balance, by record,
+// and the visitor's own record again (just saved, so nothing is lost).
+std::vector<PlayerAccount> scanAccounts(Session& s) {
   Visit& v = s.visit;
   AccountScan scan = readAccounts(s, v.playerFileName, v.playerIndex);
   v.playerCount = static_cast<uint8_t>(scan.accounts.size());
-  for (const PlayerAccount& account : scan.accounts) {
-    atm.pinTable.push_back(account.pin);
-    atm.numberTable.push_back(account.playerNumber);
-    atm.balanceTable.push_back(account.balance);
-  }
   v.player = scan.own;
+  return scan.accounts;
 }
 
 // Asked again until it is 0 (leave) or a PIN of four digits.
@@ -71,25 +67,22 @@ int32_t shareOf(int64_t percent, int32_t balance) {
                                                   std::numeric_limits<int32_t>::max()));
 }
 
-void offerAccount(Session& s, AtmState& atm, std::size_t record) {
+void offerAccount(Session& s, const PlayerAccount& account, std::size_t record) {
   Door& door = s.door;
   Visit& v = s.visit;
-  atm.atmVictim = atm.numberTable[record];
-  atm.victimRecord = record;
   int r = door.random->draw(SHARE_DRAWS);
-  atm.stealableAmount =
-      shareOf(int64_t{v.hostSettings.atmSkimPercent} + r, atm.balanceTable[record]);
-  atm.victimBalance = atm.balanceTable[record];
+  BreakInOffer offer{account.playerNumber, record,
+                     shareOf(int64_t{v.hostSettings.atmSkimPercent} + r, account.balance),
+                     account.balance};
   moveCursor(door, ATM_COLUMN, PIN_ROW);
-  atm.breakInMode = true;
-  printColor(door, "`@Illegal Access - Of Account #" + formatNumber(atm.atmVictim) +
+  printColor(door, "`@Illegal Access - Of Account #" + formatNumber(offer.victim) +
                        ".`3 Continue? `9[`!Y`3/`!N`9]`3 : ");
   if (readHotkey(door, "YN") == 'Y') {
     if (v.player.atmTheftFlag == 0) postNews(s, BREAK_IN_NEWS);
     clearRows(door, ATM_COLUMN, 17, 17);
     moveCursor(door, ATM_COLUMN, 17);
-    showAtmMenu(s, atm);
-    runAtmCommand(s, atm);
+    showAtmMenu(s, offer);
+    runAtmCommand(s, offer);
     clearRows(door, ATM_COLUMN, 17, 23);
   } else {
     clearRows(door, 1, 17, 19);
@@ -97,14 +90,17 @@ void offerAccount(Session& s, AtmState& atm, std::size_t record) {
   }
 }
 
-// Every account holding the PIN that was not broken into yet this visit, in file order.
-void breakIn(Session& s, AtmState& atm, int32_t pin) {
-  for (std::size_t i = 0; i < atm.pinTable.size(); ++i) {
-    if (atm.pinTable[i] == pin && !s.visit.accountTouched[atm.numberTable[i]])
-      offerAccount(s, atm, i);
+// Every account holding the PIN that was not broken into yet this visit, in file order; none is
+// denied access.
+void breakIn(Session& s, const std::vector<PlayerAccount>& accounts, int32_t pin) {
+  bool offered = false;
+  for (std::size_t i = 0; i < accounts.size(); ++i) {
+    if (accounts[i].pin == pin && !s.visit.accountTouched[accounts[i].playerNumber]) {
+      offerAccount(s, accounts[i], i);
+      offered = true;
+    }
   }
-  if (!atm.breakInMode) showAccessDenied(s, atm);
-  atm.breakInMode = false;
+  if (!offered) showAccessDenied(s, false);
 }
 
 bool ownPin(const PlayerRecord& p, int32_t pin) {
@@ -113,11 +109,10 @@ bool ownPin(const PlayerRecord& p, int32_t pin) {
 
 }  // namespace
 
-void showAccessDenied(Session& s, const AtmState& atm) {
+void showAccessDenied(Session& s, bool raised) {
   Door& door = s.door;
   const Visit& v = s.visit;
-  bool raised = atm.breakInMode || v.player.atmTheftCount >= v.hostSettings.atmBreakInLimit;
-  int top = raised ? 15 : 17;
+  int top = raised || v.player.atmTheftCount >= v.hostSettings.atmBreakInLimit ? 15 : 17;
   moveCursor(door, ATM_COLUMN, top);
   printColor(door, "  `@ACCESS DENIED       ");
   moveCursor(door, 31, top + 2);
@@ -129,16 +124,15 @@ void showAccessDenied(Session& s, const AtmState& atm) {
 void useAtm(Session& s) {
   showArtScreen(s, ATM_ART);
   writePlayerRecord(s);
-  AtmState atm;
-  scanAccounts(s, atm);
+  std::vector<PlayerAccount> accounts = scanAccounts(s);
   int32_t pin = enterPin(s);
   if (ownPin(s.visit.player, pin)) {
-    showAtmMenu(s, atm);
-    runAtmCommand(s, atm);
+    showAtmMenu(s, std::nullopt);
+    runAtmCommand(s, std::nullopt);
   } else if (s.visit.player.atmLockedOut != 0) {
-    showAccessDenied(s, atm);
+    showAccessDenied(s, false);
   } else if (pin != 0) {
-    breakIn(s, atm, pin);
+    breakIn(s, accounts, pin);
   }
   clearRows(s.door, 1, 14, 23);
 }

@@ -44,9 +44,7 @@ void reprintAmount(Door& door, int row, int32_t amount) {
   printAmount(door, row, amount);
 }
 
-bool withdrawalDenied(const AtmState& atm) {
-  return atm.breakInMode && accountRobbed(atm.atmVictim);
-}
+bool withdrawalDenied(const Account& account) { return account && accountRobbed(account->victim); }
 
 // The most that can be added to `money` without carrying it past the 32-bit range, as a cap on
 // `limit`.
@@ -92,16 +90,16 @@ void countBreakIn(Session& s) {
   p.atmTheftFlag = 1;
 }
 
-void deposit(Session& s, AtmState& atm) {
+void deposit(Session& s, const Account& account) {
   Visit& v = s.visit;
   PlayerRecord& p = v.player;
-  int32_t balance = atm.breakInMode ? atm.victimBalance : p.bankedMoney;
+  int32_t balance = account ? account->victimBalance : p.bankedMoney;
   int32_t amount =
       askAmount(s, "`3How Much To Deposit? ", capForRoom(p.pocketMoney, balance), p.pocketMoney);
   if (amount <= 0) return;
-  if (atm.breakInMode) {
-    v.accountTouched[static_cast<uint8_t>(atm.atmVictim)] = true;
-    if (!appendMessage(s, atm.atmVictim, victimAlert(s, "deposited", amount, amount))) return;
+  if (account) {
+    v.accountTouched[static_cast<uint8_t>(account->victim)] = true;
+    if (!appendMessage(s, account->victim, victimAlert(s, "deposited", amount, amount))) return;
     readPlayerRecord(s);
     countBreakIn(s);
   } else {
@@ -133,41 +131,41 @@ Withdrawal withdrawOwn(Session& s, int32_t amount, int32_t& limit) {
 // The intruder's take, never more than the victim's balance holds now, less the debits already
 // waiting for it (the owner may have withdrawn since the menu was drawn), and only by the
 // intruder who makes the account's robbed marker; the alert goes in the same access.
-Withdrawal withdrawByBreakIn(Session& s, const AtmState& atm, int32_t amount, int32_t& limit) {
+Withdrawal withdrawByBreakIn(Session& s, const BreakInOffer& offer, int32_t amount,
+                             int32_t& limit) {
   Visit& v = s.visit;
   Withdrawal made = Withdrawal::Undelivered;
-  bool sent = appendMessageGiven(s, atm.atmVictim, [&](int64_t debits) -> std::optional<Message> {
+  bool sent = appendMessageGiven(s, offer.victim, [&](int64_t debits) -> std::optional<Message> {
     PlayerRecord victim =
-        readOtherPlayerRecord(s, static_cast<int>(atm.victimRecord), v.playerFileName);
-    limit = std::min(atm.stealableAmount, availableOf(victim.bankedMoney, debits));
-    made = amount > limit                         ? Withdrawal::TooMuch
-           : !markAccountRobbed(s, atm.atmVictim) ? Withdrawal::Denied
-                                                  : Withdrawal::Made;
+        readOtherPlayerRecord(s, static_cast<int>(offer.victimRecord), v.playerFileName);
+    limit = std::min(offer.stealable, availableOf(victim.bankedMoney, debits));
+    made = amount > limit                        ? Withdrawal::TooMuch
+           : !markAccountRobbed(s, offer.victim) ? Withdrawal::Denied
+                                                 : Withdrawal::Made;
     if (made != Withdrawal::Made) return std::nullopt;
     return victimAlert(s, "stolen", amount, -amount);
   });
   return sent ? Withdrawal::Made : made;
 }
 
-void withdraw(Session& s, AtmState& atm) {
+void withdraw(Session& s, const Account& account) {
   Visit& v = s.visit;
   PlayerRecord& p = v.player;
-  int32_t limit = atm.breakInMode ? atm.stealableAmount
-                                  : availableOf(p.bankedMoney, debitsWaiting(s, v.playerIndex));
+  int32_t limit =
+      account ? account->stealable : availableOf(p.bankedMoney, debitsWaiting(s, v.playerIndex));
   Withdrawal made = Withdrawal::TooMuch;
   int32_t amount = 0;
   while (made == Withdrawal::TooMuch) {
     amount = askAmount(s, "`3How Much To Withdraw? ", capForRoom(limit, p.pocketMoney), limit);
     if (amount <= 0) return;
-    made =
-        atm.breakInMode ? withdrawByBreakIn(s, atm, amount, limit) : withdrawOwn(s, amount, limit);
+    made = account ? withdrawByBreakIn(s, *account, amount, limit) : withdrawOwn(s, amount, limit);
     // Less is there than the menu showed: the amount is asked for again, the menu's figure new.
     if (made == Withdrawal::TooMuch) reprintAmount(s.door, WITHDRAW_ROW, limit);
   }
-  if (made == Withdrawal::Denied) showAccessDenied(s, atm);
+  if (made == Withdrawal::Denied) showAccessDenied(s, true);
   if (made != Withdrawal::Made) return;
-  if (atm.breakInMode) {
-    v.accountTouched[static_cast<uint8_t>(atm.atmVictim)] = true;
+  if (account) {
+    v.accountTouched[static_cast<uint8_t>(account->victim)] = true;
     readPlayerRecord(s);
     p.standing = fitField<int16_t>(p.standing - 1);
     countBreakIn(s);
@@ -181,27 +179,27 @@ void withdraw(Session& s, AtmState& atm) {
 
 }  // namespace
 
-void showAtmMenu(Session& s, const AtmState& atm) {
+void showAtmMenu(Session& s, const Account& account) {
   Door& door = s.door;
   const PlayerRecord& p = s.visit.player;
   moveCursor(door, ATM_COLUMN, 17);
   printColor(door, "`*`9[`!D`9] `3Deposit");
   printAmount(door, 17, p.pocketMoney);
   moveCursor(door, ATM_COLUMN, WITHDRAW_ROW);
-  printColor(door, withdrawalDenied(atm) ? "`9[`7W`9] `@DENIED  " : "`9[`!W`9] `3Withdraw");
+  printColor(door, withdrawalDenied(account) ? "`9[`7W`9] `@DENIED  " : "`9[`!W`9] `3Withdraw");
   printAmount(door, WITHDRAW_ROW,
-              atm.breakInMode ? atm.stealableAmount
-                              : availableOf(p.bankedMoney, debitsWaiting(s, s.visit.playerIndex)));
+              account ? account->stealable
+                      : availableOf(p.bankedMoney, debitsWaiting(s, s.visit.playerIndex)));
   moveCursor(door, ATM_COLUMN, 19);
   printColor(door, "`9[`!Q`9] `3Quit");
   moveCursor(door, ATM_COLUMN, 21);
   printColor(door, "Your Command `!" + p.alias.text() + "`9 [`!Q`9]`3 :");
 }
 
-void runAtmCommand(Session& s, AtmState& atm) {
-  atm.lastAtmCommand = readHotkey(s.door, withdrawalDenied(atm) ? "\rDQ" : "\rDQW");
-  if (atm.lastAtmCommand == 'D') deposit(s, atm);
-  if (atm.lastAtmCommand == 'W') withdraw(s, atm);
+void runAtmCommand(Session& s, const Account& account) {
+  char command = readHotkey(s.door, withdrawalDenied(account) ? "\rDQ" : "\rDQW");
+  if (command == 'D') deposit(s, account);
+  if (command == 'W') withdraw(s, account);
 }
 
 // "A" alone is everything available (`everything`). Any other text is a number; one that is not
