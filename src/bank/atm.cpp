@@ -86,7 +86,7 @@ void offerAccount(Session& s, const PlayerAccount& account, std::size_t record) 
     clearRows(door, ATM_COLUMN, 17, 23);
   } else {
     clearRows(door, 1, 17, 19);
-    moveCursor(door, 36 + v.aliasWidth, 13);
+    moveCursor(door, 36 + visibleAliasColumns(v.player), 13);
   }
 }
 

@@ -114,7 +114,7 @@ struct Report {
   int points = 0;
 };
 
-Report buildReport(Session& s) {
+Report buildReport(Session& s, int16_t testScore) {
   AcademyRecord& a = s.visit.academy;
   Report r;
   r.crimeScene = a.crimeScenePassed ? PASSED : FAILED;
@@ -133,7 +133,7 @@ Report buildReport(Session& s) {
   if (a.testGrade == RESULT_NONE) {
     r.test = NOT_AVAILABLE;
   } else if (const ResultText* t = findResult(TEST_RESULTS, a.testGrade)) {
-    r.test = (a.testGrade == 0 ? "`@" : "`!") + formatNumber(s.visit.testScore) + t->text;
+    r.test = (a.testGrade == 0 ? "`@" : "`!") + formatNumber(testScore) + t->text;
     r.points += t->points;
   }
   if (const ResultText* i = findResult(INSPECTION_RESULTS, a.inspectionResult)) {
@@ -194,11 +194,11 @@ void closingRemark(Session& s, int total) {
   }
 }
 
-void giveEvaluation(Session& s) {
+void giveEvaluation(Session& s, int16_t testScore) {
   s.visit.academy.evaluationDone = 1;
   printColorLine(s.door, INDENT + Text("`!The Director `3hands you a copy of your performance "
                                        "evaluation."));
-  Report report = buildReport(s);
+  Report report = buildReport(s, testScore);
   printReport(s.door, report);
   printLine(s.door, "");
   closingRemark(s, report.points);
@@ -206,10 +206,10 @@ void giveEvaluation(Session& s) {
 
 }  // namespace
 
-void seeDirector(Session& s) {
+void seeDirector(Session& s, int16_t testScore) {
   printTwoBlankLines(s.door);
   if (readyForEvaluation(s.visit.academy)) {
-    giveEvaluation(s);
+    giveEvaluation(s, testScore);
   } else {
     printCentredLine(s.door, "`!The Director `3is much too busy to see you now.");
     printCentredLine(s.door, "`3Come back later.");
@@ -217,7 +217,7 @@ void seeDirector(Session& s) {
   printColor(s.door, PAUSE_PROMPT);
   readKey(s.door);
   clearRows(s.door, 1, 16, 24);
-  moveCursor(s.door, s.visit.aliasWidth + 42, 15);
+  moveCursor(s.door, visibleAliasColumns(s.visit.player) + 42, 15);
 }
 
 }  // namespace cdy

@@ -8,6 +8,7 @@
 
 namespace cdy {
 
-void seeDirector(Session& s);
+// `testScore`: the score of the test taken this visit (0 when none was), shown beside its grade.
+void seeDirector(Session& s, int16_t testScore);
 
 }  // namespace cdy

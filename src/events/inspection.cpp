@@ -266,7 +266,7 @@ void judge(Session& s) {
   }
   pauseForKey(door, PAUSE_BLANKS, PauseMode::BlankAround);
   clearRows(door, 1, 17, 22);
-  moveCursor(door, s.visit.aliasWidth + 42, 15);
+  moveCursor(door, visibleAliasColumns(s.visit.player) + 42, 15);
 }
 
 void runInspection(Session& s) {

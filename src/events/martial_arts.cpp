@@ -58,7 +58,8 @@ void goodWorkout(Session& s, char style) {
   addToField(player.selfEsteem, esteem);
 }
 
-void injury(Session& s) {
+// True for a serious injury.
+bool injury(Session& s) {
   auto& player = s.visit.player;
   addToField(player.standing, -1);
   int kind = s.door.random->draw(3);
@@ -66,24 +67,26 @@ void injury(Session& s) {
   if (player.health - loss < LOWEST_HEALTH) loss = player.health - 1;
   printCentredLine(s.door, Text(INJURY_LINES[kind]) + formatNumber(loss) + INJURY_END);
   if (player.health - loss < LOWEST_HEALTH) {
-    s.visit.seriouslyInjured = true;
     player.health = 1;
-  } else {
-    player.health = static_cast<int16_t>(player.health - loss);
+    return true;
   }
+  player.health = static_cast<int16_t>(player.health - loss);
+  return false;
 }
 
 }  // namespace
 
-void runMartialArts(Session& s) {
+bool runMartialArts(Session& s) {
   s.visit.academy.martialArtsDone = 1;
   char style = askForStyle(s.door);
+  bool seriouslyInjured = false;
   if (s.door.random->draw(2) == 0)
     goodWorkout(s, style);
   else
-    injury(s);
+    seriouslyInjured = injury(s);
   pauseForKey(s.door, PAUSE_BLANKS, PauseMode::BlankAfter);
   clearRows(s.door, 1, 17, 23);
+  return seriouslyInjured;
 }
 
 }  // namespace cdy

@@ -8,6 +8,7 @@
 
 namespace cdy {
 
-void runMartialArts(Session& s);
+// True when the player came out seriously injured (health 1): the visit ends after the event.
+bool runMartialArts(Session& s);
 
 }  // namespace cdy

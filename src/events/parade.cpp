@@ -68,7 +68,7 @@ void runParade(Session& s) {
   }
   pauseForKey(s.door, PAUSE_LEAD, PauseMode::BlankAround);
   clearRows(s.door, 1, 16, 21);
-  moveCursor(s.door, s.visit.aliasWidth + 42, 15);
+  moveCursor(s.door, visibleAliasColumns(s.visit.player) + 42, 15);
 }
 
 }  // namespace cdy

@@ -148,7 +148,7 @@ void showEsteemChange(Session& s, int grade) {
 
 }  // namespace
 
-void takeProficiencyTest(Session& s) {
+int16_t takeProficiencyTest(Session& s) {
   PlayerRecord& p = s.visit.player;
   s.visit.academy.testTaken = 1;
   int score = computeScore(p);
@@ -160,7 +160,6 @@ void takeProficiencyTest(Session& s) {
   printCentredLine(s.door, "`3You take proficiency test `!#" + formatNumber(paper) + "`3.");
   const GradeBand& result = applyPaper(s, paper, score, computed);
 
-  s.visit.testScore = fitField<int16_t>(score);
   printCentredLine(s.door, "`3You scored `!" + formatNumber(score) + "%");
   printCentredLine(s.door, "`3You " + Text(result.text));
   showEsteemChange(s, result.grade);
@@ -169,6 +168,7 @@ void takeProficiencyTest(Session& s) {
   printLine(s.door, "");
   pauseForKey(s.door, PAUSE_LEAD, PauseMode::BlankAfter);
   clearRows(s.door, 1, 16, 24);
+  return fitField<int16_t>(score);
 }
 
 }  // namespace cdy

@@ -8,6 +8,7 @@
 
 namespace cdy {
 
-void takeProficiencyTest(Session& s);
+// Returns the score, which the Director's evaluation shows later in the visit.
+int16_t takeProficiencyTest(Session& s);
 
 }  // namespace cdy

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
+#include <utility>
 
 #include "bank/atm.h"
 #include "base/color_text.h"
@@ -34,6 +36,13 @@ bool martialArtsDone(const Session& s) { return s.visit.academy.martialArtsDone 
 bool paradeDone(const Session& s) { return s.visit.academy.paradeDone != 0; }
 bool testTaken(const Session& s) { return s.visit.academy.testTaken != 0; }
 
+// What the menu keeps from one command to a later one: the score of the test taken this visit
+// (the Director shows it), and whether the player came out of an event seriously injured.
+struct MenuResults {
+  int16_t testScore = 0;
+  bool seriouslyInjured = false;
+};
+
 void viewStatus(Session& s) {
   showStatusScreen(s);
   showArtScreen(s, TITLE_ART);
@@ -41,24 +50,43 @@ void viewStatus(Session& s) {
 }
 void quit(Session&) {}
 
+// A command that neither needs nor gives a result, as the menu runs it.
+template <void (*command)(Session&)>
+MenuResults plain(Session& s, MenuResults results) {
+  command(s);
+  return results;
+}
+MenuResults martialArts(Session& s, MenuResults results) {
+  results.seriouslyInjured = runMartialArts(s);
+  return results;
+}
+MenuResults proficiencyTest(Session& s, MenuResults results) {
+  results.testScore = takeProficiencyTest(s);
+  return results;
+}
+MenuResults director(Session& s, MenuResults results) {
+  seeDirector(s, results.testScore);
+  return results;
+}
+
 struct MenuCommand {
   char key;
   bool (*refused)(const Session&);  // done today: the key does nothing
-  void (*run)(Session&);
+  MenuResults (*run)(Session&, MenuResults);
   bool rewritesPrompt;  // the prompt on row 15 is written anew afterwards
 };
 
 constexpr std::array<MenuCommand, 10> MENU_COMMANDS = {{
-    {'A', never, useAtm, true},
-    {'C', crimeSceneDone, runCrimeScene, true},
-    {'M', martialArtsDone, runMartialArts, true},
-    {'O', never, runObstacleCourse, true},
-    {'P', paradeDone, runParade, true},
-    {'S', never, seeDirector, true},
-    {'T', testTaken, takeProficiencyTest, true},
-    {'V', never, viewStatus, false},
-    {'Z', never, handOff, false},
-    {'Q', never, quit, false},
+    {'A', never, plain<useAtm>, true},
+    {'C', crimeSceneDone, plain<runCrimeScene>, true},
+    {'M', martialArtsDone, martialArts, true},
+    {'O', never, plain<runObstacleCourse>, true},
+    {'P', paradeDone, plain<runParade>, true},
+    {'S', never, director, true},
+    {'T', testTaken, proficiencyTest, true},
+    {'V', never, plain<viewStatus>, false},
+    {'Z', never, plain<handOff>, false},
+    {'Q', never, plain<quit>, false},
 }};
 
 const MenuCommand* findCommand(char key) {
@@ -75,33 +103,30 @@ void rewritePrompt(Door& door) {
   commandPrompt(door, PromptStyle::Money, PromptKeys::Bare);
 }
 
-bool visitOver(const Session& s) { return s.visit.seriouslyInjured || s.visit.player.health < 2; }
-
-// One pass of the loop; returns the command that ran (NO_COMMAND for a refused key).
-char menuPass(Session& s) {
+// One pass of the loop: the command that ran (NO_COMMAND for a refused key) and the results.
+std::pair<char, MenuResults> menuPass(Session& s, MenuResults results) {
   char key = readHotkey(s.door, MENU_KEYS);
   const MenuCommand* command = findCommand(key);
-  if (command == nullptr || command->refused(s)) return NO_COMMAND;
-  command->run(s);
+  if (command == nullptr || command->refused(s)) return {NO_COMMAND, results};
+  results = command->run(s, results);
   if (command->rewritesPrompt) rewritePrompt(s.door);
-  return key;
+  return {key, results};
 }
 
 }  // namespace
 
-void measureAlias(Session& s) {
-  s.visit.aliasWidth = static_cast<uint8_t>(std::max(0, visibleWidth(s.visit.player.alias.text())));
-}
-
-void runAcademyMenu(Session& s) {
-  char menuCommand = NO_COMMAND;
-  do {
+MenuEnd runAcademyMenu(Session& s) {
+  MenuResults results;
+  for (;;) {
     if (s.visit.live()) readMessages(s);
     s.door.in.redrawContext = ACADEMY_MENU_CONTEXT;
-    if (visitOver(s)) break;
+    if (s.visit.player.health < 2) return MenuEnd::WornOut;
     checkInspectionTrigger(s);
-    menuCommand = menuPass(s);
-  } while (menuCommand != 'Q' && !s.visit.seriouslyInjured);
+    char command = NO_COMMAND;
+    std::tie(command, results) = menuPass(s, results);
+    if (command == 'Q') return MenuEnd::Quit;
+    if (results.seriouslyInjured) return MenuEnd::SeriouslyInjured;
+  }
 }
 
 }  // namespace cdy

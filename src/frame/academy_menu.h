@@ -8,7 +8,9 @@
 
 namespace cdy {
 
-void measureAlias(Session& s);
-void runAcademyMenu(Session& s);
+// How the menu loop ended: the caller quit, or the player's health no longer allows training
+// (worn out on arrival or after a message, or seriously injured in an event).
+enum class MenuEnd { Quit, WornOut, SeriouslyInjured };
+MenuEnd runAcademyMenu(Session& s);
 
 }  // namespace cdy

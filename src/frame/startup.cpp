@@ -133,7 +133,6 @@ void startUp(Session& s, const std::function<void()>& doorIsUp) {
   checkPlayerIndex(s);
   readPlayerRecord(s);
   if (s.visit.live()) finishInterruptedReading(s);
-  measureAlias(s);
   bringUpDoor(s);
   if (doorIsUp) doorIsUp();
   keepNodeNumber(s);

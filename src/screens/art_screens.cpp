@@ -90,7 +90,6 @@ std::span<const std::string_view> artLines(int kind) {
 }  // namespace
 
 void showArtScreen(Session& s, int kind) {
-  if (s.visit.seriouslyInjured) return;
   Door& door = s.door;
   door.out.localAnsi = true;
   if (kind == ART_TITLE) clearScreen(door);

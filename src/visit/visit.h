@@ -65,9 +65,6 @@ struct Visit {
   HostSettings hostSettings;
 
   // Visit state shared by the events.
-  uint8_t aliasWidth = 0;
-  bool seriouslyInjured = false;
-  int16_t testScore = 0;
   InspectionState inspection;
   BoardTexts boardTexts;
 
@@ -78,5 +75,9 @@ struct Visit {
   // The ATM: the accounts, by player number, broken into during this visit. Never cleared.
   std::array<bool, 256> accountTouched{};
 };
+
+// The columns the visitor's alias takes on the screen, its colour codes left out: where the
+// cursor goes after the command prompt that names it.
+int visibleAliasColumns(const PlayerRecord& player);
 
 }  // namespace cdy

@@ -25,7 +25,6 @@ class AtmTest : public EventTest {
     v.playerFileName = "Patrox.dat";
     v.playerIndex = 0;
     v.todayDate = "3/5/97";
-    v.aliasWidth = 6;
     v.hostSettings.atmSkimPercent = 10;
     v.hostSettings.atmBreakInLimit = 3;
     PlayerRecord& p = v.player;

@@ -29,6 +29,7 @@ struct Day {
 
 struct DirectorSession : EventSession {
   FreshDataDirectory dir;
+  int16_t testScore = 100;  // of the test taken this visit
 
   explicit DirectorSession(const Day& day = {}) {
     AcademyRecord& a = s.visit.academy;
@@ -38,7 +39,6 @@ struct DirectorSession : EventSession {
     a.paradeResult = static_cast<int16_t>(day.parade);
     a.testGrade = static_cast<int16_t>(day.grade);
     a.inspectionResult = static_cast<int16_t>(day.inspection);
-    s.visit.testScore = 100;
     for (BestTime& e : s.visit.bestTimes.entries) e.holderName = "`4Nobody";
     if (day.holder) s.visit.bestTimes.entries[2].holderName = "Smith";
   }
@@ -66,7 +66,7 @@ TEST(Director, IsTooBusyBeforeTheDaysWorkIsDoneAndAfterTheEvaluation) {
     AcademyRecord before = e.s.visit.academy;
     PlayerRecord playerBefore = e.s.visit.player;
 
-    seeDirector(e.s);
+    seeDirector(e.s, e.testScore);
 
     EXPECT_EQ(e.pausedRow(16), "");
     EXPECT_EQ(e.pausedRow(17), centred("The Director is much too busy to see you now."));
@@ -87,7 +87,7 @@ TEST(Director, APerfectReportIsPraisedAndMakesTheNewspaper) {
   p.selfEsteem = 50;
   p.standing = 3;
 
-  seeDirector(e.s);
+  seeDirector(e.s, e.testScore);
 
   EXPECT_EQ(e.pausedRow(17),
             INDENT + "The Director hands you a copy of your performance evaluation.");
@@ -195,7 +195,7 @@ TEST(Director, TheTotalDecidesTheRemarkEsteemAndStanding) {
     DirectorSession e(c.day);
     e.s.visit.player.selfEsteem = static_cast<int16_t>(c.esteem);
 
-    seeDirector(e.s);
+    seeDirector(e.s, e.testScore);
 
     EXPECT_EQ(e.pausedRow(23), INDENT + c.remark);
     EXPECT_EQ(e.s.visit.player.selfEsteem, c.esteemAfter);
@@ -208,7 +208,7 @@ TEST(Director, ADaughterOrASonByTheVisitorsSex) {
   for (int sex : {0, 1}) {
     DirectorSession e;
     e.s.visit.player.sex = static_cast<uint8_t>(sex);
-    seeDirector(e.s);
+    seeDirector(e.s, e.testScore);
     EXPECT_EQ(e.pausedRow(23), centred(std::string("OUTSTANDING EVALUATION!  Would like for you to "
                                                    "meet my ") +
                                        (sex == 0 ? "son" : "daughter") + "?  +10 esteem."));
@@ -246,7 +246,7 @@ TEST(Director, TheRecordHolderIsFoundByNameWithoutColourCodes) {
     e.s.visit.player.alias = c.alias;
     e.s.visit.bestTimes.entries[static_cast<std::size_t>(c.entry)].holderName = c.holderName;
 
-    seeDirector(e.s);
+    seeDirector(e.s, e.testScore);
 
     EXPECT_EQ(e.pausedRow(21), INDENT + "Obstacle Course  " + (c.holder ? "LEADER" : "FAILED") +
                                    "         Inspection  PASSED - PERFECT");
@@ -284,9 +284,9 @@ TEST(Director, EachResultHasItsReportText) {
   for (const ResultsCase& c : RESULTS_CASES) {
     SCOPED_TRACE(c.parade);
     DirectorSession e(Day{true, true, true, c.parade, c.grade, c.inspection});
-    e.s.visit.testScore = static_cast<int16_t>(c.score);
+    e.testScore = static_cast<int16_t>(c.score);
 
-    seeDirector(e.s);
+    seeDirector(e.s, e.testScore);
 
     EXPECT_EQ(e.pausedRow(19),
               trimmed(INDENT + "Crime Scene      PASSED         Parade      " + c.paradeText));

@@ -49,7 +49,6 @@ struct EventSession {
     fakes.wire(s.door);
     s.door.keyboard = &keys;
     s.door.time.timeChecks = false;
-    s.visit.aliasWidth = ALIAS_WIDTH;
     s.visit.player.alias = "Smith";
     s.door.screen.moveCursor(PROMPT_COLUMN, 15);
     keys.type("x");

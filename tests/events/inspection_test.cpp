@@ -43,7 +43,6 @@ class Inspection : public ::testing::Test {
     f.wire(s.door, false);
     s.door.time.timeChecks = false;
     s.visit.runMode = "2";
-    s.visit.aliasWidth = 3;
     PlayerRecord& p = s.visit.player;
     p.alias = "Joe";
     p.rank = 3;

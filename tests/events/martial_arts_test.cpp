@@ -146,7 +146,6 @@ TEST_F(MartialArtsTest, AWorkoutGoesWellOrEndsInAnInjury) {
     SCOPED_TRACE(c.what);
     startAtCommandPrompt();
     s.visit.academy = AcademyRecord::newRecord();
-    s.visit.seriouslyInjured = false;
     auto& player = s.visit.player;
     player.health = static_cast<int16_t>(c.health);
     player.selfEsteem = 20;
@@ -156,7 +155,7 @@ TEST_F(MartialArtsTest, AWorkoutGoesWellOrEndsInAnInjury) {
     press(std::string(1, c.style));
     press(" ");
 
-    runMartialArts(s);
+    bool seriouslyInjured = runMartialArts(s);
 
     EXPECT_EQ(player.health, c.healthAfter);
     EXPECT_EQ(player.selfEsteem, c.esteemAfter);
@@ -164,7 +163,7 @@ TEST_F(MartialArtsTest, AWorkoutGoesWellOrEndsInAnInjury) {
     EXPECT_EQ(player.standing, c.standingAfter);
     EXPECT_EQ(s.visit.academy.martialArtsDone, 1);
     EXPECT_EQ(s.visit.academy.martialArtsPassed, c.passed ? 1 : 0);
-    EXPECT_EQ(s.visit.seriouslyInjured, c.seriouslyInjured);
+    EXPECT_EQ(seriouslyInjured, c.seriouslyInjured);
     EXPECT_EQ(rowAt(1, 22), centred(c.line));
     EXPECT_EQ(rowAt(1, 23), pausePrompt(32));
     EXPECT_TRUE(fakes.random.draws.empty());

@@ -94,8 +94,7 @@ TEST(ProficiencyTest, TheScoreAddsUpTheRecord) {
     newPlayer(e.s.visit.player);
     c.change(e.s.visit.player);
     e.fakes.random.script({ORDINARY_PAPER});
-    takeProficiencyTest(e.s);
-    EXPECT_EQ(e.s.visit.testScore, c.score);
+    EXPECT_EQ(takeProficiencyTest(e.s), c.score);
     EXPECT_EQ(e.pausedRow(18), centred("You scored " + std::to_string(c.score) + "%"));
   }
 }
@@ -134,7 +133,7 @@ TEST(ProficiencyTest, TheGradeDecidesTheTextEsteemAndStanding) {
     p.mostWanted = static_cast<uint8_t>(c.score - 48);
     e.fakes.random.script({ORDINARY_PAPER});
 
-    takeProficiencyTest(e.s);
+    int16_t score = takeProficiencyTest(e.s);
 
     EXPECT_EQ(e.pausedRow(17), centred("You take proficiency test #5."));
     EXPECT_EQ(e.pausedRow(18), centred("You scored " + std::to_string(c.score) + "%"));
@@ -148,7 +147,7 @@ TEST(ProficiencyTest, TheGradeDecidesTheTextEsteemAndStanding) {
     EXPECT_EQ(p.standing, c.standingAfter);
     EXPECT_EQ(e.s.visit.academy.testGrade, c.grade);
     EXPECT_EQ(e.s.visit.academy.testTaken, 1);
-    EXPECT_EQ(e.s.visit.testScore, c.score);
+    EXPECT_EQ(score, c.score);
     for (int row = 16; row <= 24; ++row) EXPECT_EQ(e.s.door.screen.rowText(row), "") << row;
   }
 }
@@ -183,7 +182,7 @@ TEST(ProficiencyTest, PapersOneAndTwoArePerfectAndPaperThirteenFails) {
       e.fakes.random.script({c.paperDraw});
     }
 
-    takeProficiencyTest(e.s);
+    int16_t score = takeProficiencyTest(e.s);
 
     std::vector<int> asked = {30};
     if (c.failingDraw >= 0) asked.push_back(58);
@@ -193,7 +192,7 @@ TEST(ProficiencyTest, PapersOneAndTwoArePerfectAndPaperThirteenFails) {
     EXPECT_EQ(e.pausedRow(18), centred("You scored " + std::to_string(c.score) + "%"));
     EXPECT_EQ(e.pausedRow(19), centred(c.grade == 10 ? "You scored PERFECT!  TOP OF YOUR CLASS!"
                                                      : "You failed miserably!"));
-    EXPECT_EQ(e.s.visit.testScore, c.score);
+    EXPECT_EQ(score, c.score);
     EXPECT_EQ(e.s.visit.academy.testGrade, c.grade);
     EXPECT_EQ(p.standing, c.standingAfter);
     EXPECT_EQ(p.selfEsteem, c.grade == 10 ? 20 : 7);

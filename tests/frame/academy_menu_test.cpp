@@ -73,10 +73,9 @@ TEST(AcademyMenu, MeasuresTheAliasWithoutItsColourCodes) {
   } ALIASES[] = {{"Keller", 6}, {"`9Big `!Joe", 7}, {"Ab`1cd", 4}, {"Lone`", 3},
                  {"", 0},       {"``", 0}};
   for (const auto& c : ALIASES) {
-    Session s;
-    s.visit.player.alias = c.alias;
-    measureAlias(s);
-    EXPECT_EQ(s.visit.aliasWidth, c.width) << c.alias;
+    PlayerRecord player;
+    player.alias = c.alias;
+    EXPECT_EQ(visibleAliasColumns(player), c.width) << c.alias;
   }
 }
 
@@ -124,8 +123,7 @@ TEST(AcademyMenu, ASeriousInjuryEndsTheVisitAfterTheEvent) {
   m.s.visit.player.health = 5;
   m.f.random.script({1, 0, 9});  // an injury: a pulled muscle of 12, more than the health left
   m.f.keyboard.type("M1 Q");     // martial arts, Tai Kwon Do, the pause; Q is never read
-  runAcademyMenu(m.s);
-  EXPECT_TRUE(m.s.visit.seriouslyInjured);
+  EXPECT_EQ(runAcademyMenu(m.s), MenuEnd::SeriouslyInjured);
   EXPECT_EQ(m.s.visit.player.health, 1);
   EXPECT_EQ(m.f.keyboard.keys.size(), 1u);
   EXPECT_EQ(m.s.door.screen.rowText(15), "                   Your Command Keller V [$250] :");

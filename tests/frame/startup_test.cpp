@@ -55,7 +55,7 @@ TEST(StartUpSequence, FromTheCommandLineToTheMenu) {
   EXPECT_EQ(v.s.door.nodeNumber, 1);
   EXPECT_EQ(v.s.door.status.statusFg, 14);
   EXPECT_EQ(v.s.door.status.statusBg, 1);
-  EXPECT_EQ(v.s.visit.aliasWidth, 7);  // "`9Big `!Joe"
+  EXPECT_EQ(visibleAliasColumns(v.s.visit.player), 7);  // "`9Big `!Joe"
   EXPECT_EQ(v.s.visit.hostSettings.atmSkimPercent, 10);
   EXPECT_FALSE(FreshDataDirectory::exists("CDY.ANS"));
   EXPECT_EQ(v.s.visit.academy.visitDate.text(), "10/4/09");

@@ -75,16 +75,6 @@ TEST(ArtScreens, BanknoteLiesInTheAtmCashSlot) {
   EXPECT_EQ(screen.rowText(17).substr(1, 20), "\xDB\xDB       ATM      \xDB\xDB");
 }
 
-TEST(ArtScreens, NothingIsShownToASeriouslyInjuredPlayer) {
-  for (int kind : {1, 2, 4}) {
-    ArtFixture a;
-    a.s.visit.seriouslyInjured = true;
-    showArtScreen(a.s, kind);
-    EXPECT_EQ(a.f.port.take(), "") << "kind " << kind;
-    EXPECT_EQ(a.s.door.screen.rowText(16), "");
-  }
-}
-
 TEST(ArtScreens, AnUnknownKindDrawsNothing) {
   ArtFixture a;
   a.s.door.out.remoteFg = 7;
