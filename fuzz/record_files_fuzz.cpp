@@ -50,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     switch (pick & 3) {
       case 0:
         cdy::fuzz::writeFile("DUZARUD.DAT", file, fileSize);
-        cdy::readPlayerRecord(s);
-        if (v.playerCount != fileSize / cdy::PlayerRecord::SIZE) std::abort();
+        if (cdy::readPlayerRecord(s, v).playerCount != fileSize / cdy::PlayerRecord::SIZE)
+          std::abort();
         break;
       case 1:
         cdy::fuzz::writeFile("VOR.DAT", file, fileSize);

@@ -37,12 +37,8 @@ constexpr std::string_view BREAK_IN_NEWS =
 
 // One access under the player file's lock: every account's PIN, number and balance, by record,
 // and the visitor's own record again (just saved, so nothing is lost).
-std::vector<PlayerAccount> scanAccounts(Session& s) {
-  Visit& v = s.visit;
-  AccountScan scan = readAccounts(s, v.playerFileName, v.playerIndex);
-  v.playerCount = static_cast<uint8_t>(scan.accounts.size());
-  v.player = scan.own;
-  return scan.accounts;
+AccountScan scanAccounts(Session& s) {
+  return readAccounts(s, s.visit.playerFileName, s.visit.playerIndex);
 }
 
 // Asked again until it is 0 (leave) or a PIN of four digits.
@@ -123,8 +119,11 @@ void showAccessDenied(Session& s, bool raised) {
 
 void useAtm(Session& s) {
   showArtScreen(s, ATM_ART);
-  writePlayerRecord(s);
-  std::vector<PlayerAccount> accounts = scanAccounts(s);
+  writePlayerRecord(s, s.visit, s.visit.player);
+  AccountScan scan = scanAccounts(s);
+  s.visit.playerCount = static_cast<uint8_t>(scan.accounts.size());
+  s.visit.player = scan.own;
+  const std::vector<PlayerAccount>& accounts = scan.accounts;
   int32_t pin = enterPin(s);
   if (ownPin(s.visit.player, pin)) {
     showAtmMenu(s, std::nullopt);

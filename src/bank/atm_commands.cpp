@@ -83,6 +83,14 @@ Message victimAlert(Session& s, std::string_view deed, int32_t amount, int32_t b
                         MessageFields{{line}, {balanceChange}, {}});
 }
 
+// The visitor's record as the file holds it now (a message may have changed it meanwhile), and
+// the number of players with it.
+void rereadOwnRecord(Session& s) {
+  VisitorRead read = readPlayerRecord(s, s.visit);
+  s.visit.player = read.record;
+  s.visit.playerCount = read.playerCount;
+}
+
 void countBreakIn(Session& s) {
   PlayerRecord& p = s.visit.player;
   p.atmTheftCount = static_cast<uint8_t>(p.atmTheftCount + 1);
@@ -100,13 +108,13 @@ void deposit(Session& s, const Account& account) {
   if (account) {
     v.accountTouched[static_cast<uint8_t>(account->victim)] = true;
     if (!appendMessage(s, account->victim, victimAlert(s, "deposited", amount, amount))) return;
-    readPlayerRecord(s);
+    rereadOwnRecord(s);
     countBreakIn(s);
   } else {
     addMoney(p.bankedMoney, amount);
   }
   addMoney(p.pocketMoney, -amount);
-  writePlayerRecord(s);
+  writePlayerRecord(s, s.visit, s.visit.player);
 }
 
 // How a withdrawal went, decided under the lock of the account owner's message file.
@@ -122,7 +130,7 @@ Withdrawal withdrawOwn(Session& s, int32_t amount, int32_t& limit) {
     if (amount > limit) return;
     addMoney(p.bankedMoney, -amount);
     addMoney(p.pocketMoney, amount);
-    writePlayerRecord(s);
+    writePlayerRecord(s, s.visit, s.visit.player);
     made = Withdrawal::Made;
   });
   return made;
@@ -166,11 +174,11 @@ void withdraw(Session& s, const Account& account) {
   if (made != Withdrawal::Made) return;
   if (account) {
     v.accountTouched[static_cast<uint8_t>(account->victim)] = true;
-    readPlayerRecord(s);
+    rereadOwnRecord(s);
     p.standing = fitField<int16_t>(p.standing - 1);
     countBreakIn(s);
     addMoney(p.pocketMoney, amount);
-    writePlayerRecord(s);
+    writePlayerRecord(s, s.visit, s.visit.player);
   }
   showArtScreen(s, BANKNOTE_ART);
   moveCursor(s.door, 26, 19);

@@ -163,7 +163,7 @@ void installExitProcedure(Session& s) {
   s.exits.install([&s, first](ProgramEnd& ending) {
     s.door.leaving = true;
     *first = ending;
-    if (s.visit.live()) writePlayerRecord(s);
+    if (s.visit.live()) writePlayerRecord(s, s.visit, s.visit.player);
   });
 }
 

@@ -131,7 +131,9 @@ void startUp(Session& s, const std::function<void()>& doorIsUp) {
   door.time.lastActivityMinute = static_cast<uint16_t>(door.clock->timeOfDay().minuteOfDay());
   s.visit.todayDate = buildTodayDate(door.clock->date());
   checkPlayerIndex(s);
-  readPlayerRecord(s);
+  VisitorRead read = readPlayerRecord(s, s.visit);
+  s.visit.player = read.record;
+  s.visit.playerCount = read.playerCount;
   if (s.visit.live()) finishInterruptedReading(s);
   bringUpDoor(s);
   if (doorIsUp) doorIsUp();
@@ -202,7 +204,7 @@ void runVisit(Session& s, const std::function<void()>& doorIsUp) {
   showArtScreen(s, TITLE_ART);
   showAcademyMenu(s, PromptStyle::Money, PromptKeys::BlankLine);
   s.visit.player.nextModule = NEXT_MODULE_ACADEMY;
-  writePlayerRecord(s);
+  writePlayerRecord(s, s.visit, s.visit.player);
   runAcademyMenu(s);
 }
 

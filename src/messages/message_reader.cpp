@@ -103,7 +103,7 @@ class MessageWindow {
   // The record is saved with every effect read, the window goes and the menu's prompt comes
   // back.
   void close() {
-    writePlayerRecord(s_);
+    writePlayerRecord(s_, s_.visit, s_.visit.player);
     open_ = false;
     clearRows(door_, 1, TITLE_ROW, PROMPT_ROW);
     moveCursor(door_, 1, 15);
@@ -271,7 +271,7 @@ std::optional<Reading> takeAndApply(Session& s, MessageInReading& m) {
   });
   if (!taken) return std::nullopt;
   s.visit.player = withEffect;
-  writePlayerRecord(s);
+  writePlayerRecord(s, s.visit, s.visit.player);
   deleteJournal(s, own);
   return reading;
 }
@@ -318,7 +318,7 @@ void readMessages(Session& s) {
   if (!messageFilesUsable(s) || !messageFileExists(s.visit.playerIndex)) return;
   // The record on the disk is the one each message's journal finds: a journal tells whether its
   // effect was saved by the fields it changed, so those must not differ there already.
-  writePlayerRecord(s);
+  writePlayerRecord(s, s.visit, s.visit.player);
   ChatHeld chat(s.door);
   MessageWindow window(s);
   for (;;) {
@@ -355,7 +355,7 @@ void finishInterruptedReading(Session& s) {
   JournalRecovery recovery = recoverRecord(*journal, s.visit.player);
   if (recovery.outcome == JournalOutcome::NotSaved) {
     s.visit.player = recovery.record;
-    writePlayerRecord(s);
+    writePlayerRecord(s, s.visit, s.visit.player);
   } else if (recovery.outcome == JournalOutcome::ChangedSince) {
     s.door.showNotice(name + ": " + messageNamed(journal->message) + " is not applied again: " +
                       joined(recovery.fields) + " changed since it was read.");

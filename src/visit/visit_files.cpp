@@ -29,15 +29,14 @@ BestTimes newBestTimes(const Text& holder) {
 
 }  // namespace
 
-void readPlayerRecord(Session& s) {
-  Visit& v = s.visit;
+VisitorRead readPlayerRecord(Console& console, const Visit& v) {
   uint32_t count = 0;
-  v.player = readPlayerRecordAt(s, v.playerFileName, v.playerIndex, &count);
-  v.playerCount = fitField<uint8_t>(count);
+  PlayerRecord record = readPlayerRecordAt(console, v.playerFileName, v.playerIndex, &count);
+  return VisitorRead{record, fitField<uint8_t>(count)};
 }
 
-void writePlayerRecord(Session& s) {
-  writePlayerRecordAt(s, s.visit.playerFileName, s.visit.playerIndex, s.visit.player);
+void writePlayerRecord(Console& console, const Visit& v, const PlayerRecord& record) {
+  writePlayerRecordAt(console, v.playerFileName, v.playerIndex, record);
 }
 
 PlayerRecord readOtherPlayerRecord(Session& s, int recordNumber, std::string_view fileName) {

@@ -8,8 +8,15 @@
 
 namespace cdy {
 
-void readPlayerRecord(Session& s);   // record playerIndex; also sets playerCount
-void writePlayerRecord(Session& s);  // the in-memory record to record playerIndex
+// The visitor's record (record playerIndex of the visit's player file) as the file holds it now,
+// and how many players the file holds.
+struct VisitorRead {
+  PlayerRecord record;
+  uint8_t playerCount = 0;
+};
+VisitorRead readPlayerRecord(Console& console, const Visit& v);
+// `record` saved as the visitor's record.
+void writePlayerRecord(Console& console, const Visit& v, const PlayerRecord& record);
 PlayerRecord readOtherPlayerRecord(Session& s, int recordNumber, std::string_view fileName);
 
 // The best times; a missing file is made with the new records' times and the visitor as holder.

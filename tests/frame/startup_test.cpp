@@ -70,9 +70,9 @@ TEST(StartUpSequence, FromTheCommandLineToTheMenu) {
   reader.door.clock = &v.f.clock;
   reader.visit.playerFileName = "Patrox.dat";
   reader.visit.playerIndex = 1;
-  readPlayerRecord(reader);
-  EXPECT_EQ(reader.visit.player.nextModule, NEXT_MODULE_ACADEMY);
-  EXPECT_EQ(reader.visit.player.alias.text(), "`9Big `!Joe");
+  PlayerRecord saved = readPlayerRecord(reader, reader.visit).record;
+  EXPECT_EQ(saved.nextModule, NEXT_MODULE_ACADEMY);
+  EXPECT_EQ(saved.alias.text(), "`9Big `!Joe");
 }
 
 }  // namespace

@@ -40,9 +40,8 @@ class InterruptedReading : public ReaderTest {
   void recoverOver(const MessageJournal& j, PlayerRecord record, int16_t hoursUsed) {
     FreshDataDirectory::write(journalName(VISITOR), encodeJournal(j));
     record.hoursUsed = hoursUsed;
-    s.visit.player = record;
-    writePlayerRecord(s);
-    readPlayerRecord(s);
+    writePlayerRecord(s, s.visit, record);
+    s.visit.player = readPlayerRecord(s, s.visit).record;
     finishInterruptedReading(s);
   }
   std::string notices() { return testing::wrappedText(s.door.screen); }

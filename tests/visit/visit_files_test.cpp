@@ -28,16 +28,17 @@ using testing::readFixture;
 TEST_F(GameFilesTest, ThePlayerRecordIsReadCountedAndWrittenBackWhole) {
   writePlayers({"Ann", "Bob", "Cy"});
   s.visit.playerIndex = 2;
-  readPlayerRecord(s);
-  EXPECT_EQ(s.visit.playerCount, 3);
-  EXPECT_EQ(s.visit.player.alias.text(), "Cy");
+  VisitorRead read = readPlayerRecord(s, s.visit);
+  EXPECT_EQ(read.playerCount, 3);
+  EXPECT_EQ(read.record.alias.text(), "Cy");
+  s.visit.player = read.record;
 
   s.visit.player.nextModule = NEXT_MODULE_ACADEMY;
   s.visit.player.pocketMoney = 5;
   PlayerRecord visitor = s.visit.player;
   EXPECT_EQ(readOtherPlayerRecord(s, 0, "PATROX.DAT").alias.text(), "Ann");
   EXPECT_EQ(s.visit.player, visitor);
-  writePlayerRecord(s);
+  writePlayerRecord(s, s.visit, s.visit.player);
   std::string file = FreshDataDirectory::read("Patrox.dat");
   ASSERT_EQ(file.size(), 3 * PlayerRecord::SIZE);
   EXPECT_EQ(file.substr(2 * PlayerRecord::SIZE), encoded(visitor));
@@ -49,7 +50,7 @@ TEST_F(GameFilesTest, APlayerBeyondTheFileIsAReadPastTheEnd) {
   writePlayers({"Ann"});
   for (int16_t index : {1, -1}) {
     s.visit.playerIndex = index;
-    ProgramEnd end = endingOf([&] { readPlayerRecord(s); });
+    ProgramEnd end = endingOf([&] { readPlayerRecord(s, s.visit); });
     EXPECT_TRUE(end.runtimeError);
     EXPECT_EQ(end.exitCode, ERROR_READ_PAST_END);
   }
