@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "base/clock.h"
 #include "base/console.h"
@@ -107,8 +108,9 @@ struct Door final : Console {
   Idler* idler = nullptr;
 
   // Called whenever the program is about to wait for input, so the sysop's terminal is
-  // painted; empty when nothing is painted.
+  // painted; empty when nothing is painted. Set by whoever owns the sysop's terminal.
   std::function<void()> paint;
+  void paintWith(std::function<void()> painter) { paint = std::move(painter); }
   // Paints the rows above the cursor only: the finished rows of a screen being drawn from the
   // top, sent on ahead while the rest is made.
   std::function<void()> paintAhead;

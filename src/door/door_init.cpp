@@ -144,6 +144,8 @@ void takeCallerCharset(Door& door, const CallerProbe& probe) {
 void initDoor(Door& door, ExitChain& exits, std::string_view controlFileName,
               const DoorStart& start) {
   installHangupHandlers();
+  // The caller counts as active from the door's start.
+  door.time.lastActivityMinute = static_cast<uint16_t>(door.clock->timeOfDay().minuteOfDay());
   door.localAnsi.reset();
   door.portOpen = false;
   resetScreen(door);
@@ -187,6 +189,12 @@ void initDoor(Door& door, ExitChain& exits, std::string_view controlFileName,
   door.time.multitasker = start.multitasker;
   if (!door.config.keepDosIdle && door.time.multitasker == TRUE_DOS_FIVE)
     door.time.multitasker = PLAIN_DOS_IDLE;
+
+  if (start.statusColors) {
+    door.status.statusFg = door.config.statusFg = start.statusColors->foreground;
+    door.status.statusBg = door.config.statusBg = start.statusColors->background;
+  }
+  if (start.minutesLeft) door.time.minutesLeft = *start.minutesLeft;
 }
 
 void doorExitProcedure(Door& door) {

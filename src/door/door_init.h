@@ -4,6 +4,7 @@
 // procedure that drains and releases the line and restores the local screen at the end.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,15 @@ struct DoorStart {
   std::vector<std::string>
       arguments;            // every command-line parameter in order; "/" ones are switches
   uint8_t multitasker = 0;  // as detectMultitasker found it
+  // What the program running the door sets once the door is up: the minutes the caller has left
+  // (command-line parameter 6) and the status line's colours from then on. None: left as the
+  // door layer's defaults and the control file have them.
+  std::optional<int16_t> minutesLeft;
+  struct StatusColors {
+    uint8_t foreground;
+    uint8_t background;
+  };
+  std::optional<StatusColors> statusColors;
 };
 
 // Brings the door layer up for one call and installs doorExitProcedure on `exits`. Ends the

@@ -108,6 +108,13 @@ char readKey(Door& door) {
   return key;
 }
 
+char readKey(Door& door, RedrawContext context) {
+  enterScreen(door, context);
+  return readKey(door);
+}
+
+void enterScreen(Door& door, RedrawContext context) { door.in.redrawContext = context; }
+
 char readHotkey(Door& door, std::string_view allowed) {
   InputState& in = door.in;
   do {

@@ -10,6 +10,12 @@
 namespace cdy {
 
 char readKey(Door& door);
+// A key, with `context` the screen in progress (key_contexts.h): the sysop keys it allows, and
+// how the screen is restored after a chat.
+char readKey(Door& door, RedrawContext context);
+// `context` is the screen in progress from now until a key wait's first key ends it: the sysop
+// keys it allows and how a chat's repaint restores it.
+void enterScreen(Door& door, RedrawContext context);
 // The local keyboard's key for the polling loop: an ordinary key as it is, an extended key as
 // its sysop key's result in the screen in progress (key_contexts.h); 0 for none.
 char readLocalKey(Door& door);

@@ -25,6 +25,20 @@ void clearRows(Door& door, int column, int firstRow, int lastRow);
 // After escape sequences of the caller's own that end in a reset (pictures, input fields): both
 // sides are at light grey on black again, so the colour asked for next is really sent.
 void noteColorsReset(Door& door);
+// While one lives, what is printed is a picture of the caller's own escape sequences: the local
+// screen interprets them as a terminal would (the ANSI-art mode). Text after it is colour-coded
+// as ever.
+class AnsiArt {
+ public:
+  explicit AnsiArt(Door& door) : door_(door) { door_.out.localAnsi = true; }
+  ~AnsiArt() { door_.out.localAnsi = false; }
+  AnsiArt(const AnsiArt&) = delete;
+  AnsiArt& operator=(const AnsiArt&) = delete;
+
+ private:
+  Door& door_;
+};
+
 // Carrier check, then the bytes to the caller (inside the layer; used by the RIP probe too). The
 // line gathers them: they are written when its buffer is full or at the next flushCaller.
 // What is written after the program last waited begins leaving once it reaches this many

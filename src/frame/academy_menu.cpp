@@ -119,7 +119,7 @@ MenuEnd runAcademyMenu(Session& s) {
   MenuResults results;
   for (;;) {
     if (s.visit.live()) readMessages(s);
-    s.door.in.redrawContext = ACADEMY_MENU_CONTEXT;
+    enterScreen(s.door, ACADEMY_MENU_CONTEXT);
     if (s.visit.player.health < 2) return MenuEnd::WornOut;
     checkInspectionTrigger(s);
     char command = NO_COMMAND;

@@ -22,8 +22,8 @@ namespace cdy {
 namespace {
 
 constexpr int TITLE_ART = 4;
-constexpr int STATUS_FOREGROUND = 14;
-constexpr int STATUS_BACKGROUND = 1;
+constexpr uint8_t STATUS_FOREGROUND = 14;
+constexpr uint8_t STATUS_BACKGROUND = 1;
 
 // What a day of the academy record is: whether each event was done (or passed, or a record set)
 // today.
@@ -92,6 +92,8 @@ void bringUpDoor(Session& s) {
   start.graphicsMode = s.visit.graphicsMode;
   start.arguments = s.visit.args;
   start.multitasker = detectMultitasker();
+  start.minutesLeft = s.visit.minutesLeft;
+  start.statusColors = DoorStart::StatusColors{STATUS_FOREGROUND, STATUS_BACKGROUND};
   initDoor(s.door, s.exits, s.visit.controlFileName, start);
 }
 
@@ -128,7 +130,6 @@ void startNewDayIfNeeded(Session& s) {
 
 void startUp(Session& s, const std::function<void()>& doorIsUp) {
   Door& door = s.door;
-  door.time.lastActivityMinute = static_cast<uint16_t>(door.clock->timeOfDay().minuteOfDay());
   s.visit.todayDate = buildTodayDate(door.clock->date());
   checkPlayerIndex(s);
   VisitorRead read = readPlayerRecord(s, s.visit);
@@ -138,8 +139,6 @@ void startUp(Session& s, const std::function<void()>& doorIsUp) {
   bringUpDoor(s);
   if (doorIsUp) doorIsUp();
   keepNodeNumber(s);
-  door.status.statusFg = door.config.statusFg = STATUS_FOREGROUND;
-  door.status.statusBg = door.config.statusBg = STATUS_BACKGROUND;
   installExitProcedure(s);
 }
 
@@ -189,10 +188,7 @@ void runVisit(Session& s, const std::function<void()>& doorIsUp) {
   if (std::optional<std::string> problem = lockFilesProblem()) refuseVisit(s, *problem, doorIsUp);
   checkRegistrySlot(s);
   claimTheVisitor(s, doorIsUp);
-  s.door.graphicsMode = s.visit.graphicsMode;
-  s.door.config.commPort = s.visit.commPort;
   startUp(s, doorIsUp);
-  s.door.time.minutesLeft = s.visit.minutesLeft;
   loadHostSettings(s);
   loadBestTimes(s, s.visit.bestTimesFileName);
   recomputeBestTimes(s, s.visit.academyFileName);

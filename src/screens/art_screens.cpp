@@ -91,12 +91,13 @@ std::span<const std::string_view> artLines(int kind) {
 
 void showArtScreen(Session& s, int kind) {
   Door& door = s.door;
-  door.out.localAnsi = true;
-  if (kind == ART_TITLE) clearScreen(door);
-  std::span<const std::string_view> lines = artLines(kind);
-  for (std::string_view line : lines) printText(door, line);
-  if (!lines.empty()) noteColorsReset(door);  // every picture ends with a reset
-  door.out.localAnsi = false;
+  {
+    AnsiArt art(door);
+    if (kind == ART_TITLE) clearScreen(door);
+    std::span<const std::string_view> lines = artLines(kind);
+    for (std::string_view line : lines) printText(door, line);
+    if (!lines.empty()) noteColorsReset(door);  // every picture ends with a reset
+  }
   printColorLine(door, "`!");
 }
 

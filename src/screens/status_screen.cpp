@@ -265,14 +265,21 @@ void boardRow(Door& door, const Visit& v, std::size_t e, const Text& bestDigits)
 void drawClosingRows(Door& door) {
   latticeRow(door, MIDDLE_ROW, 18);
   latticeRow(door, BOTTOM_ROW, 19);
-  door.out.localAnsi = false;
-  printColorLine(door, KEY_PROMPT);
-  moveCursor(door, 43, 20);
 }
 
-}  // namespace
+// The key prompt under the picture, after it (not part of it).
+void keyPromptAfter(Door& door, bool withBoard) {
+  if (withBoard) {
+    printColor(door, KEY_PROMPT);
+    moveCursor(door, 43, 24);
+  } else {
+    printColorLine(door, KEY_PROMPT);
+    moveCursor(door, 43, 20);
+  }
+}
 
-void showBestTimesBoard(Session& s) {
+// Rows 18 to 23 of the best-times board, from the texts prepareBestTimes made.
+void drawBestTimesBoard(Session& s) {
   Door& door = s.door;
   const Visit& v = s.visit;
   const std::array<Text, 3> bests = {v.boardTexts.barricadeBest, fourDigits(v.academy.mileRunBest),
@@ -285,12 +292,7 @@ void showBestTimesBoard(Session& s) {
   });
   latticeRow(door, MIDDLE_ROW, 22);
   latticeRow(door, BOTTOM_ROW, 23);
-  door.out.localAnsi = false;
-  printColor(door, KEY_PROMPT);
-  moveCursor(door, 43, 24);
 }
-
-namespace {
 
 // The board is shown when the run mode keeps the records and its academy file exists.
 bool boardShown(const Visit& v) {
@@ -311,7 +313,7 @@ void orderPocket(PlayerRecord& p) {
 
 void drawBottom(Session& s, bool withBoard) {
   if (withBoard) {
-    showBestTimesBoard(s);
+    drawBestTimesBoard(s);
   } else {
     drawClosingRows(s.door);
   }
@@ -326,20 +328,26 @@ void showStatusScreen(Session& s) {
   // there as a debit, and the ATM does not hand it out again.
   PlayerRecord shown = s.visit.player;
   shown.bankedMoney = balanceLessDebits(shown.bankedMoney, debitsWaiting(s, s.visit.playerIndex));
-  door.out.localAnsi = true;
-  drawRecord(door, shown);
-  // Whether the academy file is there is asked where the picture first depends on it, so the
-  // record's rows are on their way by then.
-  bool withBoard = boardShown(s.visit);
-  if (withBoard) prepareBestTimes(s);
-  drawRecordEnd(door, withBoard);
-  drawBottom(s, withBoard);
-  door.in.redrawContext = STATUS_SCREEN_CONTEXT;
-  // A sysop chat overwrites the bottom rows: they are drawn again with the same values.
-  while (readKey(door) == REDRAW_KEY) {
-    door.out.localAnsi = true;
-    moveCursor(door, 1, FIRST_BOTTOM_ROW);
+  bool withBoard = false;
+  {
+    AnsiArt art(door);
+    drawRecord(door, shown);
+    // Whether the academy file is there is asked where the picture first depends on it, so the
+    // record's rows are on their way by then.
+    withBoard = boardShown(s.visit);
+    if (withBoard) prepareBestTimes(s);
+    drawRecordEnd(door, withBoard);
     drawBottom(s, withBoard);
+  }
+  keyPromptAfter(door, withBoard);
+  // A sysop chat overwrites the bottom rows: they are drawn again with the same values.
+  while (readKey(door, STATUS_SCREEN_CONTEXT) == REDRAW_KEY) {
+    {
+      AnsiArt art(door);
+      moveCursor(door, 1, FIRST_BOTTOM_ROW);
+      drawBottom(s, withBoard);
+    }
+    keyPromptAfter(door, withBoard);
   }
 }
 

@@ -10,7 +10,5 @@ namespace cdy {
 
 void prepareBestTimes(Session& s);
 void showStatusScreen(Session& s);
-// Rows 18 to 23 and the key prompt, from the texts prepareBestTimes made.
-void showBestTimesBoard(Session& s);
 
 }  // namespace cdy
