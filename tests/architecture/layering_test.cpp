@@ -122,6 +122,22 @@ TEST(Layering, EveryIncludeOfSrcAndToolsGoesDownAnArrowOfTheArchitecture) {
   }
 }
 
+// The list names only arrows the code takes: a folder allowed to include another that it never
+// does is a picture that is not true (the game above the door never reaches the serial layer).
+TEST(Layering, EveryArrowOfTheArchitectureIsTaken) {
+  Arrows stated = statedArrows();
+  Arrows taken;
+  for (const char* tree : {"src", "tools"}) {
+    for (const auto& [folder, includes] :
+         includesByFolder(SOURCE_ROOT / tree, SOURCE_ROOT / "src")) {
+      taken[folder];
+      for (const Include& include : includes)
+        if (targetFolder(include) != folder) taken[folder].insert(targetFolder(include));
+    }
+  }
+  EXPECT_EQ(stated, taken);
+}
+
 // The check itself, on a small tree: each way of writing an include upward is caught, and
 // includes of the folder itself, of a folder below and of system headers pass.
 TEST(Layering, AnIncludeAgainstTheArrowsIsFoundHoweverItIsWritten) {
