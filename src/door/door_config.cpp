@@ -15,7 +15,6 @@
 #include "base/ending.h"
 #include "base/file_names.h"
 #include "base/system_calls.h"
-#include "door/door.h"
 
 namespace cdy {
 namespace {
@@ -23,7 +22,6 @@ namespace {
 constexpr std::size_t MAX_LINE = 255;
 constexpr char DOS_END_OF_FILE = '\x1A';
 constexpr std::size_t MAX_NAME_INSERT = 2;
-constexpr std::chrono::milliseconds REPORT_WAIT{2000};
 constexpr const char* INVALID_PARAMETER = "Invalid parameter";
 
 constexpr std::array<std::string_view, 15> BBS_TYPES = {
@@ -366,33 +364,6 @@ Report applySwitch(DoorConfig& config, std::string_view parameter) {
   }
 }
 
-// The whole text of a control file; none when it is not there or cannot be opened.
-std::optional<std::string> readControlFile(std::string_view name) {
-  std::optional<std::string> onDisk = resolveFileName(name);
-  if (!onDisk) return std::nullopt;
-  FileHandle file = openFile(*onDisk, O_RDONLY);
-  if (!file.valid()) return std::nullopt;
-  std::string text;
-  readToEnd(file.fd(), text);  // a failed read keeps what came before it
-  return text;
-}
-
-[[noreturn]] void reportAndEnd(Door& door, std::string_view message, std::string_view hint = {}) {
-  reportConfigError(door, message);
-  if (!hint.empty()) door.showNotice(hint);
-  endProgram(0);
-}
-
-// Where a missing control file was looked for, and the command that makes one for the node.
-std::string missingControlFileHint(const std::string& fileName) {
-  std::error_code unknown;
-  std::string dir = std::filesystem::current_path(unknown).string();
-  std::size_t dot = fileName.rfind('.');
-  std::string node = dot == std::string::npos ? std::string("1") : fileName.substr(dot + 1);
-  return "Looked for " + fileName + ", then " + FALLBACK_CONTROL_FILE + ", in " + dir +
-         "; pxhost init " + dir + " --node " + node + " writes the node's control file.";
-}
-
 }  // namespace
 
 std::optional<std::string> applySwitches(DoorConfig& config,
@@ -457,36 +428,6 @@ std::string insertIntoName(std::string_view name, std::string_view insert) {
   std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || dot < base) dot = name.size();
   return std::string(name.substr(0, dot)) + std::string(insert) + std::string(name.substr(dot));
-}
-
-void reportConfigError(Door& door, std::string_view message) {
-  door.screen.write("\x07\x07");
-  door.showNotice("ERROR: " + std::string(message));
-  door.screen.write("\x07\x07");
-  if (door.paint) door.paint();
-  door.clock->delay(REPORT_WAIT);
-}
-
-std::vector<std::string> readDoorConfig(Door& door, std::string_view name,
-                                        const std::vector<std::string>& arguments) {
-  DoorConfig config;
-  config.commPort = door.config.commPort;
-  if (Report report = applySwitches(config, arguments))
-    reportAndEnd(door, "the command line: " + *report);
-  std::string fileName(name);
-  if (!config.nameInsert.empty()) fileName = insertIntoName(fileName, config.nameInsert.view());
-  std::string readName = fileName;
-  std::optional<std::string> text = readControlFile(fileName);
-  if (!text) text = readControlFile(readName = FALLBACK_CONTROL_FILE);
-  if (!text)
-    reportAndEnd(door, "Configuration file, " + fileName + ", is missing!",
-                 missingControlFileHint(fileName));
-  ControlFileResult result = applyControlFile(config, *text, readName);
-  door.config = config;
-  if (result.error) reportAndEnd(door, *result.error);
-  std::vector<std::string> warnings = switchWarnings(arguments);
-  warnings.insert(warnings.end(), result.warnings.begin(), result.warnings.end());
-  return warnings;
 }
 
 }  // namespace cdy

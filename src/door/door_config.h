@@ -14,8 +14,6 @@
 
 namespace cdy {
 
-struct Door;
-
 // The line settings are the handed-over connection's: STDIO or /S (standard input/output),
 // DESCRIPTOR n or /Dn, CONNECT host port or /K; TELNET or /T; XFOSSIL.
 // What the caller's terminal shows: the PC's code page as it is (every byte test of the door is
@@ -68,17 +66,5 @@ ControlFileResult applyControlFile(DoorConfig& config, std::string_view text,
                                    std::string_view fileName);
 // `name` with `insert` put between the file name and its extension.
 std::string insertIntoName(std::string_view name, std::string_view insert);
-
-// Fills door.config: the defaults (commPort keeps its value), the switches, then the control
-// file `name` (after the /M insertion; "door.ctl" when it does not exist). A missing file or an
-// error is reported on the local console and ends the program with exit code 0; a missing file
-// is followed by where it was looked for and how to make one. Returns the warnings of switches
-// the door does not have and of lines with keys the file does not have, for the sysop.
-std::vector<std::string> readDoorConfig(Door& door, std::string_view name,
-                                        const std::vector<std::string>& arguments);
-
-// The report of a configuration error on the local console: bells, "ERROR: " and the message,
-// bells, then a 2-second wait.
-void reportConfigError(Door& door, std::string_view message);
 
 }  // namespace cdy

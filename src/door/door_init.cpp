@@ -7,6 +7,7 @@
 #include "base/hangup.h"
 #include "door/caller_keys.h"
 #include "door/caller_probe.h"
+#include "door/control_file.h"
 #include "door/door_config.h"
 #include "door/input.h"
 #include "door/output.h"

@@ -1,5 +1,7 @@
 #include "door/input.h"
 
+#include "door/carrier_lost.h"
+
 #include "base/ascii.h"
 #include "base/ending.h"
 #include "base/hangup.h"
@@ -137,19 +139,6 @@ char readHotkey(Door& door, std::string_view allowed) {
 char readPrintableKey(Door& door) {
   char key = readKey(door);
   return isPrintableKey(static_cast<uint8_t>(key)) ? key : '.';
-}
-
-void exitCarrierLost(Door& door) {
-  // The sysop's only: the line is gone.
-  door.screen.write("\r\n");
-  door.showNotice("Carrier Dropped, returning to BBS.");
-  endProgram(0);
-}
-
-void releaseTimeSlice(Door& door) {
-  if (door.paint) door.paint();
-  flushCaller(door);
-  if (door.idler) door.idler->releaseTimeSlice();
 }
 
 // The DOS multitaskers (DESQview, Windows, OS/2, the Windows NT DOS box) and the DOS idle call

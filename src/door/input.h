@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "door/carrier_lost.h"
 #include "door/door.h"
+#include "door/output.h"
 
 namespace cdy {
 
@@ -29,8 +31,6 @@ void showTimeLeft(Door& door);
 // Whether the visit may still wait, as checkTime would judge it now, without acting on it: the
 // time limit not reached and the caller not asleep (always, with the time checks off).
 bool withinTimeLimits(Door& door);
-[[noreturn]] void exitCarrierLost(Door& door);
-void releaseTimeSlice(Door& door);
 uint8_t detectMultitasker();
 
 // Inside the layer.

@@ -7,7 +7,7 @@
 
 #include "base/cp437.h"
 #include "base/hangup.h"
-#include "door/input.h"
+#include "door/carrier_lost.h"
 
 namespace cdy {
 namespace {
@@ -298,6 +298,12 @@ void noteColorsReset(Door& door) {
   door.out.remoteBg = 0;
   door.out.localFg = 7;
   door.out.localBg = 0;
+}
+
+void releaseTimeSlice(Door& door) {
+  if (door.paint) door.paint();
+  flushCaller(door);
+  if (door.idler) door.idler->releaseTimeSlice();
 }
 
 }  // namespace cdy

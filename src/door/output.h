@@ -49,6 +49,8 @@ void noteWritten(Door& door, std::size_t bytes);
 // Writes what is gathered for the caller, without waiting: called before every key wait, delay
 // and pause, so the caller always sees what the game has shown before it waits.
 void flushCaller(Door& door);
+// The time slice given up, after the sysop's screen is painted and the caller's bytes written.
+void releaseTimeSlice(Door& door);
 
 // Prompts. The press-a-key prompt "<10-4>" after `text`, with blank lines around it by `mode`.
 enum class PauseMode : uint8_t {

@@ -1,7 +1,6 @@
 #include "door/sysop_keys.h"
 
 #include "base/ending.h"
-#include "door/input.h"
 #include "door/output.h"
 #include "door/status_line.h"
 

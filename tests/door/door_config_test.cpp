@@ -2,6 +2,7 @@
 // the file name with /M and the fallback, and the missing-file report.
 
 #include "door/door_config.h"
+#include "door/control_file.h"
 
 #include <fcntl.h>
 

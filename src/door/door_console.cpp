@@ -1,5 +1,9 @@
 #include "door/door.h"
 
+// The door as the console of the data accesses: notices on the sysop's screen (and the log of a
+// door without one), waits by the door's clock with the caller's bytes written first, and what a
+// wait for another node shows.
+
 #include <unistd.h>
 
 #include <string>
