@@ -74,6 +74,7 @@ struct StatusLineState {
 
 struct Door final : Console {
   Door() = default;
+  explicit Door(CallerTexts callerTexts) : caller(std::move(callerTexts)) {}
   Door(const Door&) = delete;
   Door& operator=(const Door&) = delete;
 

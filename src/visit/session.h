@@ -9,18 +9,17 @@
 namespace cdy {
 
 struct Session {
-  Session() {
-    door.caller.alias = [this] { return visit.player.alias.text(); };
-    door.caller.pocketMoney = [this] { return visit.player.pocketMoney; };
-    door.caller.userName = [this] { return visit.player.userName.text(); };
-  }
+  Session() = default;
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
   // The console of the data accesses a session makes: its door's.
   operator Console&() { return door; }
 
-  Door door;
+  // The door shows the visitor as the visit's record has it at the moment it is shown.
+  Door door{CallerTexts{[this] { return visit.player.alias.text(); },
+                        [this] { return visit.player.pocketMoney; },
+                        [this] { return visit.player.userName.text(); }}};
   Visit visit;
   ExitChain exits;
   PlayerClaim claim;  // the visitor claimed for this visit, against a visit on another node
