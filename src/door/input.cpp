@@ -1,13 +1,9 @@
 #include "door/input.h"
 
-#include "door/carrier_lost.h"
-
 #include "base/ascii.h"
-#include "base/ending.h"
-#include "base/hangup.h"
 #include "base/keys.h"
-#include "door/caller_keys.h"
-#include "door/key_contexts.h"
+#include "door/carrier_lost.h"
+#include "door/key_poll.h"
 #include "door/output.h"
 #include "door/sysop_keys.h"
 
@@ -33,23 +29,6 @@ bool isPrintableKey(uint8_t key) {
   }
 }
 
-// One pass's look at the caller's line: the carrier (a hangup signal counts as its loss, in local
-// mode too, where it means the sysop's terminal has gone) and a key the caller typed. A local
-// visit has no line: the end of the sysop's terminal (end of input, hang-up, a read error) is its
-// carrier loss, since no key can come any more.
-char pollCaller(Door& door) {
-  if (hangupSignalled()) exitCarrierLost(door);
-  door.in.keyFromRemote = false;
-  if (door.out.localOnly) {
-    if (door.keyboard->gone()) exitCarrierLost(door);
-    return 0;
-  }
-  if (!door.port->carrierPresent()) exitCarrierLost(door);
-  char key = takeCallerKey(door);
-  door.in.keyFromRemote = key != 0;
-  return key;
-}
-
 // Idle time is given up at the 100th pass of a wait and every 101 passes after it. With time
 // checks the counter wraps at 100, so that is the pass numbered 99; without them the counter runs
 // on unwrapped, and the same pace is kept by counting modulo 101 (an idle wait here would
@@ -57,6 +36,22 @@ char pollCaller(Door& door) {
 bool idlePassDue(const DoorTimeState& time) {
   if (time.timeChecks) return time.pollCount == RELEASE_PASS;
   return static_cast<uint16_t>(time.pollCount) % (LAST_PASS + 1) == RELEASE_PASS;
+}
+
+// What a pass found, acted on: a lost carrier ends the visit, a sysop key does what it does (and
+// may type a key); 0 when the pass brought no key.
+char keyOf(Door& door, const KeyPass& pass) {
+  switch (pass.found) {
+    case KeyPass::Found::CarrierLost:
+      exitCarrierLost(door);
+    case KeyPass::Found::SysopKey:
+      return handleSysopKey(door, pass.sysopKey);
+    case KeyPass::Found::Key:
+      return pass.key;
+    case KeyPass::Found::Nothing:
+      break;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -71,12 +66,9 @@ char waitKey(Door& door) {
   door.in.keyFromRemote = false;
   char key = 0;
   while (key == 0) {
-    char passKey = pollCaller(door);
-    if (door.keyboard->keyPressed()) {
-      // A local key replaces the caller's byte of the same pass; it is the sysop's.
-      passKey = readLocalKey(door);
-      door.in.keyFromRemote = false;
-    }
+    KeyPass pass = pollKeys(door, static_cast<RedrawContext>(door.in.redrawContext));
+    door.in.keyFromRemote = pass.found == KeyPass::Found::Key && pass.from == KeyFrom::Caller;
+    char passKey = keyOf(door, pass);
     if (passKey != 0) {
       key = passKey;
     } else if (idlePassDue(time)) {
@@ -93,12 +85,7 @@ char waitKey(Door& door) {
 }
 
 char readLocalKey(Door& door) {
-  LocalKeyboard& keyboard = *door.keyboard;
-  uint8_t key = keyboard.readKey();
-  if (key != 0) return static_cast<char>(key);
-  if (!keyboard.keyPressed()) return 0;
-  int sysopKey = sysopKeyOf(keyboard.readKey(), door.in.redrawContext);
-  return sysopKey == 0 ? 0 : handleSysopKey(door, sysopKey);
+  return keyOf(door, pollLocalKeyboard(door, static_cast<RedrawContext>(door.in.redrawContext)));
 }
 
 char readKey(Door& door) {

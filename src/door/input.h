@@ -8,6 +8,7 @@
 #include "door/carrier_lost.h"
 #include "door/door.h"
 #include "door/output.h"
+#include "door/time_limits.h"
 
 namespace cdy {
 
@@ -24,7 +25,6 @@ char readLocalKey(Door& door);
 // Waits for a key that, upper-cased, is in `allowed`; the key is also left in lastKey.
 char readHotkey(Door& door, std::string_view allowed);
 char readPrintableKey(Door& door);
-int16_t timeLeft(const DoorTimeState& time, Clock& clock);
 void checkTime(Door& door);
 // The status line's clock brought up to date, ending nothing (a wait for another node).
 void showTimeLeft(Door& door);
@@ -35,11 +35,5 @@ uint8_t detectMultitasker();
 
 // Inside the layer.
 char waitKey(Door& door);
-struct ElapsedTime {
-  int hours = 0;
-  int minutes = 0;
-  int seconds = 0;
-};
-ElapsedTime elapsedTime(const TimeOfDay& now, const TimeOfDay& start);
 
 }  // namespace cdy

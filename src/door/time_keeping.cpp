@@ -7,19 +7,17 @@
 #include "door/input.h"
 #include "door/output.h"
 #include "door/status_line.h"
+#include "door/time_limits.h"
 
 namespace cdy {
 namespace {
 
 constexpr int LAST_MINUTES_OF_DAY = 1436;
-constexpr int ASLEEP_MINUTES = 2;
 constexpr int ASLEEP_ROW = 23;
 constexpr const char* ASLEEP_TEXT = "`%***  `@I guess you fell asleep!  `%***";
 constexpr const char* TIME_LIMIT_TEXT = "(*** Time limit exceeded ***)";
 
-int secondsOfDay(int hour, int minute, int second) { return (hour * 60 + minute) * 60 + second; }
-
-void exitAsleep(Door& door, const StatusFrame& frame) {
+[[noreturn]] void exitAsleep(Door& door, const StatusFrame& frame) {
   door.screen.showCursor();
   restoreLocalColors(door.screen, door.out, frame);
   door.screen.setWindowBottom(24);
@@ -29,7 +27,7 @@ void exitAsleep(Door& door, const StatusFrame& frame) {
   endProgram(0);
 }
 
-void exitTimeLimit(Door& door) {
+[[noreturn]] void exitTimeLimit(Door& door) {
   // The status frame is left as it is: status colours, window to row 25.
   door.screen.showCursor();
   printLine(door, TIME_LIMIT_TEXT);
@@ -37,34 +35,11 @@ void exitTimeLimit(Door& door) {
   endProgram(0);
 }
 
-// The inactivity rule: more than two whole minutes of the clock since the last hotkey prompt
-// began to wait, the reader and the chat excepted. The clock passing midnight starts the count
-// again from 0.
-bool asleep(const DoorTimeState& time, int now, uint8_t inChat) {
-  int last =
-      now == 0 && time.lastActivityMinute > LAST_MINUTES_OF_DAY ? 0 : time.lastActivityMinute;
-  return now > last + ASLEEP_MINUTES && now > ASLEEP_MINUTES && inChat == 0;
-}
-
 }  // namespace
-
-ElapsedTime elapsedTime(const TimeOfDay& now, const TimeOfDay& start) {
-  int nowHour = now.hour < start.hour ? now.hour + 24 : now.hour;  // past midnight
-  int seconds = secondsOfDay(nowHour, now.minute, now.second) -
-                secondsOfDay(start.hour, start.minute, start.second);
-  return ElapsedTime{seconds / 3600, seconds / 60 % 60, seconds % 60};
-}
-
-int16_t timeLeft(const DoorTimeState& time, Clock& clock) {
-  ElapsedTime used = elapsedTime(clock.timeOfDay(), time.doorStart);
-  return static_cast<int16_t>(time.minutesLeft - (used.hours * 60 + used.minutes) +
-                              time.timeAdjust);
-}
 
 bool withinTimeLimits(Door& door) {
   if (!door.time.timeChecks) return true;
-  int now = door.clock->timeOfDay().minuteOfDay();
-  return timeLeft(door.time, *door.clock) >= 1 && !asleep(door.time, now, door.in.inChat);
+  return judgeTime(door.time, *door.clock, door.in.inChat).verdict == TimeVerdict::TimeLeft;
 }
 
 namespace {
@@ -88,14 +63,20 @@ void checkTime(Door& door) {
   redrawPendingFixedPart(door);
 
   TimeOfDay clock = door.clock->timeOfDay();
-  int now = clock.minuteOfDay();
   DoorTimeState& time = door.time;
-  if (now == 0 && time.lastActivityMinute > LAST_MINUTES_OF_DAY) time.lastActivityMinute = 0;
-  if (asleep(time, now, door.in.inChat)) exitAsleep(door, frame);
-
-  int16_t left = timeLeft(time, *door.clock);
-  if (left < 1) exitTimeLimit(door);
-  drawTimeLeft(door, frame, clock, left);
+  // The clock passing midnight starts the inactivity count again from 0.
+  if (clock.minuteOfDay() == 0 && time.lastActivityMinute > LAST_MINUTES_OF_DAY)
+    time.lastActivityMinute = 0;
+  TimeJudgement judged = judgeTime(time, *door.clock, door.in.inChat);
+  switch (judged.verdict) {
+    case TimeVerdict::Asleep:
+      exitAsleep(door, frame);
+    case TimeVerdict::TimeUp:
+      exitTimeLimit(door);
+    case TimeVerdict::TimeLeft:
+      break;
+  }
+  drawTimeLeft(door, frame, clock, judged.minutesLeft);
 }
 
 void showTimeLeft(Door& door) {
