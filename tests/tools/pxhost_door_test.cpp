@@ -316,7 +316,7 @@ TEST_F(DoorTest, ADamagedDropFileIsRefusedNamingTheLine) {
   std::vector<std::string> before = dir.snapshot();
   std::string text = door32(2, HANDLE, "Dana Keller", "Keller", 60, 1);
   text.replace(text.find("\r\n60\r\n"), 6, "\r\nlots\r\n");
-  BbsDoor door(dir, "DOOR32.SYS", text, Line::Stdio);
+  BbsDoor door(dir, "DOOR32.SYS", text, Line::Handle);  // the handle still reaches the caller
   EXPECT_TRUE(door.waitFor("The door cannot start: the BBS's drop file cannot be read."))
       << door.seen();
   EXPECT_EQ(door.exitCode(), 2);

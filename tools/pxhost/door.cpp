@@ -308,6 +308,10 @@ int doorCommand(const DoorOptions& o) {
   if (drop == nullptr) {
     note(node, o.dropFile.string() + ": " + std::get<DropFileError>(parsed).text +
                    "; nothing was written");
+    // A telnet line named before the damaged line is still the caller's to be told on.
+    std::optional<int> handle = telnetHandleIn(o.dropFile.filename().string(), text);
+    if (line->caller.fd < 0 && handle && ::fcntl(*handle, F_GETFD) >= 0)
+      line->caller = CallerChannel{*handle, true, line->caller.utf8};
     tellCaller(line->caller,
                "The door cannot start: the BBS's drop file cannot be read. The "
                "sysop has been told.");

@@ -163,6 +163,16 @@ std::optional<DropFileKind> dropFileKindOf(std::string_view fileName) {
   return std::nullopt;
 }
 
+std::optional<int> telnetHandleIn(std::string_view fileName, std::string_view text) {
+  std::string_view base = fileName.substr(std::min(fileName.size(), fileName.rfind('/') + 1));
+  if (dropFileKindOf(base) != DropFileKind::Door32) return std::nullopt;
+  std::vector<std::string_view> lines = linesOf(text);
+  if (lines.size() < 2 || numberIn(lines[0]) != 2) return std::nullopt;
+  std::optional<int> handle = numberIn(lines[1]);
+  if (!handle || *handle < 0) return std::nullopt;
+  return handle;
+}
+
 std::variant<DropFile, DropFileError> parseDropFile(std::string_view fileName,
                                                     std::string_view text) {
   std::string_view base = fileName.substr(std::min(fileName.size(), fileName.rfind('/') + 1));

@@ -40,6 +40,10 @@ struct DropFileError {
 // The kind a file of this name is; none for a name of no kind.
 std::optional<DropFileKind> dropFileKindOf(std::string_view fileName);
 
+// The telnet socket a DOOR32.SYS names on its first two lines (line type 2 and a handle), even
+// when a later line is damaged: where the caller can be told that the file cannot be read.
+std::optional<int> telnetHandleIn(std::string_view fileName, std::string_view text);
+
 // The drop file named `fileName` (its kind from the name) read from its text.
 std::variant<DropFile, DropFileError> parseDropFile(std::string_view fileName,
                                                     std::string_view text);
