@@ -101,10 +101,13 @@ struct Door final : Console {
   StatusLineState status;
   DoorConfig config;
 
-  // Never null; the defaults are a line with no caller, a keyboard with no keys, no idling.
+  // The line and the keyboard are never null: by default a line with no caller and a keyboard
+  // with no keys. The clock and the random generator are given by whoever runs the door (the
+  // program its system's, a test its scripted ones): no door falls back on the machine's time
+  // unasked. No idler: no idling.
   Transport* port = &noCaller;
   LocalKeyboard* keyboard = &noKeyboard;
-  Clock* clock = &systemClock();
+  Clock* clock = nullptr;
   Random* random = nullptr;
   Idler* idler = nullptr;
 

@@ -55,6 +55,7 @@ TEST(MessageProcesses, EightWritersAndTheReaderAtOnceLoseNothingAndReadNothingTw
   for (int w = 0; w < WRITERS; ++w) {
     writers.push_back(testing::startChild([w] {
       Door node;
+      node.clock = &systemClock();  // real time: the other processes hold the locks
       for (int i = 0; i < EACH; ++i) {
         Text line = std::to_string(w) + " " + std::to_string(i);
         if (!appendMessage(node, OWNER,
@@ -65,6 +66,7 @@ TEST(MessageProcesses, EightWritersAndTheReaderAtOnceLoseNothingAndReadNothingTw
     ASSERT_GT(writers.back(), 0);
   }
   Door owner;
+  owner.clock = &systemClock();
   std::vector<std::string> read;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
   std::size_t running = writers.size();
@@ -148,6 +150,7 @@ TEST(MessageProcesses, AReaderKilledAtAnyStepOfTheRewriteLeavesEveryUnreadMessag
     pid_t pid = testing::startChild([killAt] {
       killAtCall(killAt);
       Door owner;
+      owner.clock = &systemClock();
       takeOldestMessage(owner, OWNER);
     });
     ASSERT_GT(pid, 0);

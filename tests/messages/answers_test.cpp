@@ -255,6 +255,7 @@ TEST_F(PartnerTest, UpdatesFromSeveralProcessesAtOnceAreNeverLost) {
   for (int w = 0; w < WRITERS; ++w) {
     writers.push_back(testing::startChild([] {
       Session node;
+      node.door.clock = &systemClock();  // real time: the other processes hold the locks
       for (int i = 0; i < UPDATES; ++i)
         updatePartnerTable(node, [](PartnerTable& t) { ++t.entries[0].marks[0]; });
     }));
