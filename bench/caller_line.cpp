@@ -105,8 +105,8 @@ struct CallerDoor {
     door.clock = &clock;
     door.idler = &idler;
     door.out.localOnly = false;
-    door.time.minutesLeft = 120;
-    door.time.doorStart = clock.timeOfDay();
+    door.time.give(120);
+    door.time.begin(clock.timeOfDay());
     if (!line.openPort(1)) std::exit(1);
     door.port = &line;
   }
@@ -138,7 +138,7 @@ double idleShare(double seconds) {
     ssize_t n = write(bench.pty.master, "q", 1);
     (void)n;
   });
-  bench.door.time.lastActivityMinute = static_cast<uint16_t>(bench.clock.timeOfDay().minuteOfDay());
+  bench.door.time.noteActivity(bench.clock.timeOfDay().minuteOfDay());
   double cpuBefore = cpuSeconds();
   auto start = Steady::now();
   char key = cdy::readKey(bench.door);

@@ -41,13 +41,13 @@ struct Bench {
   Bench() {
     door.clock = &clock;
     door.out.localOnly = true;
-    door.time.timeChecks = true;
-    door.time.minutesLeft = 120;
-    door.time.doorStart = clock.timeOfDay();
+    door.time.setChecks(true);
+    door.time.give(120);
+    door.time.begin(clock.timeOfDay());
   }
   char waitKey() {
     // A key wait as readHotkey begins it: the inactivity clock starts now.
-    door.time.lastActivityMinute = static_cast<uint16_t>(clock.timeOfDay().minuteOfDay());
+    door.time.noteActivity(clock.timeOfDay().minuteOfDay());
     return cdy::readKey(door);
   }
 };

@@ -19,6 +19,7 @@
 #include "door/local_ansi.h"
 #include "door/local_screen.h"
 #include "door/terminal_keyboard.h"
+#include "door/visit_timer.h"
 #include "serial/transport.h"
 
 namespace cdy {
@@ -52,15 +53,9 @@ struct InputState {
   uint8_t redrawContext = NO_REDRAW_CONTEXT;  // a RedrawContext
   bool keyFromRemote = false;
   uint8_t inChat = 0;
-};
-
-struct DoorTimeState {
-  int16_t minutesLeft = 0;
-  TimeOfDay doorStart;
-  int16_t timeAdjust = 0;
-  uint16_t lastActivityMinute = 0;
+  // The key wait's passes so far (it gives up idle time and checks the time by them), and the
+  // environment it idles in.
   int16_t pollCount = 0;
-  bool timeChecks = true;
   uint8_t multitasker = 0;
 };
 
@@ -97,7 +92,7 @@ struct Door final : Console {
   LocalAnsi localAnsi{screen};
   DoorOutputState out;
   InputState in;
-  DoorTimeState time;
+  VisitTimer time;
   StatusLineState status;
   DoorConfig config;
 

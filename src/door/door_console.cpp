@@ -59,8 +59,8 @@ void Door::waitForOtherNode(std::string_view file, std::chrono::microseconds dur
     // The caller is not asleep while the academy waits for another node; the status line's
     // clock goes on. A hang-up or a used-up time ends the visit at the next key, once what is
     // under way is done: ending here could save a change half made.
-    time.lastActivityMinute = static_cast<uint16_t>(clock->timeOfDay().minuteOfDay());
-    if (time.timeChecks) showTimeLeft(*this);
+    time.noteActivity(clock->timeOfDay().minuteOfDay());
+    if (time.checks()) showTimeLeft(*this);
   }
   if (waited < BUSY_AFTER && waited + duration >= BUSY_AFTER) {
     if (!leaving) printLine(*this, BUSY_TEXT);

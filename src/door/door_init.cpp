@@ -71,7 +71,7 @@ void takeSettings(Door& door) {
   door.status.statusBg = config.statusBg;
   door.out.localColor = config.localColor;
   door.out.localScreenOff = config.localScreenOff;
-  door.time.timeChecks = config.timeChecks;
+  door.time.setChecks(config.timeChecks);
 }
 
 // The caller's line: opened, set to its speed; the program ends when it cannot be opened.
@@ -146,7 +146,7 @@ void initDoor(Door& door, ExitChain& exits, std::string_view controlFileName,
               const DoorStart& start) {
   installHangupHandlers();
   // The caller counts as active from the door's start.
-  door.time.lastActivityMinute = static_cast<uint16_t>(door.clock->timeOfDay().minuteOfDay());
+  door.time.noteActivity(door.clock->timeOfDay().minuteOfDay());
   door.localAnsi.reset();
   door.portOpen = false;
   resetScreen(door);
@@ -168,7 +168,7 @@ void initDoor(Door& door, ExitChain& exits, std::string_view controlFileName,
   door.out.localAnsi = false;
   showWarnings(door, warnings);
   if (door.out.localOnly) noticeUnusedConnection(door);
-  door.time.doorStart = door.clock->timeOfDay();
+  door.time.begin(door.clock->timeOfDay());
 
   if (!door.out.localOnly) openLine(door);
 
@@ -185,17 +185,17 @@ void initDoor(Door& door, ExitChain& exits, std::string_view controlFileName,
     setBackground(door, door.status.statusBg);
   }
 
-  door.time.timeAdjust = 0;
-  door.time.pollCount = 0;
-  door.time.multitasker = start.multitasker;
-  if (!door.config.keepDosIdle && door.time.multitasker == TRUE_DOS_FIVE)
-    door.time.multitasker = PLAIN_DOS_IDLE;
+  door.time.clearAdjustment();
+  door.in.pollCount = 0;
+  door.in.multitasker = start.multitasker;
+  if (!door.config.keepDosIdle && door.in.multitasker == TRUE_DOS_FIVE)
+    door.in.multitasker = PLAIN_DOS_IDLE;
 
   if (start.statusColors) {
     door.status.statusFg = door.config.statusFg = start.statusColors->foreground;
     door.status.statusBg = door.config.statusBg = start.statusColors->background;
   }
-  if (start.minutesLeft) door.time.minutesLeft = *start.minutesLeft;
+  if (start.minutesLeft) door.time.give(*start.minutesLeft);
 }
 
 void doorExitProcedure(Door& door) {

@@ -33,9 +33,9 @@ bool isPrintableKey(uint8_t key) {
 // checks the counter wraps at 100, so that is the pass numbered 99; without them the counter runs
 // on unwrapped, and the same pace is kept by counting modulo 101 (an idle wait here would
 // otherwise keep a whole core busy).
-bool idlePassDue(const DoorTimeState& time) {
-  if (time.timeChecks) return time.pollCount == RELEASE_PASS;
-  return static_cast<uint16_t>(time.pollCount) % (LAST_PASS + 1) == RELEASE_PASS;
+bool idlePassDue(const InputState& in, bool timeChecks) {
+  if (timeChecks) return in.pollCount == RELEASE_PASS;
+  return static_cast<uint16_t>(in.pollCount) % (LAST_PASS + 1) == RELEASE_PASS;
 }
 
 // What a pass found, acted on: a lost carrier ends the visit, a sysop key does what it does (and
@@ -61,8 +61,8 @@ char waitKey(Door& door) {
   // slower way), then to the sysop's screen.
   flushCaller(door);
   if (door.paint) door.paint();
-  DoorTimeState& time = door.time;
-  time.pollCount = 0;
+  InputState& in = door.in;
+  in.pollCount = 0;
   door.in.keyFromRemote = false;
   char key = 0;
   while (key == 0) {
@@ -71,14 +71,14 @@ char waitKey(Door& door) {
     char passKey = keyOf(door, pass);
     if (passKey != 0) {
       key = passKey;
-    } else if (idlePassDue(time)) {
+    } else if (idlePassDue(in, door.time.checks())) {
       releaseTimeSlice(door);
     }
     // Without time checks the counter is never wrapped and runs on through its 16-bit range.
-    time.pollCount = static_cast<int16_t>(time.pollCount + 1);
-    if (time.timeChecks) {
-      if (time.pollCount == CHECK_PASS) checkTime(door);
-      if (time.pollCount > LAST_PASS) time.pollCount = 0;
+    in.pollCount = static_cast<int16_t>(in.pollCount + 1);
+    if (door.time.checks()) {
+      if (in.pollCount == CHECK_PASS) checkTime(door);
+      if (in.pollCount > LAST_PASS) in.pollCount = 0;
     }
   }
   return key;
@@ -109,7 +109,7 @@ char readHotkey(Door& door, std::string_view allowed) {
   do {
     int column = door.screen.cursorColumn();
     int row = door.screen.cursorRow();
-    door.time.lastActivityMinute = static_cast<uint16_t>(door.clock->timeOfDay().minuteOfDay());
+    door.time.noteActivity(door.clock->timeOfDay().minuteOfDay());
     in.lastKey = readKey(door);
     if (in.lastKey == REDRAW_KEY) {
       if (in.redrawContext == STATUS_SCREEN_CONTEXT)

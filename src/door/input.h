@@ -8,7 +8,7 @@
 #include "door/carrier_lost.h"
 #include "door/door.h"
 #include "door/output.h"
-#include "door/time_limits.h"
+#include "door/visit_timer.h"
 
 namespace cdy {
 

@@ -21,10 +21,6 @@ char startChat(Door& door) {
   return REDRAW_KEY;
 }
 
-void adjustTime(DoorTimeState& time, int minutes) {
-  time.timeAdjust = static_cast<int16_t>(time.timeAdjust + minutes);
-}
-
 }  // namespace
 
 char handleSysopKey(Door& door, int key) {
@@ -35,10 +31,10 @@ char handleSysopKey(Door& door, int key) {
     case 2:
       return startChat(door);
     case 7:
-      adjustTime(door.time, MINUTES_PER_KEY);
+      door.time.adjust(MINUTES_PER_KEY);
       return 0;
     case 8:
-      adjustTime(door.time, -MINUTES_PER_KEY);
+      door.time.adjust(-MINUTES_PER_KEY);
       return 0;
     case 10:
       sysopEject(door);

@@ -7,7 +7,6 @@
 #include "door/input.h"
 #include "door/output.h"
 #include "door/status_line.h"
-#include "door/time_limits.h"
 
 namespace cdy {
 namespace {
@@ -38,8 +37,8 @@ constexpr const char* TIME_LIMIT_TEXT = "(*** Time limit exceeded ***)";
 }  // namespace
 
 bool withinTimeLimits(Door& door) {
-  if (!door.time.timeChecks) return true;
-  return judgeTime(door.time, *door.clock, door.in.inChat).verdict == TimeVerdict::TimeLeft;
+  if (!door.time.checks()) return true;
+  return door.time.judge(door.clock->timeOfDay(), door.in.inChat).verdict == TimeVerdict::TimeLeft;
 }
 
 namespace {
@@ -51,7 +50,7 @@ void redrawPendingFixedPart(Door& door) {
 }
 
 void drawTimeLeft(Door& door, const StatusFrame& frame, TimeOfDay clock, int16_t left) {
-  int seconds = 60 - elapsedTime(clock, door.time.doorStart).seconds;
+  int seconds = 60 - elapsedTime(clock, door.time.started()).seconds;
   drawStatusClock(door.screen, door.status, left - 1, seconds);
   endStatusFrame(door.screen, door.out, frame);
 }
@@ -63,11 +62,8 @@ void checkTime(Door& door) {
   redrawPendingFixedPart(door);
 
   TimeOfDay clock = door.clock->timeOfDay();
-  DoorTimeState& time = door.time;
-  // The clock passing midnight starts the inactivity count again from 0.
-  if (clock.minuteOfDay() == 0 && time.lastActivityMinute > LAST_MINUTES_OF_DAY)
-    time.lastActivityMinute = 0;
-  TimeJudgement judged = judgeTime(time, *door.clock, door.in.inChat);
+  door.time.passMidnight(clock.minuteOfDay());
+  TimeJudgement judged = door.time.judge(door.clock->timeOfDay(), door.in.inChat);
   switch (judged.verdict) {
     case TimeVerdict::Asleep:
       exitAsleep(door, frame);

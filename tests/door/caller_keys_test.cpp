@@ -140,7 +140,7 @@ TEST(CallerKeys, ReadKeyGetsWholeKeysAndTheLoneEscape) {
   Door door;
   DoorFixture f;
   f.wire(door);
-  door.time.timeChecks = false;
+  door.time.setChecks(false);
   f.port.type("\x1B[Ax\x1B[3~\x7F\x1B");
   EXPECT_EQ(readKey(door), 'H');
   EXPECT_TRUE(door.in.keyFromRemote);

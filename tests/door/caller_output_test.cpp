@@ -48,7 +48,7 @@ struct CallerOutput : ::testing::Test {
     ASSERT_TRUE(line->openPort(1)) << line->openError();
     fx.wire(door);
     door.port = line.get();
-    door.time.timeChecks = false;
+    door.time.setChecks(false);
   }
   void TearDown() override {
     line->closePort(1);

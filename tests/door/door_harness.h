@@ -17,9 +17,9 @@ class DoorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fx.wire(door);
-    door.time.minutesLeft = 60;
-    door.time.doorStart = fx.clock.now;
-    door.time.lastActivityMinute = static_cast<uint16_t>(fx.clock.now.minuteOfDay());
+    door.time.give(60);
+    door.time.begin(fx.clock.now);
+    door.time.noteActivity(fx.clock.now.minuteOfDay());
     door.status.statusFg = 14;
     door.status.statusBg = 1;
     player.alias = "Rookie";

@@ -86,7 +86,7 @@ TEST_F(InitDoor, RunModeOneIsLocalWhateverThePort) {
   EXPECT_EQ(door.line, nullptr);
   EXPECT_EQ(testing::waitingBytes(pair.caller), "");
   EXPECT_EQ(row(2), "");  // no probe
-  EXPECT_EQ(door.time.doorStart, fx.clock.now);
+  EXPECT_EQ(door.time.started(), fx.clock.now);
 }
 
 TEST_F(InitDoor, LocalStateAndSettingsTakenFromTheControlFile) {
@@ -94,17 +94,17 @@ TEST_F(InitDoor, LocalStateAndSettingsTakenFromTheControlFile) {
   start.multitasker = 5;
   start.arguments = {"1", "/R", "/V"};
   door.out.remoteFg = 3;
-  door.time.timeAdjust = 9;
+  door.time.adjust(9);
   init();
   EXPECT_TRUE(door.out.localOnly);
-  EXPECT_FALSE(door.time.timeChecks);
+  EXPECT_FALSE(door.time.checks());
   EXPECT_FALSE(door.out.localColor);
   EXPECT_TRUE(door.out.localScreenOff);
   EXPECT_EQ(door.graphicsMode, 5);  // /R in local mode
   EXPECT_EQ(door.status.statusFg, 12);
   EXPECT_EQ(door.out.remoteFg, 7);
-  EXPECT_EQ(door.time.timeAdjust, 0);
-  EXPECT_EQ(door.time.multitasker, 6);
+  EXPECT_EQ(door.time.adjustment(), 0);
+  EXPECT_EQ(door.in.multitasker, 6);
   EXPECT_EQ(door.screen.windowBottom(), 24);
   EXPECT_TRUE(door.status.statusRedrawPending);
 }
@@ -114,7 +114,7 @@ TEST_F(InitDoor, KeepDosIdleLeavesTheMultitasker) {
   start.multitasker = 5;
   start.arguments = {"/W"};
   init();
-  EXPECT_EQ(door.time.multitasker, 5);
+  EXPECT_EQ(door.in.multitasker, 5);
 }
 
 struct FailedOpen {
@@ -315,9 +315,9 @@ TEST_F(InitDoor, CallerKeysArriveAndCarrierLossEndsAKeyWait) {
 // records saved. The seconds it took, on the door's clock.
 int secondsUntilACallerWhoTakesNothingIsLetGo(Door& door, testing::ScriptedClock& clock,
                                               int minutesLeft) {
-  door.time.minutesLeft = static_cast<int16_t>(minutesLeft);
-  door.time.doorStart = clock.now;
-  door.time.lastActivityMinute = static_cast<uint16_t>(clock.now.minuteOfDay());
+  door.time.give(static_cast<int16_t>(minutesLeft));
+  door.time.begin(clock.now);
+  door.time.noteActivity(clock.now.minuteOfDay());
   TimeOfDay began = clock.now;
   ProgramEnd end = endingOf([&] {
     for (;;) printText(door, std::string(4096, 'x'));

@@ -35,7 +35,7 @@ struct FieldFixture {
   explicit FieldFixture(bool masked = false, bool digitsOnly = false)
       : options{4, masked, digitsOnly} {
     f.wire(door);
-    door.time.timeChecks = false;
+    door.time.setChecks(false);
     door.screen.moveCursor(39, 15);
   }
   Text type(const std::string& keys) {

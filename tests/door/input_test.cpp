@@ -115,7 +115,7 @@ TEST_F(InputTest, IdleTimeIsGivenUpOnceEveryHundredAndOnePasses) {
 
   // Without time checks the counter is never wrapped, but idle time is still given up at the
   // same pace: a key wait must not keep a core busy.
-  door.time.timeChecks = false;
+  door.time.setChecks(false);
   idleAt.clear();
   counter.passes = 0;
   fx.idler.onIdle = [&] {
@@ -124,7 +124,7 @@ TEST_F(InputTest, IdleTimeIsGivenUpOnceEveryHundredAndOnePasses) {
   };
   EXPECT_EQ(readKey(door), 'k');
   EXPECT_EQ(idleAt, (std::vector<long>{100, 201}));
-  EXPECT_EQ(door.time.pollCount, 202) << "the counter runs on unwrapped";
+  EXPECT_EQ(door.in.pollCount, 202) << "the counter runs on unwrapped";
 }
 
 // A key wait shows what was written at once, the caller's bytes first; an idle wait paints again
@@ -157,7 +157,7 @@ TEST_F(InputTest, InactivityEndsTheCallAtTheFirstCheckFromThreeMinutesOn) {
 
 TEST_F(InputTest, InactivityOverMidnight) {
   fx.clock.set(23, 59, 30);
-  door.time.doorStart = fx.clock.now;
+  door.time.begin(fx.clock.now);
   fx.idler.stepMs = 1000;
   EXPECT_EQ(endingOf([&] { readHotkey(door, "Q"); }), 0);
   EXPECT_EQ(fx.clock.now, (TimeOfDay{0, 3, 0, 0}));
@@ -188,23 +188,24 @@ TEST_F(InputTest, ElapsedTimeAndTimeLeft) {
     EXPECT_EQ(e.hours, c.elapsed.hours);
     EXPECT_EQ(e.minutes, c.elapsed.minutes);
     EXPECT_EQ(e.seconds, c.elapsed.seconds);
-    door.time.doorStart = c.start;
+    door.time.begin(c.start);
     fx.clock.now = c.now;
     EXPECT_EQ(timeLeft(door.time, *door.clock), c.left) << c.now.hour << ":" << c.now.minute;
   }
-  door.time.timeAdjust = -15;
+  door.time.clearAdjustment();
+  door.time.adjust(-15);
   EXPECT_EQ(timeLeft(door.time, *door.clock), 45);
 }
 
 TEST_F(InputTest, TimeLimit) {
-  door.time.minutesLeft = 10;
+  door.time.give(10);
   fx.clock.set(10, 9, 59);
-  door.time.lastActivityMinute = static_cast<uint16_t>(fx.clock.now.minuteOfDay());
+  door.time.noteActivity(fx.clock.now.minuteOfDay());
   checkTime(door);
   EXPECT_EQ(row(25).substr(73), "0:01");
 
   fx.clock.set(10, 10, 0);
-  door.time.lastActivityMinute = static_cast<uint16_t>(fx.clock.now.minuteOfDay());
+  door.time.noteActivity(fx.clock.now.minuteOfDay());
   EXPECT_EQ(endingOf([&] { checkTime(door); }), 0);
   EXPECT_EQ(fx.port.sent, "(*** Time limit exceeded ***)\r\n\r\n");
   EXPECT_EQ(row(1), "(*** Time limit exceeded ***)");
@@ -213,22 +214,22 @@ TEST_F(InputTest, TimeLimit) {
 }
 
 TEST_F(InputTest, EightTwiceEndsTheCallAtTheNextCheck) {
-  door.time.minutesLeft = 10;
+  door.time.give(10);
   door.in.redrawContext = ACADEMY_MENU_CONTEXT;
   fx.keyboard.extended(0x42);
   fx.keyboard.extended(0x42);
   fx.keyboard.type("x");
   EXPECT_EQ(readKey(door), 'x');
-  EXPECT_EQ(door.time.timeAdjust, -10);
+  EXPECT_EQ(door.time.adjustment(), -10);
   EXPECT_EQ(timeLeft(door.time, *door.clock), 0);
   EXPECT_EQ(endingOf([&] { readKey(door); }), 0);
   EXPECT_NE(fx.port.sent.find("(*** Time limit exceeded ***)"), std::string::npos);
 }
 
 TEST_F(InputTest, StatusOffMeansNoClockAndNoTimeExits) {
-  door.time.timeChecks = false;
-  door.time.minutesLeft = 0;
-  door.time.lastActivityMinute = 0;
+  door.time.setChecks(false);
+  door.time.give(0);
+  door.time.noteActivity(0);
   fx.idler.stepMs = 60000;
   fx.idler.onIdle = [&] {
     if (fx.idler.calls == 3) fx.port.type("k");

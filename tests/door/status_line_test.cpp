@@ -48,7 +48,7 @@ TEST_F(StatusLineTest, ShowsTheCallerTitleAndCountdownOnTheLocalScreenOnly) {
   } const TICKS[] = {{0, 1, "59:59"}, {0, 53, "59:07"}, {1, 0, "59:00"}, {31, 30, "28:30"}};
   for (const auto& t : TICKS) {
     fx.clock.set(10, t.minute, t.second);
-    door.time.lastActivityMinute = static_cast<uint16_t>(fx.clock.now.minuteOfDay());
+    door.time.noteActivity(fx.clock.now.minuteOfDay());
     checkTime(door);
     EXPECT_EQ(row(25), statusRow(playerPart(), t.clock)) << t.clock;
   }
@@ -110,11 +110,11 @@ TEST_F(StatusLineTest, ExtendedKeysWorkOnlyInTheirContexts) {
       {6, F3, 0, 0},  {6, HOME, 0, 0}, {12, DOWN, 0, 0},  {9, DOWN, 'P', 0},
   };
   for (const auto& c : CASES) {
-    door.time.timeAdjust = 0;
+    door.time.clearAdjustment();
     door.in.redrawContext = c.context;
     fx.keyboard.extended(c.scanCode);
     EXPECT_EQ(readLocalKey(door), c.key) << int{c.context} << "/" << int{c.scanCode};
-    EXPECT_EQ(door.time.timeAdjust, c.adjust) << int{c.context} << "/" << int{c.scanCode};
+    EXPECT_EQ(door.time.adjustment(), c.adjust) << int{c.context} << "/" << int{c.scanCode};
   }
   fx.keyboard.type("a");
   EXPECT_EQ(readLocalKey(door), 'a');

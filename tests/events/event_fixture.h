@@ -37,7 +37,7 @@ class EventTest : public ::testing::Test {
 
   void SetUp() override {
     fakes.wire(s.door);
-    s.door.time.timeChecks = false;
+    s.door.time.setChecks(false);
     auto& player = s.visit.player;
     player.alias = "Rookie";
     player.health = 100;

@@ -48,7 +48,7 @@ struct EventSession {
   EventSession() {
     fakes.wire(s.door);
     s.door.keyboard = &keys;
-    s.door.time.timeChecks = false;
+    s.door.time.setChecks(false);
     s.visit.player.alias = "Smith";
     s.door.screen.moveCursor(PROMPT_COLUMN, 15);
     keys.type("x");

@@ -41,7 +41,7 @@ class Inspection : public ::testing::Test {
 
   void SetUp() override {
     f.wire(s.door, false);
-    s.door.time.timeChecks = false;
+    s.door.time.setChecks(false);
     s.visit.runMode = "2";
     PlayerRecord& p = s.visit.player;
     p.alias = "Joe";
@@ -121,7 +121,7 @@ TEST_F(Inspection, InspectionDaysAreOneThreeFourSevenAndNine) {
     Session cs;
     DoorFixture cf;
     cf.wire(cs.door, false);
-    cs.door.time.timeChecks = false;
+    cs.door.time.setChecks(false);
     cs.visit.runMode = "2";
     cs.visit.player.sex = 1;
     cs.visit.player.weight = 170;
@@ -197,7 +197,7 @@ TEST_F(Inspection, HoursLeftOfExactlyZeroGiveASurprise) {
     Session cs;
     DoorFixture cf;
     cf.wire(cs.door, false);
-    cs.door.time.timeChecks = false;
+    cs.door.time.setChecks(false);
     cs.visit.runMode = "2";
     cs.visit.player.hoursAllowed = c.hoursAllowed;
     cs.visit.player.weight = 170;

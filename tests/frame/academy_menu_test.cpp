@@ -29,9 +29,9 @@ struct MenuSession {
   DoorFixture f;
   MenuSession() {
     f.wire(s.door, /*remote=*/false);
-    s.door.time.minutesLeft = 60;
-    s.door.time.doorStart = f.clock.now;
-    s.door.time.lastActivityMinute = static_cast<uint16_t>(f.clock.now.minuteOfDay());
+    s.door.time.give(60);
+    s.door.time.begin(f.clock.now);
+    s.door.time.noteActivity(f.clock.now.minuteOfDay());
     s.visit.runMode = "2";
     s.visit.returnSlot = 3;
     s.visit.registry.displayName[3] = "STATION HOUSE";

@@ -51,7 +51,7 @@ TEST(StartUpSequence, FromTheCommandLineToTheMenu) {
     EXPECT_EQ(std::string(item.begin(), item.end()), "   ");
   }
   EXPECT_EQ(v.s.visit.todayDate, "10/4/09");
-  EXPECT_EQ(v.s.door.time.minutesLeft, 45);
+  EXPECT_EQ(v.s.door.time.minutesGiven(), 45);
   EXPECT_EQ(v.s.door.nodeNumber, 1);
   EXPECT_EQ(v.s.door.status.statusFg, 14);
   EXPECT_EQ(v.s.door.status.statusBg, 1);

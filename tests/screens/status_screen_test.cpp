@@ -42,7 +42,7 @@ class StatusScreen : public ::testing::Test {
 
   void SetUp() override {
     f.wire(s.door, false);
-    s.door.time.timeChecks = false;
+    s.door.time.setChecks(false);
     PlayerRecord& p = s.visit.player;
     p.alias = "Joe Cadet";
     p.rank = 3;
@@ -258,7 +258,7 @@ TEST_F(StatusScreen, BoardNeedsTheRunModesAcademyFile) {
     Session cs;
     DoorFixture cf;
     cf.wire(cs.door, false);
-    cs.door.time.timeChecks = false;
+    cs.door.time.setChecks(false);
     cs.visit.runMode = c.runMode;
     cs.visit.player.pocketItems.fill(EMPTY_POCKET);
     cs.visit.bestTimes.entries[0].holderName = "`!Holder";
