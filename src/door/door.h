@@ -18,34 +18,18 @@
 #include "door/keyboard.h"
 #include "door/local_ansi.h"
 #include "door/local_screen.h"
+#include "door/output_state.h"
+#include "door/status_line.h"
 #include "door/terminal_keyboard.h"
 #include "door/visit_timer.h"
 #include "serial/transport.h"
 
 namespace cdy {
 
-inline constexpr const char* PROGRAM_TITLE = "Cadetry v2.56";
-
 struct CallerTexts {
   std::function<Text()> alias;
   std::function<int32_t()> pocketMoney;
   std::function<Text()> userName;
-};
-
-struct DoorOutputState {
-  bool localOnly = true;
-  uint8_t remoteFg = 7;
-  uint8_t remoteBg = 0;
-  uint16_t localFg = 7;
-  uint16_t localBg = 0;
-  bool localColor = true;
-  bool localAnsi = false;
-  bool localScreenOff = false;
-  bool callerUtf8 = false;  // the caller's terminal shows UTF-8: shown bytes go as their glyphs
-  // Bytes written since the program last waited (to the caller and the local screen), and
-  // whether the first part of them has been sent on ahead.
-  std::size_t writtenSinceWait = 0;
-  bool firstPartSent = false;
 };
 
 struct InputState {
@@ -57,14 +41,6 @@ struct InputState {
   // environment it idles in.
   int16_t pollCount = 0;
   uint8_t multitasker = 0;
-};
-
-struct StatusLineState {
-  uint8_t statusFg = 7;
-  uint8_t statusBg = 1;
-  bool statusRedrawPending = true;
-  bool statusHelpShown = false;
-  uint16_t lastSecondsShown = 999;
 };
 
 struct Door final : Console {
@@ -93,7 +69,7 @@ struct Door final : Console {
   DoorOutputState out;
   InputState in;
   VisitTimer time;
-  StatusLineState status;
+  StatusLine status;
   DoorConfig config;
 
   // The line and the keyboard are never null: by default a line with no caller and a keyboard

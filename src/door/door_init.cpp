@@ -67,8 +67,7 @@ void resetScreen(Door& door) {
 // The settings the rest of the door layer reads from its own state.
 void takeSettings(Door& door) {
   const DoorConfig& config = door.config;
-  door.status.statusFg = config.statusFg;
-  door.status.statusBg = config.statusBg;
+  door.status.setColors(config.statusFg, config.statusBg);
   door.out.localColor = config.localColor;
   door.out.localScreenOff = config.localScreenOff;
   door.time.setChecks(config.timeChecks);
@@ -150,10 +149,9 @@ void initDoor(Door& door, ExitChain& exits, std::string_view controlFileName,
   door.localAnsi.reset();
   door.portOpen = false;
   resetScreen(door);
-  door.status.statusFg = 7;
-  door.status.statusBg = 1;
+  door.status.setColors(7, 1);
   exits.install([&door](ProgramEnd&) { doorExitProcedure(door); });
-  door.status.statusRedrawPending = true;
+  door.status.requestRedraw();
 
   door.config.commPort = start.commPort;
   std::vector<std::string> warnings = readDoorConfig(door, controlFileName, start.arguments);
@@ -181,8 +179,8 @@ void initDoor(Door& door, ExitChain& exits, std::string_view controlFileName,
   }
   takeCallerCharset(door, probe);
   if (door.graphicsMode == GRAPHICS_ANSI) {
-    setForeground(door, door.status.statusFg);
-    setBackground(door, door.status.statusBg);
+    setForeground(door, door.status.foreground());
+    setBackground(door, door.status.background());
   }
 
   door.time.clearAdjustment();
@@ -192,8 +190,9 @@ void initDoor(Door& door, ExitChain& exits, std::string_view controlFileName,
     door.in.multitasker = PLAIN_DOS_IDLE;
 
   if (start.statusColors) {
-    door.status.statusFg = door.config.statusFg = start.statusColors->foreground;
-    door.status.statusBg = door.config.statusBg = start.statusColors->background;
+    door.config.statusFg = start.statusColors->foreground;
+    door.config.statusBg = start.statusColors->background;
+    door.status.setColors(door.config.statusFg, door.config.statusBg);
   }
   if (start.minutesLeft) door.time.give(*start.minutesLeft);
 }

@@ -119,7 +119,7 @@ void sendUnlessLocal(Door& door, std::string_view bytes) {
 void showScreenOffNotice(Door& door) {
   constexpr std::string_view NOTICE = "Local screen mode turned off.";
   LocalScreen& screen = door.screen;
-  screen.setForeground(door.status.statusFg);
+  screen.setForeground(door.status.foreground());
   screen.setBackground(0);
   screen.clearWindow();
   std::string_view title = PROGRAM_TITLE;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "door/output_state.h"
+
 namespace cdy {
 namespace {
 
@@ -32,14 +34,13 @@ std::string twoDigits(int value) {
 
 }  // namespace
 
-StatusFrame beginStatusFrame(LocalScreen& screen, const StatusLineState& status,
-                             const DoorOutputState& out) {
+StatusFrame StatusLine::beginFrame(LocalScreen& screen, const DoorOutputState& out) const {
   StatusFrame frame{screen.cursorColumn(), screen.cursorRow(), screen.attribute(), out.localFg,
                     out.localBg};
   screen.hideCursor();
   screen.setWindowBottom(STATUS_ROW);
-  screen.setForeground(status.statusFg);
-  screen.setBackground(status.statusBg);
+  screen.setForeground(foreground_);
+  screen.setBackground(background_);
   return frame;
 }
 
@@ -57,14 +58,13 @@ void endStatusFrame(LocalScreen& screen, DoorOutputState& out, const StatusFrame
   if (!out.localScreenOff) screen.showCursor();
 }
 
-void drawStatusFixedPart(LocalScreen& screen, StatusLineState& status, std::string_view userName,
-                         uint8_t nodeNumber) {
+void StatusLine::drawFixedPart(LocalScreen& screen, std::string_view userName, uint8_t nodeNumber) {
   clearStatusRow(screen, 1);
   writeStatusText(screen, 1, userName);
   Text title = Text(PROGRAM_TITLE) + " - Node " + std::to_string(nodeNumber);
   writeStatusText(screen, 40 - static_cast<int>(title.size()) / 2, title);
-  status.statusRedrawPending = false;
-  status.lastSecondsShown = 999;
+  redrawPending_ = false;
+  lastSecondsShown_ = 999;
 }
 
 namespace {
@@ -83,24 +83,24 @@ std::string clockText(int minutes, int seconds) {
 
 }  // namespace
 
-void drawStatusClock(LocalScreen& screen, StatusLineState& status, int minutes, int seconds) {
-  if (seconds == status.lastSecondsShown) return;
+void StatusLine::drawClock(LocalScreen& screen, int minutes, int seconds) {
+  if (seconds == lastSecondsShown_) return;
   clearStatusRow(screen, CLOCK_COLUMN);
   writeStatusText(screen, CLOCK_COLUMN, clockText(minutes, seconds));
-  status.lastSecondsShown = static_cast<uint16_t>(seconds);
+  lastSecondsShown_ = static_cast<uint16_t>(seconds);
 }
 
-void toggleStatusLine(LocalScreen& screen, StatusLineState& status, DoorOutputState& out) {
-  status.lastSecondsShown = 999;
-  StatusFrame frame = beginStatusFrame(screen, status, out);
+void StatusLine::toggle(LocalScreen& screen, DoorOutputState& out) {
+  lastSecondsShown_ = 999;
+  StatusFrame frame = beginFrame(screen, out);
   clearStatusRow(screen, 1);
   writeStatusText(screen, 1, HELP_TEXT);
   endStatusFrame(screen, out, frame);
-  if (status.statusHelpShown) {
-    status.statusHelpShown = false;
-    status.statusRedrawPending = true;
+  if (helpShown_) {
+    helpShown_ = false;
+    redrawPending_ = true;
   } else {
-    status.statusHelpShown = true;
+    helpShown_ = true;
   }
 }
 

@@ -5,21 +5,15 @@
 #include <cstdint>
 #include <string_view>
 
-#include "door/door.h"
+#include "base/text.h"
+
 #include "door/local_screen.h"
+#include "door/output_state.h"
 
 namespace cdy {
 
+inline constexpr const char* PROGRAM_TITLE = "Cadetry v2.56";
 inline constexpr int STATUS_ROW = LocalScreen::ROWS;
-
-// The player part: the caller's BBS name at the left, the title and node in the middle.
-void drawStatusFixedPart(LocalScreen& screen, StatusLineState& status, std::string_view userName,
-                         uint8_t nodeNumber);
-// The clock at column 74, drawn when its seconds differ from the last drawn.
-void drawStatusClock(LocalScreen& screen, StatusLineState& status, int minutes, int seconds);
-// F1: the reminder of the sysop's keys; a second F1 brings the player part back at the next
-// time check.
-void toggleStatusLine(LocalScreen& screen, StatusLineState& status, DoorOutputState& out);
 
 // The frame every status-line drawing runs in: the cursor and the local colours are remembered,
 // the cursor hidden, the window widened to the status row and the status colours set;
@@ -31,9 +25,37 @@ struct StatusFrame {
   uint16_t localFg = 7;
   uint16_t localBg = 0;
 };
-StatusFrame beginStatusFrame(LocalScreen& screen, const StatusLineState& status,
-                             const DoorOutputState& out);
 void endStatusFrame(LocalScreen& screen, DoorOutputState& out, const StatusFrame& frame);
 void restoreLocalColors(LocalScreen& screen, DoorOutputState& out, const StatusFrame& frame);
+
+class StatusLine {
+ public:
+  void setColors(uint8_t foreground, uint8_t background) {
+    foreground_ = foreground;
+    background_ = background;
+  }
+  uint8_t foreground() const { return foreground_; }
+  uint8_t background() const { return background_; }
+  // The player part is drawn anew at the next time check.
+  void requestRedraw() { redrawPending_ = true; }
+  bool redrawPending() const { return redrawPending_; }
+  bool helpShown() const { return helpShown_; }
+
+  // The player part: the caller's BBS name at the left, the title and node in the middle.
+  void drawFixedPart(LocalScreen& screen, std::string_view userName, uint8_t nodeNumber);
+  // The clock at column 74, drawn when its seconds differ from the last drawn.
+  void drawClock(LocalScreen& screen, int minutes, int seconds);
+  // F1: the reminder of the sysop's keys; a second F1 brings the player part back at the next
+  // time check.
+  void toggle(LocalScreen& screen, DoorOutputState& out);
+  StatusFrame beginFrame(LocalScreen& screen, const DoorOutputState& out) const;
+
+ private:
+  uint8_t foreground_ = 7;
+  uint8_t background_ = 1;
+  bool redrawPending_ = true;
+  bool helpShown_ = false;
+  uint16_t lastSecondsShown_ = 999;
+};
 
 }  // namespace cdy

@@ -26,7 +26,7 @@ char startChat(Door& door) {
 char handleSysopKey(Door& door, int key) {
   switch (key) {
     case 1:
-      toggleStatusLine(door.screen, door.status, door.out);
+      door.status.toggle(door.screen, door.out);
       return 0;
     case 2:
       return startChat(door);

@@ -44,21 +44,21 @@ bool withinTimeLimits(Door& door) {
 namespace {
 
 void redrawPendingFixedPart(Door& door) {
-  if (!door.status.statusRedrawPending) return;
+  if (!door.status.redrawPending()) return;
   Text userName = door.caller.userName ? door.caller.userName() : Text();
-  drawStatusFixedPart(door.screen, door.status, userName, door.nodeNumber);
+  door.status.drawFixedPart(door.screen, userName, door.nodeNumber);
 }
 
 void drawTimeLeft(Door& door, const StatusFrame& frame, TimeOfDay clock, int16_t left) {
   int seconds = 60 - elapsedTime(clock, door.time.started()).seconds;
-  drawStatusClock(door.screen, door.status, left - 1, seconds);
+  door.status.drawClock(door.screen, left - 1, seconds);
   endStatusFrame(door.screen, door.out, frame);
 }
 
 }  // namespace
 
 void checkTime(Door& door) {
-  StatusFrame frame = beginStatusFrame(door.screen, door.status, door.out);
+  StatusFrame frame = door.status.beginFrame(door.screen, door.out);
   redrawPendingFixedPart(door);
 
   TimeOfDay clock = door.clock->timeOfDay();
@@ -76,7 +76,7 @@ void checkTime(Door& door) {
 }
 
 void showTimeLeft(Door& door) {
-  StatusFrame frame = beginStatusFrame(door.screen, door.status, door.out);
+  StatusFrame frame = door.status.beginFrame(door.screen, door.out);
   redrawPendingFixedPart(door);
   TimeOfDay clock = door.clock->timeOfDay();
   drawTimeLeft(door, frame, clock, std::max<int16_t>(timeLeft(door.time, *door.clock), 1));

@@ -20,8 +20,7 @@ class DoorTest : public ::testing::Test {
     door.time.give(60);
     door.time.begin(fx.clock.now);
     door.time.noteActivity(fx.clock.now.minuteOfDay());
-    door.status.statusFg = 14;
-    door.status.statusBg = 1;
+    door.status.setColors(14, 1);
     player.alias = "Rookie";
     player.userName = "John Doe";
     player.pocketMoney = 12345;

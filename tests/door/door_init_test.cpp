@@ -101,12 +101,12 @@ TEST_F(InitDoor, LocalStateAndSettingsTakenFromTheControlFile) {
   EXPECT_FALSE(door.out.localColor);
   EXPECT_TRUE(door.out.localScreenOff);
   EXPECT_EQ(door.graphicsMode, 5);  // /R in local mode
-  EXPECT_EQ(door.status.statusFg, 12);
+  EXPECT_EQ(door.status.foreground(), 12);
   EXPECT_EQ(door.out.remoteFg, 7);
   EXPECT_EQ(door.time.adjustment(), 0);
   EXPECT_EQ(door.in.multitasker, 6);
   EXPECT_EQ(door.screen.windowBottom(), 24);
-  EXPECT_TRUE(door.status.statusRedrawPending);
+  EXPECT_TRUE(door.status.redrawPending());
 }
 
 TEST_F(InitDoor, KeepDosIdleLeavesTheMultitasker) {

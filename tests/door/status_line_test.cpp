@@ -56,19 +56,19 @@ TEST_F(StatusLineTest, ShowsTheCallerTitleAndCountdownOnTheLocalScreenOnly) {
 
 TEST_F(StatusLineTest, ClockIsDrawnOnlyWhenItsSecondsChange) {
   door.screen.setWindowBottom(25);  // as the status frame has it
-  drawStatusClock(door.screen, door.status, 5, 7);
+  door.status.drawClock(door.screen, 5, 7);
   EXPECT_EQ(row(25).substr(73), "5:07");
-  drawStatusClock(door.screen, door.status, 9, 7);
+  door.status.drawClock(door.screen, 9, 7);
   EXPECT_EQ(row(25).substr(73), "5:07");
   // A clock too wide for the row shows the largest time that fits rather than scroll the screen
   // or be cut.
   door.screen.moveCursor(1, 1);
   door.screen.write("top");
-  drawStatusClock(door.screen, door.status, 12345, 8);
+  door.status.drawClock(door.screen, 12345, 8);
   EXPECT_EQ(row(25).substr(73), "999:59");
   EXPECT_EQ(row(1), "top");
   // The first second of a minute is the whole minute.
-  drawStatusClock(door.screen, door.status, 57, 60);
+  door.status.drawClock(door.screen, 57, 60);
   EXPECT_EQ(row(25).substr(73), "58:00");
 }
 
@@ -76,14 +76,14 @@ TEST_F(StatusLineTest, F1ShowsTheReminderAndTheSecondBringsThePlayerPartBack) {
   checkTime(door);
   EXPECT_EQ(handleSysopKey(door, 1), 0);
   EXPECT_EQ(row(25), HELP);  // at once; the clock comes with the next check
-  EXPECT_TRUE(door.status.statusHelpShown);
+  EXPECT_TRUE(door.status.helpShown());
   fx.clock.set(10, 0, 5);
   checkTime(door);
   EXPECT_EQ(row(25), statusRow(HELP, "59:55"));
 
   EXPECT_EQ(handleSysopKey(door, 1), 0);
   EXPECT_EQ(row(25), HELP);
-  EXPECT_FALSE(door.status.statusHelpShown);
+  EXPECT_FALSE(door.status.helpShown());
   checkTime(door);
   EXPECT_EQ(row(25), statusRow(playerPart(), "59:55"));
   EXPECT_EQ(fx.port.sent, "");

@@ -53,8 +53,8 @@ TEST(StartUpSequence, FromTheCommandLineToTheMenu) {
   EXPECT_EQ(v.s.visit.todayDate, "10/4/09");
   EXPECT_EQ(v.s.door.time.minutesGiven(), 45);
   EXPECT_EQ(v.s.door.nodeNumber, 1);
-  EXPECT_EQ(v.s.door.status.statusFg, 14);
-  EXPECT_EQ(v.s.door.status.statusBg, 1);
+  EXPECT_EQ(v.s.door.status.foreground(), 14);
+  EXPECT_EQ(v.s.door.status.background(), 1);
   EXPECT_EQ(visibleAliasColumns(v.s.visit.player), 7);  // "`9Big `!Joe"
   EXPECT_EQ(v.s.visit.hostSettings.atmSkimPercent, 10);
   EXPECT_FALSE(FreshDataDirectory::exists("CDY.ANS"));
