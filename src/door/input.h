@@ -25,6 +25,19 @@ char readLocalKey(Door& door);
 // Waits for a key that, upper-cased, is in `allowed`; the key is also left in lastKey.
 char readHotkey(Door& door, std::string_view allowed);
 char readPrintableKey(Door& door);
+
+// While one lives, the key wait counts as in a chat: the inactivity exit and the sysop's chat
+// key are kept away, however its scope is left (the message reader holds one).
+class ChatHeld {
+ public:
+  explicit ChatHeld(Door& door) : door_(door) { door_.in.inChat = 1; }
+  ~ChatHeld() { door_.in.inChat = 0; }
+  ChatHeld(const ChatHeld&) = delete;
+  ChatHeld& operator=(const ChatHeld&) = delete;
+
+ private:
+  Door& door_;
+};
 void checkTime(Door& door);
 // The status line's clock brought up to date, ending nothing (a wait for another node).
 void showTimeLeft(Door& door);

@@ -38,19 +38,6 @@ constexpr int MAX_PLAYER_NUMBER = 255;
 constexpr std::string_view SCRAMBLED =
     "`!Oh oh!  Seems as though this message was scrambled and lost!";
 
-// Keeps the inactivity exit and the sysop's chat key away while the reader runs, however it
-// is left.
-class ChatHeld {
- public:
-  explicit ChatHeld(Door& door) : door_(door) { door_.in.inChat = 1; }
-  ~ChatHeld() { door_.in.inChat = 0; }
-  ChatHeld(const ChatHeld&) = delete;
-  ChatHeld& operator=(const ChatHeld&) = delete;
-
- private:
-  Door& door_;
-};
-
 Text ownNumberText(const Session& s) { return formatNumber(s.visit.playerIndex); }
 
 bool fromThemselves(const Session& s, const MessageInReading& m) {
@@ -319,7 +306,7 @@ void readMessages(Session& s) {
   // The record on the disk is the one each message's journal finds: a journal tells whether its
   // effect was saved by the fields it changed, so those must not differ there already.
   writePlayerRecord(s, s.visit, s.visit.player);
-  ChatHeld chat(s.door);
+  ChatHeld chat(s.door);  // no inactivity exit and no sysop chat while the reader runs
   MessageWindow window(s);
   for (;;) {
     MessageInReading m;
