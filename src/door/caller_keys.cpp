@@ -18,8 +18,7 @@ char takeCallerKey(Door& door, KeyDecoder::Time now) {
     if (!keys.hasKey()) return 0;
     while (keys.hasKey()) {
       if (uint8_t key = keys.nextKey(); key != 0) return static_cast<char>(key);
-      if (char letter = arrowLetter(keys.nextKey(), door.in.redrawContext); letter != 0)
-        return letter;
+      if (char letter = arrowLetter(keys.nextKey(), door.in.context()); letter != 0) return letter;
     }
   }
 }

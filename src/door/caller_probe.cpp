@@ -44,7 +44,7 @@ std::optional<int> reportColumn(std::string_view report) {
 // A byte from the caller for the probe; none when none came (a NUL byte did come).
 std::optional<uint8_t> takeRipByte(Door& door) {
   if (!door.port->byteWaiting()) return std::nullopt;
-  door.in.keyFromRemote = true;
+  door.in.noteFromCaller(true);
   return door.port->receiveByte();
 }
 
@@ -135,7 +135,7 @@ CallerProbe detectRip(Door& door, bool askCharset) {
 
   ProbeRun run;
   run.reportsWanted = askCharset ? 2 : 1;
-  door.in.keyFromRemote = false;
+  door.in.noteFromCaller(false);
   // The terminal's time to answer, its answers taken as they come.
   waitForAnswers(door, run, sent + RIP_ANSWER_WAIT);
   for (int polls = 1; polls <= RIP_LAST_POLL + 1 && !run.answered(); ++polls) {

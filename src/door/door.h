@@ -32,15 +32,32 @@ struct CallerTexts {
   std::function<Text()> userName;
 };
 
-struct InputState {
-  char lastKey = 0;
-  uint8_t redrawContext = NO_REDRAW_CONTEXT;  // a RedrawContext
-  bool keyFromRemote = false;
-  uint8_t inChat = 0;
-  // The key wait's passes so far (it gives up idle time and checks the time by them), and the
-  // environment it idles in.
-  int16_t pollCount = 0;
-  uint8_t multitasker = 0;
+// The key input's state between key waits: the last key a prompt took, the screen in progress
+// (its context), whether the last key came from the caller, a chat (or the reader) holding the
+// wait, the wait's pass count and the environment it idles in.
+class KeyInput {
+ public:
+  char lastKey() const { return lastKey_; }
+  void keep(char key) { lastKey_ = key; }
+  RedrawContext context() const { return static_cast<RedrawContext>(context_); }
+  void enter(uint8_t context) { context_ = context; }
+  bool fromCaller() const { return fromCaller_; }
+  void noteFromCaller(bool fromCaller) { fromCaller_ = fromCaller; }
+  uint8_t chat() const { return chat_; }
+  void holdChat(bool held) { chat_ = held ? 1 : 0; }
+  int16_t passes() const { return passes_; }
+  void resetPasses() { passes_ = 0; }
+  void countPass() { passes_ = static_cast<int16_t>(passes_ + 1); }
+  uint8_t multitasker() const { return multitasker_; }
+  void setMultitasker(uint8_t environment) { multitasker_ = environment; }
+
+ private:
+  char lastKey_ = 0;
+  uint8_t context_ = NO_REDRAW_CONTEXT;  // a RedrawContext
+  bool fromCaller_ = false;
+  uint8_t chat_ = 0;
+  int16_t passes_ = 0;
+  uint8_t multitasker_ = 0;
 };
 
 struct Door final : Console {
@@ -67,7 +84,7 @@ struct Door final : Console {
   LocalScreen screen;
   LocalAnsi localAnsi{screen};
   DoorOutputState out;
-  InputState in;
+  KeyInput in;
   VisitTimer time;
   StatusLine status;
   DoorConfig config;

@@ -184,10 +184,10 @@ void initDoor(Door& door, ExitChain& exits, std::string_view controlFileName,
   }
 
   door.time.clearAdjustment();
-  door.in.pollCount = 0;
-  door.in.multitasker = start.multitasker;
-  if (!door.config.keepDosIdle && door.in.multitasker == TRUE_DOS_FIVE)
-    door.in.multitasker = PLAIN_DOS_IDLE;
+  door.in.resetPasses();
+  door.in.setMultitasker(start.multitasker);
+  if (!door.config.keepDosIdle && door.in.multitasker() == TRUE_DOS_FIVE)
+    door.in.setMultitasker(PLAIN_DOS_IDLE);
 
   if (start.statusColors) {
     door.config.statusFg = start.statusColors->foreground;

@@ -33,9 +33,9 @@ bool isPrintableKey(uint8_t key) {
 // checks the counter wraps at 100, so that is the pass numbered 99; without them the counter runs
 // on unwrapped, and the same pace is kept by counting modulo 101 (an idle wait here would
 // otherwise keep a whole core busy).
-bool idlePassDue(const InputState& in, bool timeChecks) {
-  if (timeChecks) return in.pollCount == RELEASE_PASS;
-  return static_cast<uint16_t>(in.pollCount) % (LAST_PASS + 1) == RELEASE_PASS;
+bool idlePassDue(const KeyInput& in, bool timeChecks) {
+  if (timeChecks) return in.passes() == RELEASE_PASS;
+  return static_cast<uint16_t>(in.passes()) % (LAST_PASS + 1) == RELEASE_PASS;
 }
 
 // What a pass found, acted on: a lost carrier ends the visit, a sysop key does what it does (and
@@ -61,13 +61,13 @@ char waitKey(Door& door) {
   // slower way), then to the sysop's screen.
   flushCaller(door);
   if (door.paint) door.paint();
-  InputState& in = door.in;
-  in.pollCount = 0;
-  door.in.keyFromRemote = false;
+  KeyInput& in = door.in;
+  in.resetPasses();
+  in.noteFromCaller(false);
   char key = 0;
   while (key == 0) {
-    KeyPass pass = pollKeys(door, static_cast<RedrawContext>(door.in.redrawContext));
-    door.in.keyFromRemote = pass.found == KeyPass::Found::Key && pass.from == KeyFrom::Caller;
+    KeyPass pass = pollKeys(door, in.context());
+    in.noteFromCaller(pass.found == KeyPass::Found::Key && pass.from == KeyFrom::Caller);
     char passKey = keyOf(door, pass);
     if (passKey != 0) {
       key = passKey;
@@ -75,18 +75,16 @@ char waitKey(Door& door) {
       releaseTimeSlice(door);
     }
     // Without time checks the counter is never wrapped and runs on through its 16-bit range.
-    in.pollCount = static_cast<int16_t>(in.pollCount + 1);
+    in.countPass();
     if (door.time.checks()) {
-      if (in.pollCount == CHECK_PASS) checkTime(door);
-      if (in.pollCount > LAST_PASS) in.pollCount = 0;
+      if (in.passes() == CHECK_PASS) checkTime(door);
+      if (in.passes() > LAST_PASS) in.resetPasses();
     }
   }
   return key;
 }
 
-char readLocalKey(Door& door) {
-  return keyOf(door, pollLocalKeyboard(door, static_cast<RedrawContext>(door.in.redrawContext)));
-}
+char readLocalKey(Door& door) { return keyOf(door, pollLocalKeyboard(door, door.in.context())); }
 
 char readKey(Door& door) {
   char key = 0;
@@ -102,25 +100,25 @@ char readKey(Door& door, RedrawContext context) {
   return readKey(door);
 }
 
-void enterScreen(Door& door, RedrawContext context) { door.in.redrawContext = context; }
+void enterScreen(Door& door, RedrawContext context) { door.in.enter(context); }
 
 char readHotkey(Door& door, std::string_view allowed) {
-  InputState& in = door.in;
+  KeyInput& in = door.in;
   do {
     int column = door.screen.cursorColumn();
     int row = door.screen.cursorRow();
     door.time.noteActivity(door.clock->timeOfDay().minuteOfDay());
-    in.lastKey = readKey(door);
-    if (in.lastKey == REDRAW_KEY) {
-      if (in.redrawContext == STATUS_SCREEN_CONTEXT)
+    in.keep(readKey(door));
+    if (in.lastKey() == REDRAW_KEY) {
+      if (in.context() == STATUS_SCREEN_CONTEXT)
         commandPrompt(door, PromptStyle::Plain, PromptKeys::BlankLine);
       moveCursor(door, column, row);
     } else {
-      in.redrawContext = NO_REDRAW_CONTEXT;
+      in.enter(NO_REDRAW_CONTEXT);
     }
-    in.lastKey = toUpperAscii(in.lastKey);
-  } while (allowed.find(in.lastKey) == std::string_view::npos);
-  return in.lastKey;
+    in.keep(toUpperAscii(in.lastKey()));
+  } while (allowed.find(in.lastKey()) == std::string_view::npos);
+  return in.lastKey();
 }
 
 char readPrintableKey(Door& door) {

@@ -58,7 +58,7 @@ class LineEditor {
     for (;;) {
       int column = door_.screen.cursorColumn();
       int row = door_.screen.cursorRow();
-      door_.in.redrawContext = MESSAGE_EDITOR_CONTEXT;
+      door_.in.enter(MESSAGE_EDITOR_CONTEXT);
       char key = readKey(door_);
       if (key != REDRAW_KEY) return key;
       moveCursor(door_, column, row);

@@ -38,11 +38,11 @@ void pauseForKey(Door& door, std::string_view text, PauseMode mode) {
   if (mode != PauseMode::BlankAfter) printLine(door, "");
   printColor(door, Text("  ") + text + PAUSE_MARK);
   do {
-    door.in.lastKey = readKey(door);
-    if (door.in.redrawContext == ACADEMY_MENU_CONTEXT)
+    door.in.keep(readKey(door));
+    if (door.in.context() == ACADEMY_MENU_CONTEXT)
       moveCursor(door, MENU_PAUSE_COLUMN, MENU_PAUSE_ROW);
-  } while (door.in.lastKey == REDRAW_KEY);
-  door.in.redrawContext = NO_REDRAW_CONTEXT;
+  } while (door.in.lastKey() == REDRAW_KEY);
+  door.in.enter(NO_REDRAW_CONTEXT);
   if (mode == PauseMode::BlankAfter || mode == PauseMode::BlankAround) printLine(door, "");
 }
 
@@ -54,7 +54,7 @@ void commandPrompt(Door& door, PromptStyle style, PromptKeys keys) {
   Text money = formatNumber(caller.pocketMoney ? caller.pocketMoney() : 0);
   Text prompt = promptText(style, alias, money);
   if (!prompt.empty()) printColor(door, prompt);
-  if (keys == PromptKeys::ReadKey) door.in.lastKey = readKey(door);
+  if (keys == PromptKeys::ReadKey) door.in.keep(readKey(door));
 }
 
 }  // namespace cdy

@@ -89,8 +89,8 @@ void wrap(Door& door, ChatState& chat) {
 }
 
 void typeKey(Door& door, ChatState& chat, char key) {
-  if (door.in.keyFromRemote != chat.remote) {
-    chat.remote = door.in.keyFromRemote;
+  if (door.in.fromCaller() != chat.remote) {
+    chat.remote = door.in.fromCaller();
     setForeground(door, chat.remote ? 14 : 15);
   }
   if (key != KEY_BACKSPACE || column(door) >= 3) printText(door, std::string_view(&key, 1));

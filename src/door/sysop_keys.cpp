@@ -13,10 +13,10 @@ constexpr int MINUTES_PER_KEY = 5;
 constexpr int CHAT_ENDS_IN = 11;  // the colour the screen below goes on in
 
 char startChat(Door& door) {
-  if (door.in.inChat != 0) return 0;
-  door.in.inChat = 1;
+  if (door.in.chat() != 0) return 0;
+  door.in.holdChat(true);
   sysopChat(door);
-  door.in.inChat = 0;
+  door.in.holdChat(false);
   setForeground(door, CHAT_ENDS_IN);
   return REDRAW_KEY;
 }

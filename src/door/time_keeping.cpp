@@ -38,7 +38,7 @@ constexpr const char* TIME_LIMIT_TEXT = "(*** Time limit exceeded ***)";
 
 bool withinTimeLimits(Door& door) {
   if (!door.time.checks()) return true;
-  return door.time.judge(door.clock->timeOfDay(), door.in.inChat).verdict == TimeVerdict::TimeLeft;
+  return door.time.judge(door.clock->timeOfDay(), door.in.chat()).verdict == TimeVerdict::TimeLeft;
 }
 
 namespace {
@@ -63,7 +63,7 @@ void checkTime(Door& door) {
 
   TimeOfDay clock = door.clock->timeOfDay();
   door.time.passMidnight(clock.minuteOfDay());
-  TimeJudgement judged = door.time.judge(door.clock->timeOfDay(), door.in.inChat);
+  TimeJudgement judged = door.time.judge(door.clock->timeOfDay(), door.in.chat());
   switch (judged.verdict) {
     case TimeVerdict::Asleep:
       exitAsleep(door, frame);

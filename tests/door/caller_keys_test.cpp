@@ -29,7 +29,7 @@ std::string keysOf(uint8_t context, std::string_view first, std::string_view sec
   Door door;
   DoorFixture f;
   f.wire(door);
-  door.in.redrawContext = context;
+  door.in.enter(context);
   door.callerKeys.takeUtf8(utf8);
   KeyDecoder::Time t0{};
   std::string keys;
@@ -143,7 +143,7 @@ TEST(CallerKeys, ReadKeyGetsWholeKeysAndTheLoneEscape) {
   door.time.setChecks(false);
   f.port.type("\x1B[Ax\x1B[3~\x7F\x1B");
   EXPECT_EQ(readKey(door), 'H');
-  EXPECT_TRUE(door.in.keyFromRemote);
+  EXPECT_TRUE(door.in.fromCaller());
   EXPECT_EQ(readKey(door), 'x');
   EXPECT_EQ(readKey(door), '\b');
   EXPECT_EQ(readKey(door), '\x1B');  // once the ESC wait has passed

@@ -104,7 +104,7 @@ TEST_F(InitDoor, LocalStateAndSettingsTakenFromTheControlFile) {
   EXPECT_EQ(door.status.foreground(), 12);
   EXPECT_EQ(door.out.remoteFg, 7);
   EXPECT_EQ(door.time.adjustment(), 0);
-  EXPECT_EQ(door.in.multitasker, 6);
+  EXPECT_EQ(door.in.multitasker(), 6);
   EXPECT_EQ(door.screen.windowBottom(), 24);
   EXPECT_TRUE(door.status.redrawPending());
 }
@@ -114,7 +114,7 @@ TEST_F(InitDoor, KeepDosIdleLeavesTheMultitasker) {
   start.multitasker = 5;
   start.arguments = {"/W"};
   init();
-  EXPECT_EQ(door.in.multitasker, 5);
+  EXPECT_EQ(door.in.multitasker(), 5);
 }
 
 struct FailedOpen {
@@ -159,7 +159,7 @@ TEST_F(InitDoor, TerminalAnsweringRipIsDetected) {
   writeAll(pair.caller, "RIPSCRIP015400");  // 14 bytes: the probe stops at once
   init();
   EXPECT_EQ(door.graphicsMode, 5);
-  EXPECT_TRUE(door.in.keyFromRemote);
+  EXPECT_TRUE(door.in.fromCaller());
   EXPECT_EQ(row(2), "Checking for RIP");
   EXPECT_EQ(row(3), "Rip Detected");
   EXPECT_TRUE(bytesArrive(pair.caller, std::string(PROBE) + "\r\n"));  // no status colours
@@ -186,7 +186,7 @@ TEST_F(InitDoor, SilentTerminalRunsTheWholeProbe) {
   EXPECT_EQ(fx.clock.delayed, 667 * 2ms);
   EXPECT_EQ(fx.idler.calls, 13);  // at polls 50, 100, ... 650
   EXPECT_EQ(door.graphicsMode, 3);
-  EXPECT_FALSE(door.in.keyFromRemote);
+  EXPECT_FALSE(door.in.fromCaller());
   EXPECT_EQ(row(3), "");
   // The probe, its line end, then the status colours (7 is already the caller's foreground).
   EXPECT_TRUE(bytesArrive(pair.caller, std::string(PROBE) + "\r\n\x1B[42m"));
@@ -225,7 +225,7 @@ TEST_F(InitDoor, NulBytesAreNotCounted) {
     initDoor(fresh, chain, "PX.1", start);
     EXPECT_EQ(f.clock.delayed, test.delayed) << test.bytes.size();
     EXPECT_EQ(fresh.graphicsMode, test.mode) << test.bytes.size();
-    EXPECT_TRUE(fresh.in.keyFromRemote);
+    EXPECT_TRUE(fresh.in.fromCaller());
     chain.run(ProgramEnd{});
   }
 }

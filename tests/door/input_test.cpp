@@ -51,16 +51,16 @@ TEST_F(InputTest, ControlAAndControlNAreNeverReturned) {
 TEST_F(InputTest, TheSourceOfTheKeyIsRecorded) {
   fx.port.type("r");
   readKey(door);
-  EXPECT_TRUE(door.in.keyFromRemote);
+  EXPECT_TRUE(door.in.fromCaller());
   fx.keyboard.type("l");
   readKey(door);
-  EXPECT_FALSE(door.in.keyFromRemote);
+  EXPECT_FALSE(door.in.fromCaller());
 }
 
 TEST_F(InputTest, HotkeyIgnoresKeysOutsideTheSetSilently) {
   fx.port.type("x1q");
   EXPECT_EQ(readHotkey(door, "Q"), 'Q');
-  EXPECT_EQ(door.in.lastKey, 'Q');
+  EXPECT_EQ(door.in.lastKey(), 'Q');
   EXPECT_EQ(fx.port.sent, "");
 }
 
@@ -77,12 +77,12 @@ TEST_F(InputTest, RedrawKeyPutsTheCursorBackAndWaitsOn) {
   for (const auto& c : CASES) {
     door.out.remoteFg = 7;
     door.screen.moveCursor(10, 7);
-    door.in.redrawContext = c.context;
+    door.in.enter(c.context);
     fx.port.type("\x03");
     fx.port.type("q");
     EXPECT_EQ(readHotkey(door, "Q"), 'Q');
     EXPECT_EQ(fx.port.take(), c.sent) << int{c.context};
-    EXPECT_EQ(door.in.redrawContext, NO_REDRAW_CONTEXT);
+    EXPECT_EQ(door.in.context(), NO_REDRAW_CONTEXT);
   }
 }
 
@@ -124,7 +124,7 @@ TEST_F(InputTest, IdleTimeIsGivenUpOnceEveryHundredAndOnePasses) {
   };
   EXPECT_EQ(readKey(door), 'k');
   EXPECT_EQ(idleAt, (std::vector<long>{100, 201}));
-  EXPECT_EQ(door.in.pollCount, 202) << "the counter runs on unwrapped";
+  EXPECT_EQ(door.in.passes(), 202) << "the counter runs on unwrapped";
 }
 
 // A key wait shows what was written at once, the caller's bytes first; an idle wait paints again
@@ -164,7 +164,7 @@ TEST_F(InputTest, InactivityOverMidnight) {
 }
 
 TEST_F(InputTest, NoInactivityExitDuringAChat) {
-  door.in.inChat = 1;
+  door.in.holdChat(true);
   fx.idler.stepMs = 1000;
   fx.idler.onIdle = [&] {
     if (fx.clock.now.minute == 10) fx.port.type("k");
@@ -215,7 +215,7 @@ TEST_F(InputTest, TimeLimit) {
 
 TEST_F(InputTest, EightTwiceEndsTheCallAtTheNextCheck) {
   door.time.give(10);
-  door.in.redrawContext = ACADEMY_MENU_CONTEXT;
+  door.in.enter(ACADEMY_MENU_CONTEXT);
   fx.keyboard.extended(0x42);
   fx.keyboard.extended(0x42);
   fx.keyboard.type("x");

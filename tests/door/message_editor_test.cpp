@@ -141,7 +141,7 @@ TEST_F(EditorTest, TheRedrawKeyPutsTheCursorBack) {
   press(std::string(1, REDRAW_KEY));
   press("c\x1b");
   EXPECT_EQ(editMessageLines(s.door, 5), (std::vector<Text>{"abc"}));
-  EXPECT_EQ(s.door.in.redrawContext, MESSAGE_EDITOR_CONTEXT);
+  EXPECT_EQ(s.door.in.context(), MESSAGE_EDITOR_CONTEXT);
 }
 
 }  // namespace

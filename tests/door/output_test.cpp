@@ -363,13 +363,13 @@ TEST_F(OutputTest, CommandPromptKeyModes) {
   for (const auto& c : CASES) {
     fx.port.incoming.clear();
     fx.port.type("k");
-    door.in.lastKey = 0;
+    door.in.keep(0);
     door.out.remoteFg = 3;
     fx.port.take();
     commandPrompt(door, PromptStyle::ShortQuit, c.keyMode);
     std::string sent = fx.port.take();
     EXPECT_EQ(sent.substr(0, sent.find("\x1B[35m")), c.lead) << static_cast<int>(c.keyMode);
-    EXPECT_EQ(door.in.lastKey, c.readsKey ? 'k' : 0) << static_cast<int>(c.keyMode);
+    EXPECT_EQ(door.in.lastKey(), c.readsKey ? 'k' : 0) << static_cast<int>(c.keyMode);
     EXPECT_EQ(fx.port.incoming.empty(), c.readsKey) << static_cast<int>(c.keyMode);
   }
 }
@@ -387,28 +387,28 @@ TEST_F(OutputTest, PauseForKeyModes) {
   for (const auto& c : CASES) {
     door.out.remoteFg = 7;
     fx.port.type("k");
-    door.in.redrawContext = STATUS_SCREEN_CONTEXT;
+    door.in.enter(STATUS_SCREEN_CONTEXT);
     pauseForKey(door, "X", c.mode);
     EXPECT_EQ(fx.port.take(), c.sent) << static_cast<int>(c.mode);
-    EXPECT_EQ(door.in.lastKey, 'k');
-    EXPECT_EQ(door.in.redrawContext, NO_REDRAW_CONTEXT);
+    EXPECT_EQ(door.in.lastKey(), 'k');
+    EXPECT_EQ(door.in.context(), NO_REDRAW_CONTEXT);
   }
 }
 
 TEST_F(OutputTest, PauseForKeyWaitsOnAfterTheRedrawKey) {
-  door.in.redrawContext = ACADEMY_MENU_CONTEXT;
+  door.in.enter(ACADEMY_MENU_CONTEXT);
   fx.port.type("\x03\x03q");
   pauseForKey(door, "", PauseMode::BlankBefore);
   std::string sent = fx.port.take();
   EXPECT_EQ(sent.substr(sent.find('>') + 1), "\x1B[18;16f\x1B[18;16f\x1B[18;16f");
-  EXPECT_EQ(door.in.lastKey, 'q');
-  EXPECT_EQ(door.in.redrawContext, NO_REDRAW_CONTEXT);
+  EXPECT_EQ(door.in.lastKey(), 'q');
+  EXPECT_EQ(door.in.context(), NO_REDRAW_CONTEXT);
 
   fx.port.type("\x03q");  // outside the menu the cursor stays
   pauseForKey(door, "", PauseMode::BlankBefore);
   sent = fx.port.take();
   EXPECT_EQ(sent.substr(sent.find('>') + 1), "");
-  EXPECT_EQ(door.in.lastKey, 'q');
+  EXPECT_EQ(door.in.lastKey(), 'q');
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ TEST_F(StatusLineTest, ExtendedKeysWorkOnlyInTheirContexts) {
   };
   for (const auto& c : CASES) {
     door.time.clearAdjustment();
-    door.in.redrawContext = c.context;
+    door.in.enter(c.context);
     fx.keyboard.extended(c.scanCode);
     EXPECT_EQ(readLocalKey(door), c.key) << int{c.context} << "/" << int{c.scanCode};
     EXPECT_EQ(door.time.adjustment(), c.adjust) << int{c.context} << "/" << int{c.scanCode};
@@ -123,7 +123,7 @@ TEST_F(StatusLineTest, ExtendedKeysWorkOnlyInTheirContexts) {
 }
 
 TEST_F(StatusLineTest, F10EjectsTheCaller) {
-  door.in.redrawContext = ACADEMY_MENU_CONTEXT;
+  door.in.enter(ACADEMY_MENU_CONTEXT);
   fx.keyboard.extended(F10);
   EXPECT_EQ(endingOf([&] { readKey(door); }), 0);
   EXPECT_EQ(fx.port.sent,
@@ -134,10 +134,10 @@ TEST_F(StatusLineTest, F10EjectsTheCaller) {
 }
 
 TEST_F(StatusLineTest, F2IsRefusedWhileAChatOrTheReaderRuns) {
-  door.in.inChat = 1;
+  door.in.holdChat(true);
   EXPECT_EQ(handleSysopKey(door, 2), 0);
   EXPECT_EQ(fx.port.sent, "");
-  EXPECT_EQ(door.in.inChat, 1);
+  EXPECT_EQ(door.in.chat(), 1);
 }
 
 class ChatTest : public DoorTest {
@@ -146,10 +146,10 @@ class ChatTest : public DoorTest {
   // by the caller (or on the local keyboard); when they have all been taken the screen and the
   // caller's bytes are captured and the chat is left with ESC.
   char chat(const std::string& keys, bool local = false) {
-    door.in.redrawContext = ACADEMY_MENU_CONTEXT;
+    door.in.enter(ACADEMY_MENU_CONTEXT);
     fx.keyboard.extended(F2);
     fx.idler.onIdle = [this, keys, local] {
-      if (!door.in.inChat || stage_ == 2) return;
+      if (!door.in.chat() || stage_ == 2) return;
       if (stage_ == 1) {
         screen = door.screen;
         sentBeforeEsc = fx.port.sent;
@@ -191,7 +191,7 @@ TEST_F(ChatTest, OpensOnRowsNineteenToTwentyFourAndEndsWithTheRedrawKey) {
                 "\x1B[24;1f\x1B[K" +
                 "\x1B[1;36m");
   for (int r = 19; r <= 24; ++r) EXPECT_EQ(row(r), "") << r;
-  EXPECT_EQ(door.in.inChat, 0);
+  EXPECT_EQ(door.in.chat(), 0);
 }
 
 TEST_F(ChatTest, TheSysopTypesInWhite) {

@@ -229,7 +229,7 @@ TEST_F(StatusScreen, BoardShowsBestsBesideRecordsAndTheirHolders) {
   EXPECT_EQ(screen().cellAt(36, 24).attr, makeAttribute(11, 0, false));
   EXPECT_EQ(s.visit.boardTexts.holderNames[1], "Speedy Runner Lon ");
   EXPECT_FALSE(s.door.out.localAnsi);
-  EXPECT_EQ(s.door.in.redrawContext, STATUS_SCREEN_CONTEXT);
+  EXPECT_EQ(s.door.in.context(), STATUS_SCREEN_CONTEXT);
 }
 
 TEST_F(StatusScreen, PromptWaitsBelowTheFrame) {
