@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -101,14 +102,15 @@ struct BbsPort {
   }
 };
 
-enum class Line { Handle, Stdio, ConnectBack };
+// Serial: the caller is a modem's pty that the sysop's PX.N names as a tty device.
+enum class Line { Handle, Stdio, ConnectBack, Serial };
 
 // One pxhost door as the BBS runs it, with the caller's end of the line and pxhost's standard
 // error kept apart.
 class BbsDoor {
  public:
   BbsDoor(const VisitDirectory& dir, const std::string& dropName, const std::string& dropText,
-          Line line, std::vector<std::string> options = {}) {
+          Line line, std::vector<std::string> options = {}, int modem = -1) {
     char pattern[] = "/tmp/cadetry-drop-XXXXXX";
     drops_ = mkdtemp(pattern);
     fs::path drops = drops_;
@@ -119,6 +121,8 @@ class BbsDoor {
       bbs.emplace();
       options.push_back("--connect");
       options.push_back("127.0.0.1:" + std::to_string(bbs->port));
+    } else if (line == Line::Serial) {
+      caller_ = modem;
     } else {
       std::tie(caller_, doorEnd) = loopbackPair();
       if (line == Line::Stdio) options.push_back("--stdio");
@@ -307,6 +311,25 @@ TEST_F(DoorTest, TheBbsHangUpSignalEndsTheVisitWithTheRecordsSaved) {
   EXPECT_NE(kill(cdy, 0), 0);  // gone, not left running
   EXPECT_EQ(dir.academy("cdy.dat", 3).paradeDone, 1);
   EXPECT_FALSE(dir.find("PX.3"));
+  dir.expectCleanEnd();
+}
+
+// A serial line plays on the port the sysop's own control file names: the modem's pty here.
+TEST_F(DoorTest, DoorSysOnASerialLinePlaysOnTheSysopsPort) {
+  int modem = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_TRUE(modem >= 0 && grantpt(modem) == 0 && unlockpt(modem) == 0);
+  std::ofstream(dir.path / "PX.1", std::ios::binary | std::ios::trunc)
+      << "DEVICE1 " << ptsname(modem) << "\r\nLOCKBAUD 38400\r\n";
+  sysopsControlFile = dir.bytes("PX.1");
+  BbsDoor door(dir, "DOOR.SYS", doorSys("COM1:", 1, "Dana Keller", "Keller", 30), Line::Serial, {},
+               modem);
+  ASSERT_TRUE(door.waitFor("Your Command")) << door.seen() << door.notes();
+  door.type("q");
+  EXPECT_EQ(door.exitCode(), 0) << door.notes();
+  EXPECT_NE(door.notes().find("Dana Keller plays as player 0 for 30 minutes"), std::string::npos)
+      << door.notes();
+  EXPECT_FALSE(dir.find("PXD.1"));  // the sysop's own control file, not one of pxhost's
+  EXPECT_EQ(dir.player("Patrox.dat", 0).nextModule, NEXT_MODULE_ACADEMY);
   dir.expectCleanEnd();
 }
 
