@@ -179,10 +179,17 @@ bool wantsCoherenceLock(dev_t device) {
 // the same tick. An NFSv4 client checks the server's change attribute and an SMB client holds a
 // lease, so neither needs it (and an NFS-Ganesha server was seen to crash under these locks
 // over NFSv4.1). Held until the file is closed; where it cannot be had nothing changes.
-void takeCoherenceLock(const FileHandle& file, int openFlags) {
+// The status of an open file, asked once after the open for all that depends on it; none for an
+// unopened file or a failed call.
+std::optional<struct stat> statusOf(const FileHandle& file) {
   struct stat info {};
-  if (!file.valid() || systemCalls().fstat(file.fd(), &info) != 0) return;
-  if (!wantsCoherenceLock(info.st_dev)) return;
+  if (!file.valid() || systemCalls().fstat(file.fd(), &info) != 0) return std::nullopt;
+  return info;
+}
+
+void takeCoherenceLock(const FileHandle& file, const std::optional<struct stat>& info,
+                       int openFlags) {
+  if (!info || !wantsCoherenceLock(info->st_dev)) return;
   short type = (openFlags & O_ACCMODE) == O_WRONLY ? F_WRLCK : F_RDLCK;
   struct flock region = oneByte(type, COHERENCE_LOCK_OFFSET);
   (void)systemCalls().lock(file.fd(), F_OFD_SETLK, &region);
@@ -362,13 +369,12 @@ std::string typeName(mode_t mode);
 
 // What an open data file is when it is not one to use: not a regular file, or, written in place,
 // one with other names. None for an unopened file (its failure is the open's).
-std::optional<OddFile> oddOpen(const FileHandle& file, const std::string& path,
+std::optional<OddFile> oddOpen(const std::optional<struct stat>& info, const std::string& path,
                                bool writtenInPlace) {
-  struct stat info {};
-  if (!file.valid() || systemCalls().fstat(file.fd(), &info) != 0) return std::nullopt;
-  if (std::string type = typeName(info.st_mode); !type.empty())
+  if (!info) return std::nullopt;
+  if (std::string type = typeName(info->st_mode); !type.empty())
     return OddFile{path, type, REMOVE_IT};
-  if (writtenInPlace && info.st_nlink > 1) return OddFile{path, OTHER_NAMES, OWN_NAME};
+  if (writtenInPlace && info->st_nlink > 1) return OddFile{path, OTHER_NAMES, OWN_NAME};
   return std::nullopt;
 }
 
@@ -574,16 +580,16 @@ void SharedFile::open(OpenMode mode, std::string_view tag) {
     return;
   }
   bool append = mode == OpenMode::Append || mode == OpenMode::AppendOrCreate;
-  if (std::optional<OddFile> odd = oddOpen(file_, path_, append)) {
+  std::optional<struct stat> info = statusOf(file_);
+  if (std::optional<OddFile> odd = oddOpen(info, path_, append)) {
     console_.showNotice(oddFileNotice(*odd, NO_DATA_FILE));
     file_ = FileHandle();
   }
-  takeCoherenceLock(file_, flags);
+  takeCoherenceLock(file_, info, flags);
   checkOpen(console_, lock_, file_.valid(), tag);
-  if (mode == OpenMode::Append || mode == OpenMode::AppendOrCreate) {
-    struct stat info {};
-    if (systemCalls().fstat(file_.fd(), &info) != 0) fail(ERROR_READ_PAST_END, __FILE__, __LINE__);
-    appendFrom_ = info.st_size;
+  if (append) {
+    if (!info) fail(ERROR_READ_PAST_END, __FILE__, __LINE__);
+    appendFrom_ = info->st_size;
   }
 }
 
@@ -686,8 +692,9 @@ std::optional<std::string> SharedFile::peek() {
   if (lock_.error() != 0 || file_.valid()) return std::nullopt;
   int flags = O_RDONLY | O_NONBLOCK | (links_ == Links::Refused ? O_NOFOLLOW : 0);
   FileHandle now = openFile(onDiskName(name_), flags);
-  if (!now.valid() || oddOpen(now, name_, false)) return std::nullopt;
-  takeCoherenceLock(now, flags);
+  std::optional<struct stat> info = statusOf(now);
+  if (!now.valid() || oddOpen(info, name_, false)) return std::nullopt;
+  takeCoherenceLock(now, info, flags);
   std::string content;
   bool read = readToEnd(now.fd(), content);
   (void)now.close();  // read only: nothing a failed close could lose
@@ -816,7 +823,7 @@ ErrorLog ErrorLog::open(Console& console, std::string_view name, int attempts) {
     if (log.file_.valid()) {
       // A log with other names is another file too (anyone who may write the directory can
       // link one there): writing, or emptying, it would reach that file.
-      std::optional<OddFile> odd = oddOpen(log.file_, log.path_, true);
+      std::optional<OddFile> odd = oddOpen(statusOf(log.file_), log.path_, true);
       linked = odd && isRegular(log.file_);
       log.state_ = odd ? State::NotAFile : State::Opened;
       continue;
