@@ -142,10 +142,6 @@ bool writeControlFile(const fs::path& dir, const std::string& name, const std::s
   return !error;
 }
 
-}  // namespace pxhost
-
-namespace pxhost {
-
 std::string insertedControlFileName(std::string_view insert, bool test, int node) {
   return test ? "QA" + std::string(insert) + ".0"
               : "PX" + std::string(insert) + "." + std::to_string(node);

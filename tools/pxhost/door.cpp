@@ -4,28 +4,27 @@
 // signals on to it. Nothing but the door's bytes reaches the caller's line: pxhost's own lines
 // go to standard error, each after the time and the node.
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
+#include "base/ascii.h"
 #include "base/color_text.h"
 #include "base/cp437.h"
 #include "base/ending.h"
 #include "data/player_claim.h"
 #include "data/player_file.h"
 #include "drop_file.h"
+#include "loopback_address.h"
 #include "pxhost.h"
 #include "tool_console.h"
 
@@ -40,13 +39,9 @@ constexpr int ANSI_GRAPHICS = 3;
 
 // One line on standard error, after the time and the node.
 void note(const std::optional<int>& node, const std::string& line) {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  ::localtime_r(&now, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
   std::string nodeText = node ? "node " + std::to_string(*node) : std::string("node ?");
-  std::fprintf(stderr, "%s pxhost door %s: %s\n", stamp, nodeText.c_str(), line.c_str());
+  std::fprintf(stderr, "%s pxhost door %s: %s\n", localTimeStamp().c_str(), nodeText.c_str(),
+               line.c_str());
 }
 
 // Where pxhost's few lines for the caller go, as the door will speak with them.
@@ -74,50 +69,17 @@ void tellCaller(const CallerChannel& caller, std::string_view cp437Line) {
   }
 }
 
-// "127.0.0.1:5000" or "[::1]:5000", loopback only; connected, or a reason it is not.
+constexpr AddressOption CONNECT = {"--connect", "127.0.0.1:5000", 1, "are called"};
+
+// The BBS's loopback port, connected; -1 with a reason when it is not.
 int connectBack(const std::string& text, std::string& error) {
-  std::size_t colon = text.rfind(':');
-  std::string host = colon == std::string::npos ? std::string() : text.substr(0, colon);
-  std::string port = colon == std::string::npos ? std::string() : text.substr(colon + 1);
-  if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
-    host = host.substr(1, host.size() - 2);
-  if (host == "localhost") host = "127.0.0.1";
-  char* end = nullptr;
-  long number = std::strtol(port.c_str(), &end, 10);
-  if (host.empty() || port.empty() || *end != '\0' || number < 1 || number > 65535) {
-    error = "--connect " + text + ": give an address and a port, as in 127.0.0.1:5000";
-    return -1;
-  }
-  sockaddr_storage address{};
-  socklen_t size = 0;
-  auto* v4 = reinterpret_cast<sockaddr_in*>(&address);
-  auto* v6 = reinterpret_cast<sockaddr_in6*>(&address);
-  if (inet_pton(AF_INET, host.c_str(), &v4->sin_addr) == 1 &&
-      (ntohl(v4->sin_addr.s_addr) >> 24) == 127) {
-    v4->sin_family = AF_INET;
-    v4->sin_port = htons(static_cast<uint16_t>(number));
-    size = sizeof(sockaddr_in);
-  } else if (inet_pton(AF_INET6, host.c_str(), &v6->sin6_addr) == 1 &&
-             IN6_IS_ADDR_LOOPBACK(&v6->sin6_addr)) {
-    v6->sin6_family = AF_INET6;
-    v6->sin6_port = htons(static_cast<uint16_t>(number));
-    size = sizeof(sockaddr_in6);
-  } else {
-    error = "--connect " + text + ": only a loopback address (127.x.x.x, ::1, localhost) is used";
-    return -1;
-  }
-  int fd = ::socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), size) == 0) return fd;
+  std::optional<LoopbackAddress> to = parseLoopbackAddress(CONNECT, text, error);
+  if (!to) return -1;
+  int fd = ::socket(to->address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&to->address), to->size) == 0) return fd;
   error = "--connect " + text + ": " + std::strerror(errno);
   if (fd >= 0) ::close(fd);
   return -1;
-}
-
-bool sameLetters(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -136,14 +98,15 @@ std::optional<int> playerOf(const DropFile& d, const std::vector<cdy::PlayerReco
   };
   if (!d.realName.empty()) {
     if (auto byName = find([&](const cdy::PlayerRecord& p) {
-          return sameLetters(trimmed(p.userName.text().view()), d.realName);
+          return cdy::sameIgnoringCase(trimmed(p.userName.text().view()), d.realName);
         }))
       return byName;
   }
   if (d.alias.empty()) return std::nullopt;
   std::string alias = cdy::stripColorCodes(d.alias).str();
   return find([&](const cdy::PlayerRecord& p) {
-    return sameLetters(trimmed(cdy::stripColorCodes(p.alias.text().view()).view()), trimmed(alias));
+    return cdy::sameIgnoringCase(trimmed(cdy::stripColorCodes(p.alias.text().view()).view()),
+                                 trimmed(alias));
   });
 }
 

@@ -1,23 +1,17 @@
 #include "drop_file.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <climits>
 #include <vector>
 
+#include "base/ascii.h"
 #include "base/cp437.h"
 
 namespace pxhost {
 namespace {
 
 constexpr std::size_t SHOWN_VALUE = 40;  // a longer value is shown cut, with "..."
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -85,7 +79,7 @@ class Lines {
 
 // "COM0:" (local), "COM2:" or "COM2:38400", "COM2" as DORINFO writes it: the port's number.
 int comPortIn(Lines& lines, std::size_t line) {
-  std::string port = upper(lines.text(line));
+  std::string port = cdy::upperCaseString(lines.text(line));
   std::size_t colon = port.find(':');
   std::optional<int> n = port.rfind("COM", 0) == 0
                              ? numberIn(std::string_view(port).substr(3, colon - 3))
@@ -127,7 +121,7 @@ void doorSys(Lines& lines, DropFile& d) {
   d.realName = lines.text(10);
   (void)lines.number(18, "seconds left");
   d.minutesLeft = lines.number(19, "minutes left");
-  std::string graphics = upper(lines.text(20));
+  std::string graphics = cdy::upperCaseString(lines.text(20));
   d.emulation = graphics == "RIP"  ? Emulation::Rip
                 : graphics == "NG" ? Emulation::Ascii
                                    : Emulation::Ansi;
@@ -152,7 +146,8 @@ void dorInfo(Lines& lines, DropFile& d, std::string_view fileName) {
 }  // namespace
 
 std::optional<DropFileKind> dropFileKindOf(std::string_view fileName) {
-  std::string name = upper(fileName.substr(std::min(fileName.size(), fileName.rfind('/') + 1)));
+  std::string name =
+      cdy::upperCaseString(fileName.substr(std::min(fileName.size(), fileName.rfind('/') + 1)));
   if (name == "DOOR32.SYS") return DropFileKind::Door32;
   if (name == "DOOR.SYS") return DropFileKind::DoorSys;
   bool dorinfo = name.size() >= 11 && name.rfind("DORINFO", 0) == 0 &&
@@ -192,7 +187,7 @@ std::variant<DropFile, DropFileError> parseDropFile(std::string_view fileName,
       doorSys(lines, d);
       break;
     case DropFileKind::DorInfo:
-      dorInfo(lines, d, upper(base));
+      dorInfo(lines, d, cdy::upperCaseString(base));
       break;
   }
   if (lines.error()) return *lines.error();

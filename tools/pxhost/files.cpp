@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -61,6 +62,15 @@ void reportNoSuchPlayer(const fs::path& dir, bool test, int player) {
                          : std::string("run pxhost init") + (test ? " --test" : "") + " first";
   std::fprintf(stderr, "pxhost: %s has no player %d in %s (%s)\n", dir.c_str(), player,
                fileSet(test).playerFile, hint.c_str());
+}
+
+std::string localTimeStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+  return stamp;
 }
 
 }  // namespace pxhost

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ascii.h"
 #include "pxhost.h"
 
 namespace {
@@ -228,7 +229,7 @@ int main(int argc, char** argv) {
     d.dropFile = dropFile;
     if (nodeGiven->count() > 0) d.node = doorNode;
     if (capped->count() > 0) d.mostMinutes = mostMinutes;
-    for (char& c : d.charset) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    d.charset = cdy::upperCaseString(d.charset);
     return pxhost::doorCommand(d);
   }
   return pxhost::sendCommand(dir, o);

@@ -58,6 +58,9 @@ bool writeControlFile(const fs::path& dir, const std::string& name, const std::s
 // PX<insert>.3 for node 3, QA<insert>.0 for the test set; the sysop's own PX.3 is another file.
 std::string insertedControlFileName(std::string_view insert, bool test, int node);
 
+// The local time as the lines of pxhost's logs begin: "2026-12-25 21:07:30".
+std::string localTimeStamp();
+
 // The node's control file name: "PX." and the node, or the test set's one for every node.
 std::string controlFileName(bool test, const std::string& node);
 

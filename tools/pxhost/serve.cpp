@@ -20,6 +20,7 @@
 #include <ctime>
 
 #include "data/player_claim.h"
+#include "loopback_address.h"
 #include "pxhost.h"
 #include "telnet_caller.h"
 
@@ -32,12 +33,7 @@ constexpr int MINUTES_LEFT = 60;
 
 // One line of the server's log, after the time it is written at.
 void log(const std::string& line) {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  ::localtime_r(&now, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-  std::printf("%s %s\n", stamp, line.c_str());
+  std::printf("%s %s\n", localTimeStamp().c_str(), line.c_str());
 }
 
 std::string nodeText(int node) { return "node " + std::to_string(node) + ": "; }
@@ -53,49 +49,7 @@ std::string serveControlFileName(bool test, int node) {
 volatile std::sig_atomic_t stopFlag = 0;
 extern "C" void onStop(int) { stopFlag = 1; }
 
-// The server's address: host and port as given, or a reason it is refused.
-struct Listener {
-  sockaddr_storage address{};
-  socklen_t size = 0;
-};
-
-std::optional<Listener> parseListen(const std::string& text, std::string& error) {
-  std::size_t colon = text.rfind(':');
-  if (colon == std::string::npos) {
-    error = "--listen " + text + ": give an address and a port, as in 127.0.0.1:2323";
-    return std::nullopt;
-  }
-  std::string host = text.substr(0, colon);
-  std::string portText = text.substr(colon + 1);
-  if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
-    host = host.substr(1, host.size() - 2);
-  if (host == "localhost") host = "127.0.0.1";
-  char* end = nullptr;
-  long port = std::strtol(portText.c_str(), &end, 10);
-  if (portText.empty() || *end != '\0' || port < 0 || port > 65535) {
-    error = "--listen " + text + ": " + portText + " is not a port number";
-    return std::nullopt;
-  }
-  Listener l;
-  auto* v4 = reinterpret_cast<sockaddr_in*>(&l.address);
-  auto* v6 = reinterpret_cast<sockaddr_in6*>(&l.address);
-  if (inet_pton(AF_INET, host.c_str(), &v4->sin_addr) == 1 &&
-      (ntohl(v4->sin_addr.s_addr) >> 24) == 127) {
-    v4->sin_family = AF_INET;
-    v4->sin_port = htons(static_cast<uint16_t>(port));
-    l.size = sizeof(sockaddr_in);
-    return l;
-  }
-  if (inet_pton(AF_INET6, host.c_str(), &v6->sin6_addr) == 1 &&
-      IN6_IS_ADDR_LOOPBACK(&v6->sin6_addr)) {
-    v6->sin6_family = AF_INET6;
-    v6->sin6_port = htons(static_cast<uint16_t>(port));
-    l.size = sizeof(sockaddr_in6);
-    return l;
-  }
-  error = "--listen " + text + ": only loopback addresses (127.x.x.x, ::1, localhost) are served";
-  return std::nullopt;
-}
+constexpr AddressOption LISTEN = {"--listen", "127.0.0.1:2323", 0, "are served"};
 
 std::string addressText(const sockaddr_storage& address) {
   char host[INET6_ADDRSTRLEN] = "?";
@@ -112,7 +66,7 @@ std::string addressText(const sockaddr_storage& address) {
   return "[" + std::string(host) + "]:" + std::to_string(port);
 }
 
-int openListener(const Listener& l, std::string& bound) {
+int openListener(const LoopbackAddress& l, std::string& bound) {
   int fd = ::socket(l.address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
   int on = 1;
@@ -333,7 +287,7 @@ int serveCommand(const fs::path& dir, bool test, const std::string& listen, int 
     return 2;
   }
   std::string error;
-  std::optional<Listener> address = parseListen(listen, error);
+  std::optional<LoopbackAddress> address = parseLoopbackAddress(LISTEN, listen, error);
   if (!address) {
     std::fprintf(stderr, "pxhost: %s\n", error.c_str());
     return 2;
