@@ -190,9 +190,7 @@ void initDoor(Door& door, ExitChain& exits, std::string_view controlFileName,
     door.in.setMultitasker(PLAIN_DOS_IDLE);
 
   if (start.statusColors) {
-    door.config.statusFg = start.statusColors->foreground;
-    door.config.statusBg = start.statusColors->background;
-    door.status.setColors(door.config.statusFg, door.config.statusBg);
+    door.status.setColors(start.statusColors->foreground, start.statusColors->background);
   }
   if (start.minutesLeft) door.time.give(*start.minutesLeft);
 }

@@ -11,7 +11,6 @@
 namespace cdy {
 namespace {
 
-constexpr int LAST_MINUTES_OF_DAY = 1436;
 constexpr int ASLEEP_ROW = 23;
 constexpr const char* ASLEEP_TEXT = "`%***  `@I guess you fell asleep!  `%***";
 constexpr const char* TIME_LIMIT_TEXT = "(*** Time limit exceeded ***)";
