@@ -208,30 +208,7 @@ bool PtySession::waitForProgram(const std::function<bool()>& state,
   }
 }
 
-pid_t PtySession::grandchild() const {
-  std::ifstream children("/proc/" + std::to_string(child_) + "/task/" + std::to_string(child_) +
-                         "/children");
-  if (children) {
-    pid_t first = -1;
-    return children >> first ? first : -1;
-  }
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    std::getline(stat, line);
-    // pid (command) state ppid ...
-    std::size_t close = line.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(line.substr(close + 1));
-    char state = 0;
-    pid_t parent = 0;
-    rest >> state >> parent;
-    if (parent == child_) return static_cast<pid_t>(std::stol(name));
-  }
-  return -1;
-}
+pid_t PtySession::grandchild() const { return testing::firstChildOf(child_); }
 
 bool PtySession::waitForScreen(std::string_view text, std::chrono::milliseconds timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;

@@ -28,14 +28,6 @@
 namespace cdy::e2e {
 namespace {
 
-// Reads `fd` into `seen` until `text` is among it; false when the other end closed or time ran
-// out first.
-bool readUntilSeen(int fd, std::string& seen, std::string_view text) {
-  auto shown = [&](const std::string& got) { return (seen + got).find(text) != std::string::npos; };
-  if (!shown("")) seen += testing::readUntil(fd, shown);
-  return shown("");
-}
-
 // pxhost serve on a free loopback port, its log read by the test.
 struct Server {
   pid_t pid = -1;
@@ -70,7 +62,7 @@ struct Server {
     }
     close(log);
   }
-  bool waitFor(std::string_view text) { return readUntilSeen(log, seen, text); }
+  bool waitFor(std::string_view text) { return testing::readUntilSeen(log, seen, text); }
 };
 
 TEST(TelnetBbs, ACallerPlaysInCharacterModeAndASecondGetsTheNextNode) {
@@ -140,7 +132,7 @@ struct RawCaller {
   }
   ~RawCaller() { close(fd); }
   void type(std::string_view keys) { (void)!write(fd, keys.data(), keys.size()); }
-  bool waitFor(std::string_view text) { return readUntilSeen(fd, seen, text); }
+  bool waitFor(std::string_view text) { return testing::readUntilSeen(fd, seen, text); }
 };
 
 TEST(TelnetBbs, ACallerFindingEveryNodeBusyIsToldSo) {

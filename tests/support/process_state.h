@@ -6,6 +6,8 @@
 
 #include <sys/syscall.h>
 #include <sys/types.h>
+#include <filesystem>
+#include <sstream>
 
 #include <fstream>
 #include <string>
@@ -60,6 +62,32 @@ inline Activity activityOf(pid_t pid, pid_t thread = 0) {
   } catch (...) {
     return Activity::Unknown;
   }
+}
+
+// The first child process of `of` (pxhost's cdy, say); -1 when it has none.
+inline pid_t firstChildOf(pid_t of) {
+  std::ifstream children("/proc/" + std::to_string(of) + "/task/" + std::to_string(of) +
+                         "/children");
+  if (children) {
+    pid_t first = -1;
+    return children >> first ? first : -1;
+  }
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    // pid (command) state ppid ...
+    std::size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 1));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    if (parent == of) return static_cast<pid_t>(std::stol(name));
+  }
+  return -1;
 }
 
 }  // namespace cdy::testing

@@ -76,6 +76,14 @@ inline std::string readThrough(int fd, std::string_view text,
       fd, [text](const std::string& got) { return got.find(text) != std::string::npos; }, limit);
 }
 
+// Reads `fd` into `seen` (what came before, kept by the caller) until `text` is among it; false
+// when the other end closed or time ran out first.
+inline bool readUntilSeen(int fd, std::string& seen, std::string_view text) {
+  auto shown = [&](const std::string& got) { return (seen + got).find(text) != std::string::npos; };
+  if (!shown("")) seen += readUntil(fd, shown);
+  return shown("");
+}
+
 // `expected` came on `fd`: as many bytes as it has arrived and equal it, with nothing more
 // waiting after them. The failure shows what came instead.
 inline ::testing::AssertionResult bytesArrive(int fd, std::string_view expected,

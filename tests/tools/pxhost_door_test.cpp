@@ -22,6 +22,7 @@
 
 #include "data/player_record.h"
 #include "e2e/visit_fixture.h"
+#include "support/process_state.h"
 #include "support/waits.h"
 
 namespace cdy::e2e {
@@ -161,8 +162,8 @@ class BbsDoor {
     fs::remove_all(drops_, ignored);
   }
 
-  bool waitFor(std::string_view text) { return readUntilSeen(caller_, seen_, text); }
-  bool noteSays(std::string_view text) { return readUntilSeen(errors_, notes_, text); }
+  bool waitFor(std::string_view text) { return testing::readUntilSeen(caller_, seen_, text); }
+  bool noteSays(std::string_view text) { return testing::readUntilSeen(errors_, notes_, text); }
   void type(std::string_view keys) { (void)!write(caller_, keys.data(), keys.size()); }
   // pxhost's exit code, once it has ended; -1 when it did not end in time.
   int exitCode() {
@@ -174,25 +175,12 @@ class BbsDoor {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   // The door pxhost started, while it runs; -1 when there is none.
-  pid_t doorProcess() const {
-    std::ifstream children("/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_) +
-                           "/children");
-    pid_t first = -1;
-    return children >> first ? first : -1;
-  }
+  pid_t doorProcess() const { return testing::firstChildOf(pid_); }
   pid_t pid() const { return pid_; }
   const std::string& seen() const { return seen_; }
   const std::string& notes() const { return notes_; }
 
  private:
-  static bool readUntilSeen(int fd, std::string& seen, std::string_view text) {
-    auto shown = [&](const std::string& got) {
-      return (seen + got).find(text) != std::string::npos;
-    };
-    if (!shown("")) seen += testing::readUntil(fd, shown);
-    return shown("");
-  }
-
   fs::path drops_;
   pid_t pid_ = -1;
   bool exited_ = false;
