@@ -104,7 +104,7 @@ struct CallerDoor {
   CallerDoor() {
     door.clock = &clock;
     door.idler = &idler;
-    door.out.localOnly = false;
+    door.output().setLocalOnly(false);
     door.time.give(120);
     door.time.begin(clock.timeOfDay());
     if (!line.openPort(1)) std::exit(1);
@@ -122,8 +122,8 @@ double doorRate() {
   std::thread reader(drain, bench.pty.master, lines * PER_LINE);
   auto start = Steady::now();
   for (std::size_t i = 0; i < lines; ++i) {
-    cdy::setForeground(bench.door, i % 2 ? 9 : 14);
-    cdy::printLine(bench.door, line);
+    bench.door.output().setForeground(i % 2 ? 9 : 14);
+    bench.door.output().printLine(line);
   }
   bench.line.drainOutput();
   reader.join();

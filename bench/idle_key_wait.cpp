@@ -40,7 +40,7 @@ struct Bench {
 
   Bench() {
     door.clock = &clock;
-    door.out.localOnly = true;
+    door.output().setLocalOnly(true);
     door.time.setChecks(true);
     door.time.give(120);
     door.time.begin(clock.timeOfDay());
@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
   cdy::PollIdler idler(bench.door, wait);
   bench.door.keyboard = &keyboard;
   bench.door.idler = &idler;
-  bench.door.paint = [&] { painter.paint(bench.door.screen); };
+  bench.door.output().paintWith([&] { painter.paint(bench.door.screen); });
   bench.door.screen.write("Waiting for a key...");
 
   std::vector<double> shares;

@@ -46,10 +46,10 @@ int32_t enterPin(Session& s) {
   Door& door = s.door;
   int32_t pin = 0;
   do {
-    moveCursor(door, 1, PIN_ROW);
-    printColor(door, PIN_PROMPT);
-    moveCursor(door, PIN_FIELD_COLUMN, PIN_ROW);
-    clearToLineEnd(door);
+    door.output().moveCursor(1, PIN_ROW);
+    door.output().printColor(PIN_PROMPT);
+    door.output().moveCursor(PIN_FIELD_COLUMN, PIN_ROW);
+    door.output().clearToLineEnd();
     pin = textToNumber(readField(door, FieldOptions{PIN_LENGTH, true, true}));
   } while (pin != 0 && (pin < LOWEST_PIN || pin > HIGHEST_PIN));
   return pin;
@@ -70,19 +70,19 @@ void offerAccount(Session& s, const PlayerAccount& account, std::size_t record) 
   BreakInOffer offer{account.playerNumber, record,
                      shareOf(int64_t{v.hostSettings.atmSkimPercent} + r, account.balance),
                      account.balance};
-  moveCursor(door, ATM_COLUMN, PIN_ROW);
-  printColor(door, "`@Illegal Access - Of Account #" + formatNumber(offer.victim) +
-                       ".`3 Continue? `9[`!Y`3/`!N`9]`3 : ");
+  door.output().moveCursor(ATM_COLUMN, PIN_ROW);
+  door.output().printColor("`@Illegal Access - Of Account #" + formatNumber(offer.victim) +
+                           ".`3 Continue? `9[`!Y`3/`!N`9]`3 : ");
   if (readHotkey(door, "YN") == 'Y') {
     if (v.player.atmTheftFlag == 0) postNews(s, BREAK_IN_NEWS);
-    clearRows(door, ATM_COLUMN, 17, 17);
-    moveCursor(door, ATM_COLUMN, 17);
+    door.output().clearRows(ATM_COLUMN, 17, 17);
+    door.output().moveCursor(ATM_COLUMN, 17);
     showAtmMenu(s, offer);
     runAtmCommand(s, offer);
-    clearRows(door, ATM_COLUMN, 17, 23);
+    door.output().clearRows(ATM_COLUMN, 17, 23);
   } else {
-    clearRows(door, 1, 17, 19);
-    moveCursor(door, 36 + visibleAliasColumns(v.player), 13);
+    door.output().clearRows(1, 17, 19);
+    door.output().moveCursor(36 + visibleAliasColumns(v.player), 13);
   }
 }
 
@@ -109,12 +109,12 @@ void showAccessDenied(Session& s, bool raised) {
   Door& door = s.door;
   const Visit& v = s.visit;
   int top = raised || v.player.atmTheftCount >= v.hostSettings.atmBreakInLimit ? 15 : 17;
-  moveCursor(door, ATM_COLUMN, top);
-  printColor(door, "  `@ACCESS DENIED       ");
-  moveCursor(door, 31, top + 2);
-  printColor(door, "`9<`!10-4`9>");
+  door.output().moveCursor(ATM_COLUMN, top);
+  door.output().printColor("  `@ACCESS DENIED       ");
+  door.output().moveCursor(31, top + 2);
+  door.output().printColor("`9<`!10-4`9>");
   readKey(door);
-  clearRows(door, ATM_COLUMN, top, top + 3);
+  door.output().clearRows(ATM_COLUMN, top, top + 3);
 }
 
 void useAtm(Session& s) {
@@ -133,7 +133,7 @@ void useAtm(Session& s) {
   } else if (pin != 0) {
     breakIn(s, accounts, pin);
   }
-  clearRows(s.door, 1, 14, 23);
+  s.door.output().clearRows(1, 14, 23);
 }
 
 }  // namespace cdy

@@ -33,14 +33,14 @@ constexpr int32_t MONEY_MAX = std::numeric_limits<int32_t>::max();
 // Right-aligned so that it ends at column 50.
 void printAmount(Door& door, int row, int32_t amount) {
   Text number = formatNumber(amount);
-  moveCursor(door, AMOUNT_END_COLUMN + 1 - static_cast<int>(number.size()), row);
-  printColor(door, "`!" + number);
+  door.output().moveCursor(AMOUNT_END_COLUMN + 1 - static_cast<int>(number.size()), row);
+  door.output().printColor("`!" + number);
 }
 
 // A menu figure written again over the old one, after the command's label.
 void reprintAmount(Door& door, int row, int32_t amount) {
-  moveCursor(door, AMOUNT_FROM_COLUMN, row);
-  printText(door, std::string(AMOUNT_END_COLUMN + 1 - AMOUNT_FROM_COLUMN, ' '));
+  door.output().moveCursor(AMOUNT_FROM_COLUMN, row);
+  door.output().printText(std::string(AMOUNT_END_COLUMN + 1 - AMOUNT_FROM_COLUMN, ' '));
   printAmount(door, row, amount);
 }
 
@@ -59,8 +59,8 @@ void addMoney(int32_t& money, int32_t amount) {
 // Asked for on row 23 until it is neither below 0 nor above the limit; 0 (an empty field)
 // cancels. "A" is `everything`.
 int32_t askAmount(Session& s, std::string_view question, int32_t limit, int32_t everything) {
-  moveCursor(s.door, ATM_COLUMN, AMOUNT_ROW);
-  printColor(s.door, question);
+  s.door.output().moveCursor(ATM_COLUMN, AMOUNT_ROW);
+  s.door.output().printColor(question);
   int32_t amount = 0;
   do {
     amount = enterAmount(s, everything);
@@ -181,7 +181,7 @@ void withdraw(Session& s, const Account& account) {
     writePlayerRecord(s, s.visit, s.visit.player);
   }
   showArtScreen(s, BANKNOTE_ART);
-  moveCursor(s.door, 26, 19);
+  s.door.output().moveCursor(26, 19);
   readKey(s.door);
 }
 
@@ -190,18 +190,19 @@ void withdraw(Session& s, const Account& account) {
 void showAtmMenu(Session& s, const Account& account) {
   Door& door = s.door;
   const PlayerRecord& p = s.visit.player;
-  moveCursor(door, ATM_COLUMN, 17);
-  printColor(door, "`*`9[`!D`9] `3Deposit");
+  door.output().moveCursor(ATM_COLUMN, 17);
+  door.output().printColor("`*`9[`!D`9] `3Deposit");
   printAmount(door, 17, p.pocketMoney);
-  moveCursor(door, ATM_COLUMN, WITHDRAW_ROW);
-  printColor(door, withdrawalDenied(account) ? "`9[`7W`9] `@DENIED  " : "`9[`!W`9] `3Withdraw");
+  door.output().moveCursor(ATM_COLUMN, WITHDRAW_ROW);
+  door.output().printColor(withdrawalDenied(account) ? "`9[`7W`9] `@DENIED  "
+                                                     : "`9[`!W`9] `3Withdraw");
   printAmount(door, WITHDRAW_ROW,
               account ? account->stealable
                       : availableOf(p.bankedMoney, debitsWaiting(s, s.visit.playerIndex)));
-  moveCursor(door, ATM_COLUMN, 19);
-  printColor(door, "`9[`!Q`9] `3Quit");
-  moveCursor(door, ATM_COLUMN, 21);
-  printColor(door, "Your Command `!" + p.alias.text() + "`9 [`!Q`9]`3 :");
+  door.output().moveCursor(ATM_COLUMN, 19);
+  door.output().printColor("`9[`!Q`9] `3Quit");
+  door.output().moveCursor(ATM_COLUMN, 21);
+  door.output().printColor("Your Command `!" + p.alias.text() + "`9 [`!Q`9]`3 :");
 }
 
 void runAtmCommand(Session& s, const Account& account) {
@@ -213,8 +214,8 @@ void runAtmCommand(Session& s, const Account& account) {
 // "A" alone is everything available (`everything`). Any other text is a number; one that is not
 // (or is too large for 32 bits) is 0 and cancels.
 int32_t enterAmount(Session& s, int32_t everything) {
-  moveCursor(s.door, AMOUNT_FIELD_COLUMN, AMOUNT_ROW);
-  clearToLineEnd(s.door);
+  s.door.output().moveCursor(AMOUNT_FIELD_COLUMN, AMOUNT_ROW);
+  s.door.output().clearToLineEnd();
   Text typed = readField(s.door, FieldOptions{AMOUNT_LENGTH});
   if (upperCase(typed) != "A") return textToNumber(typed);
   return everything;

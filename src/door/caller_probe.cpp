@@ -123,14 +123,14 @@ void ProbeAnswers::release() {
 
 CallerProbe detectRip(Door& door, bool askCharset) {
   CallerProbe result;
-  if (door.out.localOnly) return result;
-  sendRemote(door, RIP_HIDE);
+  if (door.output().localOnly()) return result;
+  door.output().sendRemote(RIP_HIDE);
   door.showNotice("");
   door.showNotice("Checking for RIP");
-  sendRemote(door, RIP_QUERY);
-  sendRemote(door, POSITION_REQUEST);
-  if (askCharset) sendRemote(door, CHARSET_TEST);
-  flushCaller(door);
+  door.output().sendRemote(RIP_QUERY);
+  door.output().sendRemote(POSITION_REQUEST);
+  if (askCharset) door.output().sendRemote(CHARSET_TEST);
+  door.output().flushCaller();
   Instant sent = door.clock->steadyNow();
 
   ProbeRun run;
@@ -168,7 +168,7 @@ CallerProbe detectRip(Door& door, bool askCharset) {
     result.roundTrip = std::chrono::duration_cast<std::chrono::microseconds>(*first - sent);
   const std::vector<int>& columns = run.answers.columns();
   if (askCharset && columns.size() >= 2) result.utf8 = columns[1] - columns[0] == 1;
-  printLine(door, "");
+  door.output().printLine("");
   return result;
 }
 

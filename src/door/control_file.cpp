@@ -43,7 +43,7 @@ void reportConfigError(Door& door, std::string_view message) {
   door.screen.write("\x07\x07");
   door.showNotice("ERROR: " + std::string(message));
   door.screen.write("\x07\x07");
-  if (door.paint) door.paint();
+  door.output().paint();
   door.clock->delay(REPORT_WAIT);
 }
 

@@ -18,7 +18,7 @@
 #include "door/keyboard.h"
 #include "door/local_ansi.h"
 #include "door/local_screen.h"
-#include "door/output_state.h"
+#include "door/output.h"
 #include "door/status_line.h"
 #include "door/terminal_keyboard.h"
 #include "door/visit_timer.h"
@@ -61,8 +61,8 @@ class KeyInput {
 };
 
 struct Door final : Console {
-  Door() = default;
-  explicit Door(CallerTexts callerTexts) : caller(std::move(callerTexts)) {}
+  Door() : Door(CallerTexts{}) {}
+  explicit Door(CallerTexts callerTexts);
   Door(const Door&) = delete;
   Door& operator=(const Door&) = delete;
 
@@ -81,9 +81,10 @@ struct Door final : Console {
   static constexpr std::chrono::seconds BUSY_AFTER{5};
   static constexpr std::chrono::milliseconds SHOWN_AFTER{100};
 
+  // The door's output, to the caller and the local screen.
+  DoorOutput& output() { return output_; }
+
   LocalScreen screen;
-  LocalAnsi localAnsi{screen};
-  DoorOutputState out;
   KeyInput in;
   VisitTimer time;
   StatusLine status;
@@ -98,14 +99,6 @@ struct Door final : Console {
   Clock* clock = nullptr;
   Random* random = nullptr;
   Idler* idler = nullptr;
-
-  // Called whenever the program is about to wait for input, so the sysop's terminal is
-  // painted; empty when nothing is painted. Set by whoever owns the sysop's terminal.
-  std::function<void()> paint;
-  void paintWith(std::function<void()> painter) { paint = std::move(painter); }
-  // Paints the rows above the cursor only: the finished rows of a screen being drawn from the
-  // top, sent on ahead while the rest is made.
-  std::function<void()> paintAhead;
 
   // What the door shows of the visitor, asked for whenever it is shown: the command prompt's
   // alias and pocket money, the status line's user name. Unset, nothing is shown.
@@ -133,6 +126,9 @@ struct Door final : Console {
 
   NoCaller noCaller;
   NoKeyboard noKeyboard;
+
+ private:
+  DoorOutput output_{screen, port, status};
 };
 
 }  // namespace cdy

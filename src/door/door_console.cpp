@@ -10,8 +10,8 @@
 
 #include "base/color_text.h"
 #include "base/cp437.h"
+#include "door/carrier_lost.h"
 #include "door/input.h"
-#include "door/output.h"
 
 namespace cdy {
 
@@ -40,10 +40,14 @@ std::string logLine(Clock& clock, int node, std::string_view text) {
 
 }  // namespace
 
+Door::Door(CallerTexts callerTexts) : caller(std::move(callerTexts)) {
+  output_.onCarrierLost([this] { exitCarrierLost(*this); });
+}
+
 void Door::showNotice(std::string_view text) {
   screen.write(text);
   screen.write("\r\n");
-  if (paint) paint();
+  output_.paint();
   if (noticesToStandardError && !text.empty()) {
     std::string logged = logLine(*clock, nodeNumber, text);
     (void)!::write(STDERR_FILENO, logged.data(), logged.size());
@@ -63,21 +67,21 @@ void Door::waitForOtherNode(std::string_view file, std::chrono::microseconds dur
     if (time.checks()) showTimeLeft(*this);
   }
   if (waited < BUSY_AFTER && waited + duration >= BUSY_AFTER) {
-    if (!leaving) printLine(*this, BUSY_TEXT);
+    if (!leaving) output_.printLine(BUSY_TEXT);
     if (noticesToStandardError) {
       std::string logged = logLine(*clock, nodeNumber,
                                    "Waiting for " + std::string(file) + ": another node holds it.");
       (void)!::write(STDERR_FILENO, logged.data(), logged.size());
     }
   }
-  if (paint && shown) paint();  // the sysop's screen, as the caller's line, shows what was shown
+  if (shown) output_.paint();  // the sysop's screen, as the caller's line, shows what was shown
   wait(duration);
 }
 
-void Door::flush() { flushCaller(*this); }
+void Door::flush() { output_.flushCaller(); }
 
 void Door::wait(std::chrono::microseconds duration) {
-  flushCaller(*this);  // the caller sees what was shown before the pause
+  output_.flushCaller();  // the caller sees what was shown before the pause
   clock->delay(duration);
 }
 

@@ -52,7 +52,7 @@ std::unique_ptr<DescriptorLine> chooseLine(const DoorConfig& config) {
     consoleLine(door, "DEVICE" + std::to_string(door.config.commPort) +
                           " names this tty; a caller the BBS hands over needs FOSSIL and STDIO.");
   }
-  if (door.paint) door.paint();
+  door.output().paint();
   door.clock->delay(OPEN_FAILURE_WAIT);
   endProgram(0);
 }
@@ -68,8 +68,7 @@ void resetScreen(Door& door) {
 void takeSettings(Door& door) {
   const DoorConfig& config = door.config;
   door.status.setColors(config.statusFg, config.statusBg);
-  door.out.localColor = config.localColor;
-  door.out.localScreenOff = config.localScreenOff;
+  door.output().takeLocalSettings(config.localColor, config.localScreenOff);
   door.time.setChecks(config.timeChecks);
 }
 
@@ -92,7 +91,7 @@ void openLine(Door& door) {
     // The process's terminal is the caller's: nothing of the sysop's may reach it, and its keys
     // are the caller's.
     door.console = false;
-    door.paint = nullptr;
+    door.output().paintWith(nullptr);
     door.keyboard = &door.noKeyboard;
   }
 }
@@ -118,7 +117,7 @@ void noticeUnusedConnection(Door& door) {
       door.config.commPort == 0 ? "port 0 plays locally" : "this run mode plays locally";
   consoleLine(door, "The connection setting " + connectionSetting(door.config) +
                         " is ignored: " + why + ".");
-  if (door.paint) door.paint();
+  door.output().paint();
   door.clock->delay(UNUSED_CONNECTION_WAIT);
 }
 
@@ -135,8 +134,9 @@ void takeCallerCharset(Door& door, const CallerProbe& probe) {
   door.callerKeys.setEscapeWait(callerEscapeWait(probe.roundTrip));
   bool utf8 = door.config.charset == Charset::Utf8 ||
               (door.config.charset == Charset::Auto && probe.utf8.value_or(false));
-  door.out.callerUtf8 = utf8 && !door.out.localOnly;
-  door.callerKeys.takeUtf8(door.out.callerUtf8);
+  DoorOutput& out = door.output();
+  out.setCallerUtf8(utf8 && !out.localOnly());
+  door.callerKeys.takeUtf8(out.callerUtf8());
 }
 
 }  // namespace
@@ -146,7 +146,6 @@ void initDoor(Door& door, ExitChain& exits, std::string_view controlFileName,
   installHangupHandlers();
   // The caller counts as active from the door's start.
   door.time.noteActivity(door.clock->timeOfDay().minuteOfDay());
-  door.localAnsi.reset();
   door.portOpen = false;
   resetScreen(door);
   door.status.setColors(7, 1);
@@ -156,22 +155,18 @@ void initDoor(Door& door, ExitChain& exits, std::string_view controlFileName,
   door.config.commPort = start.commPort;
   std::vector<std::string> warnings = readDoorConfig(door, controlFileName, start.arguments);
   takeSettings(door);
-  door.out.localOnly = door.config.commPort == 0 || start.forceLocal;
+  door.output().setLocalOnly(door.config.commPort == 0 || start.forceLocal);
 
   resetScreen(door);
-  door.out.localFg = 7;
-  door.out.localBg = 0;
-  door.out.remoteFg = 7;
-  door.out.remoteBg = 0;
-  door.out.localAnsi = false;
+  door.output().reset();
   showWarnings(door, warnings);
-  if (door.out.localOnly) noticeUnusedConnection(door);
+  if (door.output().localOnly()) noticeUnusedConnection(door);
   door.time.begin(door.clock->timeOfDay());
 
-  if (!door.out.localOnly) openLine(door);
+  if (!door.output().localOnly()) openLine(door);
 
   door.graphicsMode = start.graphicsMode;
-  if (door.config.ripLocal && door.out.localOnly) door.graphicsMode = GRAPHICS_RIP;
+  if (door.config.ripLocal && door.output().localOnly()) door.graphicsMode = GRAPHICS_RIP;
   CallerProbe probe;
   if (door.graphicsMode != GRAPHICS_RIP) {
     probe = detectRip(door, door.config.charset == Charset::Auto);
@@ -179,8 +174,8 @@ void initDoor(Door& door, ExitChain& exits, std::string_view controlFileName,
   }
   takeCallerCharset(door, probe);
   if (door.graphicsMode == GRAPHICS_ANSI) {
-    setForeground(door, door.status.foreground());
-    setBackground(door, door.status.background());
+    door.output().setForeground(door.status.foreground());
+    door.output().setBackground(door.status.background());
   }
 
   door.time.clearAdjustment();
@@ -196,7 +191,7 @@ void initDoor(Door& door, ExitChain& exits, std::string_view controlFileName,
 }
 
 void doorExitProcedure(Door& door) {
-  if (!door.out.localOnly) {
+  if (!door.output().localOnly()) {
     if (door.portOpen) door.port->drainOutput();
     if (!door.config.xfossil) door.port->closePort(door.config.commPort);
     door.portOpen = false;

@@ -37,14 +37,14 @@ void drawField(Door& door, uint8_t maxLength) {
   std::string field;
   for (int i = 0; i < maxLength + 2; ++i) field += BLUE_BLANK;
   field.append(static_cast<std::size_t>(maxLength) + 1, '\x08');
-  printText(door, field);
+  door.output().printText(field);
 }
 
 }  // namespace
 
 Text readField(Door& door, const FieldOptions& options) {
-  door.out.localAnsi = true;
-  printColor(door, "`$");
+  AnsiArt art(door.output());
+  door.output().printColor("`$");
   drawField(door, options.maxLength);
   Text typed;
   for (char key = readAcceptedKey(door, options); key != KEY_ENTER;
@@ -52,15 +52,14 @@ Text readField(Door& door, const FieldOptions& options) {
     if (key == KEY_BACKSPACE) {
       if (typed.empty()) continue;
       typed.popBack();
-      printText(door, ERASE_LAST);
+      door.output().printText(ERASE_LAST);
     } else if (typed.size() < options.maxLength) {
       typed += key;
-      printText(door, Text(ECHO_COLORS) + (options.masked ? '*' : key));
+      door.output().printText(Text(ECHO_COLORS) + (options.masked ? '*' : key));
     }
   }
-  printText(door, FIELD_END);
-  noteColorsReset(door);
-  door.out.localAnsi = false;
+  door.output().printText(FIELD_END);
+  door.output().noteColorsReset();
   return typed;
 }
 

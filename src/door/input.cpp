@@ -4,7 +4,7 @@
 #include "base/keys.h"
 #include "door/carrier_lost.h"
 #include "door/key_poll.h"
-#include "door/output.h"
+#include "door/prompts.h"
 #include "door/sysop_keys.h"
 
 namespace cdy {
@@ -59,8 +59,8 @@ char keyOf(Door& door, const KeyPass& pass) {
 char waitKey(Door& door) {
   // What the game wrote before it waits goes out at once: to the caller first (the line is the
   // slower way), then to the sysop's screen.
-  flushCaller(door);
-  if (door.paint) door.paint();
+  door.output().flushCaller();
+  door.output().paint();
   KeyInput& in = door.in;
   in.resetPasses();
   in.noteFromCaller(false);
@@ -82,6 +82,12 @@ char waitKey(Door& door) {
     }
   }
   return key;
+}
+
+void releaseTimeSlice(Door& door) {
+  door.output().paint();
+  door.output().flushCaller();
+  if (door.idler) door.idler->releaseTimeSlice();
 }
 
 char readLocalKey(Door& door) { return keyOf(door, pollLocalKeyboard(door, door.in.context())); }
@@ -112,7 +118,7 @@ char readHotkey(Door& door, std::string_view allowed) {
     if (in.lastKey() == REDRAW_KEY) {
       if (in.context() == STATUS_SCREEN_CONTEXT)
         commandPrompt(door, PromptStyle::Plain, PromptKeys::BlankLine);
-      moveCursor(door, column, row);
+      door.output().moveCursor(column, row);
     } else {
       in.enter(NO_REDRAW_CONTEXT);
     }

@@ -7,7 +7,6 @@
 
 #include "door/carrier_lost.h"
 #include "door/door.h"
-#include "door/output.h"
 #include "door/visit_timer.h"
 
 namespace cdy {
@@ -45,6 +44,9 @@ void showTimeLeft(Door& door);
 // time limit not reached and the caller not asleep (always, with the time checks off).
 bool withinTimeLimits(Door& door);
 uint8_t detectMultitasker();
+
+// The time slice given up, after the sysop's screen is painted and the caller's bytes written.
+void releaseTimeSlice(Door& door);
 
 // Inside the layer.
 char waitKey(Door& door);

@@ -13,7 +13,7 @@ namespace {
 KeyPass pollCaller(Door& door) {
   KeyPass lost{KeyPass::Found::CarrierLost};
   if (hangupSignalled()) return lost;
-  if (door.out.localOnly) return door.keyboard->gone() ? lost : KeyPass{};
+  if (door.output().localOnly()) return door.keyboard->gone() ? lost : KeyPass{};
   if (!door.port->carrierPresent()) return lost;
   char key = takeCallerKey(door);
   if (key == 0) return KeyPass{};

@@ -14,15 +14,15 @@ void LocalConsole::attach(Door& door) {
   // asked again once per idle wait, never on the way from a key to its screen.
   idler_.emplace(door, IDLE_WAIT, [this] { painter_.refreshSize(); });
   door.idler = &*idler_;
-  door.paint = [this, &door] { painter_.paint(door.screen); };
-  door.paintAhead = [this, &door] { painter_.paint(door.screen, door.screen.cursorRow() - 1); };
+  door.output().paintWith(
+      [this, &door] { painter_.paint(door.screen); },
+      [this, &door] { painter_.paint(door.screen, door.screen.cursorRow() - 1); });
 }
 
 void LocalConsole::release(Door& door) {
   if (!terminalHungUp(outputFd_)) painter_.paint(door.screen);  // nobody sees a gone terminal
   restoreTerminal();
-  door.paint = nullptr;
-  door.paintAhead = nullptr;
+  door.output().paintWith(nullptr);
   if (door.keyboard == &keyboard_) door.keyboard = &door.noKeyboard;
   if (door.idler == &*idler_) door.idler = nullptr;
 }

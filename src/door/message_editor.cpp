@@ -39,9 +39,9 @@ class LineEditor {
       : door_(door), limit_(limit), lines_(static_cast<std::size_t>(limit) + 1) {}
 
   std::vector<Text> run() {
-    moveCursor(door_, PROMPT_COLUMN, FIRST_ROW);
-    printColor(door_, "`!");
-    printText(door_, LINE_PROMPT);
+    door_.output().moveCursor(PROMPT_COLUMN, FIRST_ROW);
+    door_.output().printColor("`!");
+    door_.output().printText(LINE_PROMPT);
     while (!done_) handle(nextKey());
     if (!word_.empty()) line() += word_.view();
     line().truncate(LINE_LENGTH);
@@ -61,7 +61,7 @@ class LineEditor {
       door_.in.enter(MESSAGE_EDITOR_CONTEXT);
       char key = readKey(door_);
       if (key != REDRAW_KEY) return key;
-      moveCursor(door_, column, row);
+      door_.output().moveCursor(column, row);
     }
   }
 
@@ -71,7 +71,7 @@ class LineEditor {
     } else if (isBackspace(key)) {
       erase();
     } else if (key == KEY_ENTER) {
-      printText(door_, "\r");
+      door_.output().printText("\r");
       commitWord();
       if (!line().empty() && onlyBlanks(line())) {
         discardLine();
@@ -80,7 +80,7 @@ class LineEditor {
       }
       word_ = Text();
     } else if (isStorableKey(key)) {
-      printText(door_, std::string(1, key));
+      door_.output().printText(std::string(1, key));
       if (key == KEY_BLANK) {
         commitWord();
         line() += KEY_BLANK;
@@ -97,8 +97,8 @@ class LineEditor {
   // key is not echoed (nothing left of it is erased), but the cell under the cursor is blanked.
   void erase() {
     bool atTextColumn = column() <= TEXT_COLUMN;
-    if (!atTextColumn) printText(door_, "\x08");
-    printText(door_, " \x08");
+    if (!atTextColumn) door_.output().printText("\x08");
+    door_.output().printText(" \x08");
     if (atTextColumn) return;
     if (!word_.empty()) {
       word_.popBack();
@@ -118,18 +118,18 @@ class LineEditor {
 
   // A line of blanks only is typed again on the same row.
   void discardLine() {
-    printText(door_, "\r");
+    door_.output().printText("\r");
     line() = Text();
-    moveCursor(door_, PROMPT_COLUMN, door_.screen.cursorRow());
-    printText(door_, LINE_PROMPT);
+    door_.output().moveCursor(PROMPT_COLUMN, door_.screen.cursorRow());
+    door_.output().printText(LINE_PROMPT);
     lastBlankColumn_ = 0;
   }
 
   void nextLine() {
     ++current_;
-    printText(door_, "\n");
-    moveCursor(door_, PROMPT_COLUMN, door_.screen.cursorRow());
-    printText(door_, LINE_PROMPT);
+    door_.output().printText("\n");
+    door_.output().moveCursor(PROMPT_COLUMN, door_.screen.cursorRow());
+    door_.output().printText(LINE_PROMPT);
     lastBlankColumn_ = 0;
     if (current_ > limit_) {
       line() = Text();
@@ -146,14 +146,14 @@ class LineEditor {
       nextLine();
       return;
     }
-    while (column() > lastBlankColumn_) printText(door_, ERASE_ONE);
+    while (column() > lastBlankColumn_) door_.output().printText(ERASE_ONE);
     if (onlyBlanks(line())) {
       discardLine();
     } else {
-      printText(door_, "\r");
+      door_.output().printText("\r");
       nextLine();
     }
-    if (!done_) printText(door_, word_.view());
+    if (!done_) door_.output().printText(word_.view());
   }
 
   Door& door_;

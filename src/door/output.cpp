@@ -7,7 +7,6 @@
 
 #include "base/cp437.h"
 #include "base/hangup.h"
-#include "door/carrier_lost.h"
 
 namespace cdy {
 namespace {
@@ -81,186 +80,185 @@ int colorOfCode(char code) {
   return -1;
 }
 
+}  // namespace
+
 // The local side of a write. With the local screen off nothing is shown: the cursor only moves
 // on by the text's length, so the screen's idea of the caller's cursor stays right.
-void writeLocal(Door& door, std::string_view text, bool lineEnd) {
-  if (door.out.localOnly) noteWritten(door, text.size());
-  if (door.out.localScreenOff) {
-    door.screen.moveCursor(door.screen.cursorColumn() + static_cast<int>(text.size()),
-                           door.screen.cursorRow());
+void DoorOutput::writeLocal(std::string_view text, bool lineEnd) {
+  if (localOnly_) noteWritten(text.size());
+  if (localScreenOff_) {
+    screen_.moveCursor(screen_.cursorColumn() + static_cast<int>(text.size()), screen_.cursorRow());
     return;
   }
-  if (door.out.localAnsi) {
-    door.localAnsi.write(text);
-    if (lineEnd) door.localAnsi.write("\r\n");
+  if (ansiArt_) {
+    localAnsi_.write(text);
+    if (lineEnd) localAnsi_.write("\r\n");
     return;
   }
-  door.screen.write(text);
-  if (lineEnd) door.screen.write("\r\n");
+  screen_.write(text);
+  if (lineEnd) screen_.write("\r\n");
 }
 
-bool localColorsShown(const Door& door) { return door.out.localColor && !door.out.localScreenOff; }
-
-void setLocalForeground(Door& door, int color) {
-  if (localColorsShown(door)) door.screen.setForeground(color);
-  door.out.localFg = static_cast<uint16_t>(color);
+void DoorOutput::setLocalForeground(int color) {
+  if (localColorsShown()) screen_.setForeground(color);
+  localFg_ = static_cast<uint16_t>(color);
 }
 
-void setLocalBackground(Door& door, int color) {
-  if (localColorsShown(door)) door.screen.setBackground(color);
-  door.out.localBg = static_cast<uint16_t>(color);
+void DoorOutput::setLocalBackground(int color) {
+  if (localColorsShown()) screen_.setBackground(color);
+  localBg_ = static_cast<uint16_t>(color);
 }
 
-void sendUnlessLocal(Door& door, std::string_view bytes) {
-  if (!door.out.localOnly) sendRemote(door, bytes);
+void DoorOutput::sendUnlessLocal(std::string_view bytes) {
+  if (!localOnly_) sendRemote(bytes);
 }
 
 // The local notice the sysop sees while the local screen is off.
-void showScreenOffNotice(Door& door) {
+void DoorOutput::showScreenOffNotice() {
   constexpr std::string_view NOTICE = "Local screen mode turned off.";
-  LocalScreen& screen = door.screen;
-  screen.setForeground(door.status.foreground());
-  screen.setBackground(0);
-  screen.clearWindow();
+  screen_.setForeground(status_.foreground());
+  screen_.setBackground(0);
+  screen_.clearWindow();
   std::string_view title = PROGRAM_TITLE;
-  screen.moveCursor((80 - static_cast<int>(title.size())) / 2, 10);
-  screen.write(title);
-  screen.moveCursor(26, 12);
-  screen.write(NOTICE);
-  screen.moveCursor(1, 1);
+  screen_.moveCursor((80 - static_cast<int>(title.size())) / 2, 10);
+  screen_.write(title);
+  screen_.moveCursor(26, 12);
+  screen_.write(NOTICE);
+  screen_.moveCursor(1, 1);
 }
 
-}  // namespace
+void DoorOutput::reset() {
+  noteColors(7, 0);
+  ansiArt_ = false;
+  localAnsi_.reset();
+}
 
-void sendRemote(Door& door, std::string_view bytes) {
-  if (hangupSignalled() || !door.port->carrierPresent()) exitCarrierLost(door);
-  if (!door.out.callerUtf8 || sameForUtf8Terminal(bytes)) {
-    door.port->sendBytes(bytes);
+void DoorOutput::sendRemote(std::string_view bytes) {
+  Transport& line = *line_;
+  if ((hangupSignalled() || !line.carrierPresent()) && carrierLost_) carrierLost_();
+  if (!callerUtf8_ || sameForUtf8Terminal(bytes)) {
+    line.sendBytes(bytes);
   } else {
     std::string glyphs;
     glyphs.reserve(bytes.size() * 3);
     appendCp437ForUtf8Terminal(glyphs, bytes);
-    door.port->sendBytes(glyphs);
+    line.sendBytes(glyphs);
   }
-  noteWritten(door, bytes.size());
+  noteWritten(bytes.size());
 }
 
-void noteWritten(Door& door, std::size_t bytes) {
+void DoorOutput::noteWritten(std::size_t bytes) {
   // A screen's first rows are sent on ahead, to the caller and to the sysop's screen, so the
   // answer to a key begins to show while the rest is made; the rest goes in buffer-sized writes
   // and when the program waits.
-  DoorOutputState& out = door.out;
-  out.writtenSinceWait += bytes;
-  if (out.firstPartSent || out.writtenSinceWait < FIRST_PART_BYTES) return;
-  out.firstPartSent = true;
+  writtenSinceWait_ += bytes;
+  if (firstPartSent_ || writtenSinceWait_ < FIRST_PART_BYTES) return;
+  firstPartSent_ = true;
   // With a caller the sysop's screen follows when the program waits, so the caller's line gets
   // the first part without a paint in between.
-  if (!out.localOnly) {
-    door.port->flush();
-  } else if (door.paintAhead) {
-    door.paintAhead();
+  if (!localOnly_) {
+    line_->flush();
+  } else if (paintAhead_) {
+    paintAhead_();
   }
 }
 
-void flushCaller(Door& door) {
-  door.out.writtenSinceWait = 0;
-  door.out.firstPartSent = false;
-  if (!door.out.localOnly) door.port->flush();
+void DoorOutput::flushCaller() {
+  writtenSinceWait_ = 0;
+  firstPartSent_ = false;
+  if (!localOnly_) line_->flush();
 }
 
-void setForeground(Door& door, int color) {
-  DoorOutputState& out = door.out;
-  if (color < 0 || color >= 32 || color == out.remoteFg) return;
-  setLocalForeground(door, color);
-  if (!out.localOnly) {
-    if (color == 7 && out.remoteBg == 0) {
-      sendRemote(door, RESET);
+void DoorOutput::setForeground(int color) {
+  if (color < 0 || color >= 32 || color == remoteFg_) return;
+  setLocalForeground(color);
+  if (!localOnly_) {
+    if (color == 7 && remoteBg_ == 0) {
+      sendRemote(RESET);
     } else {
-      const Prefix& prefix = prefixFor(color, out.remoteFg);
+      const Prefix& prefix = prefixFor(color, remoteFg_);
       Sgr sequence;
       sequence.add(prefix.text).add(fgCode(color));
-      if (prefix.resets && out.remoteBg != 0) sequence.add(";").add(bgCode(out.remoteBg));
-      sendRemote(door, sequence.done());
+      if (prefix.resets && remoteBg_ != 0) sequence.add(";").add(bgCode(remoteBg_));
+      sendRemote(sequence.done());
     }
   }
-  out.remoteFg = static_cast<uint8_t>(color);
+  remoteFg_ = static_cast<uint8_t>(color);
 }
 
-void setBackground(Door& door, int color) {
-  DoorOutputState& out = door.out;
-  if (color < 0 || color >= 8 || color == out.remoteBg) return;
-  setLocalBackground(door, color);
-  out.remoteBg = static_cast<uint8_t>(color);
-  if (!out.localOnly) {
-    if (out.remoteFg == 7 && color == 0) {
-      sendRemote(door, RESET);
+void DoorOutput::setBackground(int color) {
+  if (color < 0 || color >= 8 || color == remoteBg_) return;
+  setLocalBackground(color);
+  remoteBg_ = static_cast<uint8_t>(color);
+  if (!localOnly_) {
+    if (remoteFg_ == 7 && color == 0) {
+      sendRemote(RESET);
     } else {
-      sendRemote(door, Sgr().add(bgCode(color)).done());
+      sendRemote(Sgr().add(bgCode(color)).done());
     }
   }
 }
 
-void setColors(Door& door, int foreground, int background) {
-  DoorOutputState& out = door.out;
+void DoorOutput::setColors(int foreground, int background) {
   if (foreground < 0 || foreground >= 32 || background < 0 || background >= 8) return;
-  bool sameFg = foreground == out.remoteFg;
-  bool sameBg = background == out.remoteBg;
+  bool sameFg = foreground == remoteFg_;
+  bool sameBg = background == remoteBg_;
   if (sameFg && sameBg) return;
-  if (sameFg) return setBackground(door, background);
-  if (sameBg) return setForeground(door, foreground);
-  setLocalForeground(door, foreground);
-  setLocalBackground(door, background);
-  if (!out.localOnly) {
+  if (sameFg) return setBackground(background);
+  if (sameBg) return setForeground(foreground);
+  setLocalForeground(foreground);
+  setLocalBackground(background);
+  if (!localOnly_) {
     if (foreground == 7 && background == 0) {
-      sendRemote(door, RESET);
+      sendRemote(RESET);
     } else {
-      const Prefix& prefix = prefixFor(foreground, out.remoteFg);
+      const Prefix& prefix = prefixFor(foreground, remoteFg_);
       Sgr sequence;
       sequence.add(prefix.text).add(fgCode(foreground));
       if (!(prefix.resets && background == 0)) sequence.add(";").add(bgCode(background));
-      sendRemote(door, sequence.done());
+      sendRemote(sequence.done());
     }
   }
-  out.remoteFg = static_cast<uint8_t>(foreground);
-  out.remoteBg = static_cast<uint8_t>(background);
+  remoteFg_ = static_cast<uint8_t>(foreground);
+  remoteBg_ = static_cast<uint8_t>(background);
 }
 
-void printText(Door& door, std::string_view text) {
-  sendUnlessLocal(door, text);
-  writeLocal(door, text, false);
+void DoorOutput::printText(std::string_view text) {
+  sendUnlessLocal(text);
+  writeLocal(text, false);
 }
 
-void printLine(Door& door, std::string_view text) {
-  if (!door.out.localOnly) sendRemote(door, std::string(text) + "\r\n");
-  writeLocal(door, text, true);
+void DoorOutput::printLine(std::string_view text) {
+  if (!localOnly_) sendRemote(std::string(text) + "\r\n");
+  writeLocal(text, true);
 }
 
-void printColor(Door& door, std::string_view text) {
+void DoorOutput::printColor(std::string_view text) {
   for (auto tick = text.find('`'); tick != std::string_view::npos; tick = text.find('`')) {
-    printText(door, text.substr(0, tick));
+    printText(text.substr(0, tick));
     if (tick + 1 >= text.size()) {  // a backtick at the very end is dropped
       text = {};
       break;
     }
-    if (int color = colorOfCode(text[tick + 1]); color >= 0) setForeground(door, color);
+    if (int color = colorOfCode(text[tick + 1]); color >= 0) setForeground(color);
     text.remove_prefix(tick + 2);
   }
-  printText(door, text);
+  printText(text);
 }
 
-void printColorLine(Door& door, std::string_view text) {
-  printColor(door, text);
-  printLine(door, "");
+void DoorOutput::printColorLine(std::string_view text) {
+  printColor(text);
+  printLine("");
 }
 
-void printTwoBlankLines(Door& door) {
-  printLine(door, "");
-  printLine(door, "");
+void DoorOutput::printTwoBlankLines() {
+  printLine("");
+  printLine("");
 }
 
-void moveCursor(Door& door, int column, int row) {
-  door.screen.moveCursor(column, row);
-  if (door.out.localOnly) return;
+void DoorOutput::moveCursor(int column, int row) {
+  screen_.moveCursor(column, row);
+  if (localOnly_) return;
   // Two numbers of at most 11 characters each between "ESC [", ";" and "f".
   std::array<char, 32> bytes{'\x1B', '['};
   std::size_t size = 2;
@@ -269,41 +267,35 @@ void moveCursor(Door& door, int column, int row) {
   size =
       static_cast<std::size_t>(std::to_chars(&bytes[size], &bytes[27], column).ptr - bytes.data());
   bytes[size++] = 'f';
-  sendRemote(door, std::string_view(bytes.data(), size));
+  sendRemote(std::string_view(bytes.data(), size));
 }
 
-void clearScreen(Door& door) {
-  sendUnlessLocal(door, "\x1B[2J");
-  if (door.out.localScreenOff) {
-    showScreenOffNotice(door);
+void DoorOutput::clearScreen() {
+  sendUnlessLocal("\x1B[2J");
+  if (localScreenOff_) {
+    showScreenOffNotice();
   } else {
-    door.screen.clearWindow();
+    screen_.clearWindow();
   }
 }
 
-void clearToLineEnd(Door& door) {
-  sendUnlessLocal(door, "\x1B[K");
-  if (!door.out.localScreenOff) door.screen.clearToLineEnd();
+void DoorOutput::clearToLineEnd() {
+  sendUnlessLocal("\x1B[K");
+  if (!localScreenOff_) screen_.clearToLineEnd();
 }
 
-void clearRows(Door& door, int column, int firstRow, int lastRow) {
+void DoorOutput::clearRows(int column, int firstRow, int lastRow) {
   for (int row = firstRow; row <= lastRow; ++row) {
-    moveCursor(door, column, row);
-    clearToLineEnd(door);
+    moveCursor(column, row);
+    clearToLineEnd();
   }
 }
 
-void noteColorsReset(Door& door) {
-  door.out.remoteFg = 7;
-  door.out.remoteBg = 0;
-  door.out.localFg = 7;
-  door.out.localBg = 0;
-}
-
-void releaseTimeSlice(Door& door) {
-  if (door.paint) door.paint();
-  flushCaller(door);
-  if (door.idler) door.idler->releaseTimeSlice();
+void DoorOutput::noteColors(int foreground, int background) {
+  remoteFg_ = static_cast<uint8_t>(foreground);
+  remoteBg_ = static_cast<uint8_t>(background);
+  localFg_ = static_cast<uint16_t>(foreground);
+  localBg_ = static_cast<uint16_t>(background);
 }
 
 }  // namespace cdy

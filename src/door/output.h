@@ -1,82 +1,142 @@
 #pragma once
-// Colour-coded output: every text goes to the caller (with the shortest ANSI colour sequences)
-// and to the local screen. A backtick and one character select a foreground colour.
+// The door's output: every text goes to the caller (with the shortest ANSI colour sequences) and
+// to the local screen. A backtick and one character select a foreground colour. It keeps what
+// lies between writes (where they go, the colours on each side, the ANSI-art mode and the pacing
+// of a screen's first part) and reaches the caller's line through the door's own slot for it.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "base/text.h"
-#include "door/door.h"
+#include "door/local_ansi.h"
+#include "door/local_screen.h"
+#include "door/status_line.h"
+#include "serial/transport.h"
 
 namespace cdy {
 
-void printColor(Door& door, std::string_view text);
-void printColorLine(Door& door, std::string_view text);
-void printText(Door& door, std::string_view text);
-void printLine(Door& door, std::string_view text);
-void printTwoBlankLines(Door& door);
-void setForeground(Door& door, int color);
-void setBackground(Door& door, int color);
-void setColors(Door& door, int foreground, int background);
-void moveCursor(Door& door, int column, int row);
-void clearScreen(Door& door);
-void clearToLineEnd(Door& door);
-void clearRows(Door& door, int column, int firstRow, int lastRow);
-// After escape sequences of the caller's own that end in a reset (pictures, input fields): both
-// sides are at light grey on black again, so the colour asked for next is really sent.
-void noteColorsReset(Door& door);
+// What is written after the program last waited begins leaving once it reaches this many bytes
+// (the caller's; the local screen's in a local visit).
+inline constexpr std::size_t FIRST_PART_BYTES = 512;
+
+class DoorOutput {
+ public:
+  // `line` is the door's slot for the caller's line, read at every write; `status` gives the
+  // colour of the notice shown while the local screen is off.
+  DoorOutput(LocalScreen& screen, Transport* const& line, const StatusLine& status)
+      : screen_(screen), localAnsi_(screen), line_(line), status_(status) {}
+  DoorOutput(const DoorOutput&) = delete;
+  DoorOutput& operator=(const DoorOutput&) = delete;
+
+  // Where writes go: the local screen only (a local visit), or the caller's line too.
+  void setLocalOnly(bool localOnly) { localOnly_ = localOnly; }
+  bool localOnly() const { return localOnly_; }
+  // The sysop's settings: colours on the local screen, or none of it shown at all.
+  void takeLocalSettings(bool color, bool screenOff) {
+    localColor_ = color;
+    localScreenOff_ = screenOff;
+  }
+  bool localColor() const { return localColor_; }
+  bool localScreenOff() const { return localScreenOff_; }
+  // The caller's terminal shows UTF-8: shown bytes go as their glyphs.
+  void setCallerUtf8(bool utf8) { callerUtf8_ = utf8; }
+  bool callerUtf8() const { return callerUtf8_; }
+  // A new visit's output: light grey on black on both sides, out of any picture's sequence.
+  void reset();
+
+  // What a lost carrier does (it ends the visit); set once by the door.
+  void onCarrierLost(std::function<void()> action) { carrierLost_ = std::move(action); }
+  // The sysop's terminal: `painter` brings it up to date with the local screen, `ahead` with the
+  // rows above the cursor only (the finished rows of a screen being drawn from the top). Set by
+  // whoever owns the sysop's terminal; empty when nothing is painted.
+  void paintWith(std::function<void()> painter, std::function<void()> ahead = {}) {
+    paint_ = std::move(painter);
+    paintAhead_ = std::move(ahead);
+  }
+  bool painted() const { return static_cast<bool>(paint_); }
+  void paint() {
+    if (paint_) paint_();
+  }
+
+  void printColor(std::string_view text);
+  void printColorLine(std::string_view text);
+  void printText(std::string_view text);
+  void printLine(std::string_view text);
+  void printTwoBlankLines();
+  void setForeground(int color);
+  void setBackground(int color);
+  void setColors(int foreground, int background);
+  void moveCursor(int column, int row);
+  void clearScreen();
+  void clearToLineEnd();
+  void clearRows(int column, int firstRow, int lastRow);
+  // After escape sequences of the caller's own that end in a reset (pictures, input fields): both
+  // sides are at light grey on black again, so the colour asked for next is really sent.
+  void noteColorsReset() { noteColors(7, 0); }
+  // Both sides are known to be at these colours.
+  void noteColors(int foreground, int background);
+  uint8_t callerForeground() const { return remoteFg_; }
+  uint8_t callerBackground() const { return remoteBg_; }
+  uint16_t localForeground() const { return localFg_; }
+  uint16_t localBackground() const { return localBg_; }
+  bool ansiArt() const { return ansiArt_; }
+  // The prompt after a picture: what follows is colour-coded text, whatever was left open.
+  void leaveAnsiArt() { ansiArt_ = false; }
+
+  // Carrier check, then the bytes to the caller. The line gathers them: they are written when
+  // its buffer is full or at the next flushCaller.
+  void sendRemote(std::string_view bytes);
+  void noteWritten(std::size_t bytes);
+  // Writes what is gathered for the caller, without waiting: called before every key wait, delay
+  // and pause, so the caller always sees what the game has shown before it waits.
+  void flushCaller();
+
+ private:
+  friend class AnsiArt;
+  void writeLocal(std::string_view text, bool lineEnd);
+  bool localColorsShown() const { return localColor_ && !localScreenOff_; }
+  void setLocalForeground(int color);
+  void setLocalBackground(int color);
+  void sendUnlessLocal(std::string_view bytes);
+  void showScreenOffNotice();
+
+  LocalScreen& screen_;
+  LocalAnsi localAnsi_;
+  Transport* const& line_;
+  const StatusLine& status_;
+  std::function<void()> carrierLost_;
+  std::function<void()> paint_;
+  std::function<void()> paintAhead_;
+
+  bool localOnly_ = true;
+  uint8_t remoteFg_ = 7;
+  uint8_t remoteBg_ = 0;
+  uint16_t localFg_ = 7;
+  uint16_t localBg_ = 0;
+  bool localColor_ = true;
+  bool ansiArt_ = false;
+  bool localScreenOff_ = false;
+  bool callerUtf8_ = false;
+  // Bytes written since the program last waited (to the caller and the local screen), and
+  // whether the first part of them has been sent on ahead.
+  std::size_t writtenSinceWait_ = 0;
+  bool firstPartSent_ = false;
+};
+
 // While one lives, what is printed is a picture of the caller's own escape sequences: the local
 // screen interprets them as a terminal would (the ANSI-art mode). Text after it is colour-coded
 // as ever.
 class AnsiArt {
  public:
-  explicit AnsiArt(Door& door) : door_(door) { door_.out.localAnsi = true; }
-  ~AnsiArt() { door_.out.localAnsi = false; }
+  explicit AnsiArt(DoorOutput& out) : out_(out) { out_.ansiArt_ = true; }
+  ~AnsiArt() { out_.ansiArt_ = false; }
   AnsiArt(const AnsiArt&) = delete;
   AnsiArt& operator=(const AnsiArt&) = delete;
 
  private:
-  Door& door_;
+  DoorOutput& out_;
 };
-
-// Carrier check, then the bytes to the caller (inside the layer; used by the RIP probe too). The
-// line gathers them: they are written when its buffer is full or at the next flushCaller.
-// What is written after the program last waited begins leaving once it reaches this many
-// bytes (the caller's; the local screen's in a local visit).
-inline constexpr std::size_t FIRST_PART_BYTES = 512;
-void sendRemote(Door& door, std::string_view bytes);
-void noteWritten(Door& door, std::size_t bytes);
-// Writes what is gathered for the caller, without waiting: called before every key wait, delay
-// and pause, so the caller always sees what the game has shown before it waits.
-void flushCaller(Door& door);
-// The time slice given up, after the sysop's screen is painted and the caller's bytes written.
-void releaseTimeSlice(Door& door);
-
-// Prompts. The press-a-key prompt "<10-4>" after `text`, with blank lines around it by `mode`.
-enum class PauseMode : uint8_t {
-  BlankAfter = 0,   // a blank line after the prompt
-  BlankAround = 1,  // a blank line before and after
-  BlankBefore = 2,  // a blank line before only
-};
-void pauseForKey(Door& door, std::string_view text, PauseMode mode);
-
-// The "Your Command" prompt with the visitor's alias, by style; None prints nothing.
-enum class PromptStyle : uint8_t {
-  None = 0,
-  Plain = 2,      // the alias
-  Quit = 3,       // the alias and [Q]
-  ShortQuit = 4,  // the same, short lead
-  View = 5,       // the alias, V and [Q]
-  Money = 6,      // the alias, V and the pocket money
-};
-enum class PromptKeys : uint8_t {
-  BlankLine = 0,  // a blank line before the prompt; no key read
-  ReadKey = 1,    // one key read into lastKey afterwards
-  Bare = 2,       // neither
-};
-void commandPrompt(Door& door, PromptStyle style, PromptKeys keys);
-
-// The blanks most pause prompts pass as their text.
-inline constexpr std::string_view PAUSE_BLANKS = "                                ";
 
 }  // namespace cdy

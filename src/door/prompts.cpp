@@ -1,8 +1,9 @@
 // The two standard prompts: press a key to go on, and the academy's command prompt.
 #include <string>
 
+#include "door/prompts.h"
+
 #include "door/input.h"
-#include "door/output.h"
 
 namespace cdy {
 namespace {
@@ -35,25 +36,25 @@ Text promptText(PromptStyle style, const Text& alias, const Text& money) {
 }  // namespace
 
 void pauseForKey(Door& door, std::string_view text, PauseMode mode) {
-  if (mode != PauseMode::BlankAfter) printLine(door, "");
-  printColor(door, Text("  ") + text + PAUSE_MARK);
+  if (mode != PauseMode::BlankAfter) door.output().printLine("");
+  door.output().printColor(Text("  ") + text + PAUSE_MARK);
   do {
     door.in.keep(readKey(door));
     if (door.in.context() == ACADEMY_MENU_CONTEXT)
-      moveCursor(door, MENU_PAUSE_COLUMN, MENU_PAUSE_ROW);
+      door.output().moveCursor(MENU_PAUSE_COLUMN, MENU_PAUSE_ROW);
   } while (door.in.lastKey() == REDRAW_KEY);
   door.in.enter(NO_REDRAW_CONTEXT);
-  if (mode == PauseMode::BlankAfter || mode == PauseMode::BlankAround) printLine(door, "");
+  if (mode == PauseMode::BlankAfter || mode == PauseMode::BlankAround) door.output().printLine("");
 }
 
 void commandPrompt(Door& door, PromptStyle style, PromptKeys keys) {
-  door.out.localAnsi = false;
-  if (keys == PromptKeys::BlankLine) printLine(door, "");
+  door.output().leaveAnsiArt();
+  if (keys == PromptKeys::BlankLine) door.output().printLine("");
   const CallerTexts& caller = door.caller;
   Text alias = caller.alias ? caller.alias() : Text();
   Text money = formatNumber(caller.pocketMoney ? caller.pocketMoney() : 0);
   Text prompt = promptText(style, alias, money);
-  if (!prompt.empty()) printColor(door, prompt);
+  if (!prompt.empty()) door.output().printColor(prompt);
   if (keys == PromptKeys::ReadKey) door.in.keep(readKey(door));
 }
 

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "door/output_state.h"
-
 namespace cdy {
 namespace {
 
@@ -34,9 +32,8 @@ std::string twoDigits(int value) {
 
 }  // namespace
 
-StatusFrame StatusLine::beginFrame(LocalScreen& screen, const DoorOutputState& out) const {
-  StatusFrame frame{screen.cursorColumn(), screen.cursorRow(), screen.attribute(), out.localFg,
-                    out.localBg};
+StatusFrame StatusLine::beginFrame(LocalScreen& screen) const {
+  StatusFrame frame{screen.cursorColumn(), screen.cursorRow(), screen.attribute()};
   screen.hideCursor();
   screen.setWindowBottom(STATUS_ROW);
   screen.setForeground(foreground_);
@@ -44,18 +41,16 @@ StatusFrame StatusLine::beginFrame(LocalScreen& screen, const DoorOutputState& o
   return frame;
 }
 
-void restoreLocalColors(LocalScreen& screen, DoorOutputState& out, const StatusFrame& frame) {
+void restoreLocalColors(LocalScreen& screen, const StatusFrame& frame) {
   screen.setAttribute(frame.attribute);
-  out.localFg = frame.localFg;
-  out.localBg = frame.localBg;
 }
 
-void endStatusFrame(LocalScreen& screen, DoorOutputState& out, const StatusFrame& frame) {
-  restoreLocalColors(screen, out, frame);
+void endStatusFrame(LocalScreen& screen, const StatusFrame& frame, bool localScreenOff) {
+  restoreLocalColors(screen, frame);
   screen.setWindowBottom(WINDOW_BOTTOM);
   screen.moveCursor(frame.column, frame.row);
   // With the local screen off the cursor stays hidden: the sysop has nothing to follow.
-  if (!out.localScreenOff) screen.showCursor();
+  if (!localScreenOff) screen.showCursor();
 }
 
 void StatusLine::drawFixedPart(LocalScreen& screen, std::string_view userName, uint8_t nodeNumber) {
@@ -90,12 +85,12 @@ void StatusLine::drawClock(LocalScreen& screen, int minutes, int seconds) {
   lastSecondsShown_ = static_cast<uint16_t>(seconds);
 }
 
-void StatusLine::toggle(LocalScreen& screen, DoorOutputState& out) {
+void StatusLine::toggle(LocalScreen& screen, bool localScreenOff) {
   lastSecondsShown_ = 999;
-  StatusFrame frame = beginFrame(screen, out);
+  StatusFrame frame = beginFrame(screen);
   clearStatusRow(screen, 1);
   writeStatusText(screen, 1, HELP_TEXT);
-  endStatusFrame(screen, out, frame);
+  endStatusFrame(screen, frame, localScreenOff);
   if (helpShown_) {
     helpShown_ = false;
     redrawPending_ = true;

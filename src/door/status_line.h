@@ -8,25 +8,24 @@
 #include "base/text.h"
 
 #include "door/local_screen.h"
-#include "door/output_state.h"
 
 namespace cdy {
 
 inline constexpr const char* PROGRAM_TITLE = "Cadetry v2.56";
 inline constexpr int STATUS_ROW = LocalScreen::ROWS;
 
-// The frame every status-line drawing runs in: the cursor and the local colours are remembered,
-// the cursor hidden, the window widened to the status row and the status colours set;
-// endStatusFrame puts everything back (the cursor stays hidden with the local screen off).
+// The frame every status-line drawing runs in: the cursor and the screen's colours are
+// remembered, the cursor hidden, the window widened to the status row and the status colours set;
+// endStatusFrame puts everything back (the cursor stays hidden with the local screen off). The
+// status line is drawn on the screen itself, so the colours the door's output keeps are not
+// touched.
 struct StatusFrame {
   int column = 1;
   int row = 1;
   Attribute attribute = 0x07;
-  uint16_t localFg = 7;
-  uint16_t localBg = 0;
 };
-void endStatusFrame(LocalScreen& screen, DoorOutputState& out, const StatusFrame& frame);
-void restoreLocalColors(LocalScreen& screen, DoorOutputState& out, const StatusFrame& frame);
+void endStatusFrame(LocalScreen& screen, const StatusFrame& frame, bool localScreenOff);
+void restoreLocalColors(LocalScreen& screen, const StatusFrame& frame);
 
 class StatusLine {
  public:
@@ -47,8 +46,8 @@ class StatusLine {
   void drawClock(LocalScreen& screen, int minutes, int seconds);
   // F1: the reminder of the sysop's keys; a second F1 brings the player part back at the next
   // time check.
-  void toggle(LocalScreen& screen, DoorOutputState& out);
-  StatusFrame beginFrame(LocalScreen& screen, const DoorOutputState& out) const;
+  void toggle(LocalScreen& screen, bool localScreenOff);
+  StatusFrame beginFrame(LocalScreen& screen) const;
 
  private:
   uint8_t foreground_ = 7;

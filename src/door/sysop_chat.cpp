@@ -26,49 +26,49 @@ int column(const Door& door) { return door.screen.cursorColumn(); }
 int row(const Door& door) { return door.screen.cursorRow(); }
 
 void markRow(Door& door, int markedRow) {
-  moveCursor(door, 1, markedRow);
-  printText(door, ROW_MARK);
+  door.output().moveCursor(1, markedRow);
+  door.output().printText(ROW_MARK);
 }
 
 void scrollChatArea(Door& door, bool newLine) {
   if (row(door) == LAST_ROW) {
     // Back to the upper half: rows 20 and 21 start afresh.
-    clearRows(door, 1, FIRST_ROW, FIRST_ROW + 1);
-    printText(door, ROW_MARK);
+    door.output().clearRows(1, FIRST_ROW, FIRST_ROW + 1);
+    door.output().printText(ROW_MARK);
     markRow(door, FIRST_ROW);
   } else if (newLine) {
-    printLine(door, "");
-    if (row(door) == 21 || row(door) == 23 || row(door) == 24) printText(door, ROW_MARK);
+    door.output().printLine("");
+    if (row(door) == 21 || row(door) == 23 || row(door) == 24) door.output().printText(ROW_MARK);
   }
   if (row(door) == LOWER_HALF_ROW) {
     // Into the lower half: rows 22..24 start afresh.
-    clearRows(door, 2, LOWER_HALF_ROW, LAST_ROW);
+    door.output().clearRows(2, LOWER_HALF_ROW, LAST_ROW);
     markRow(door, 23);
     markRow(door, 24);
-    moveCursor(door, 2, LOWER_HALF_ROW);
+    door.output().moveCursor(2, LOWER_HALF_ROW);
   }
 }
 
 void openChat(Door& door) {
-  moveCursor(door, 1, BANNER_ROW);
-  setColors(door, 1, 3);
-  printText(door, CHAT_BANNER);
-  clearToLineEnd(door);
-  setColors(door, 15, 0);
-  clearRows(door, 1, FIRST_ROW, LAST_ROW);
+  door.output().moveCursor(1, BANNER_ROW);
+  door.output().setColors(1, 3);
+  door.output().printText(CHAT_BANNER);
+  door.output().clearToLineEnd();
+  door.output().setColors(15, 0);
+  door.output().clearRows(1, FIRST_ROW, LAST_ROW);
   for (int markedRow = FIRST_ROW; markedRow <= LAST_ROW; ++markedRow) markRow(door, markedRow);
-  moveCursor(door, 2, FIRST_ROW);
-  setForeground(door, 15);
+  door.output().moveCursor(2, FIRST_ROW);
+  door.output().setForeground(15);
 }
 
 void enter(Door& door, ChatState& chat) {
   if (row(door) > 23) {
     scrollChatArea(door, false);
   } else {
-    printText(door, "\x0A");
+    door.output().printText("\x0A");
     if (row(door) == LOWER_HALF_ROW) scrollChatArea(door, false);
   }
-  moveCursor(door, 2, row(door));
+  door.output().moveCursor(2, row(door));
   chat.wordStart = 0;
   chat.word = Text();
 }
@@ -79,23 +79,23 @@ void enter(Door& door, ChatState& chat) {
 void wrap(Door& door, ChatState& chat) {
   if (chat.wordStart == 0) {
     scrollChatArea(door, true);
-    moveCursor(door, 2, row(door));
+    door.output().moveCursor(2, row(door));
     return;
   }
-  while (column(door) > chat.wordStart) printText(door, "\x08 \x08");
+  while (column(door) > chat.wordStart) door.output().printText("\x08 \x08");
   scrollChatArea(door, true);
-  printText(door, chat.word);
+  door.output().printText(chat.word);
   chat.wordStart = 0;
 }
 
 void typeKey(Door& door, ChatState& chat, char key) {
   if (door.in.fromCaller() != chat.remote) {
     chat.remote = door.in.fromCaller();
-    setForeground(door, chat.remote ? 14 : 15);
+    door.output().setForeground(chat.remote ? 14 : 15);
   }
-  if (key != KEY_BACKSPACE || column(door) >= 3) printText(door, std::string_view(&key, 1));
+  if (key != KEY_BACKSPACE || column(door) >= 3) door.output().printText(std::string_view(&key, 1));
   if (key == KEY_BACKSPACE) {
-    printText(door, " \x08");
+    door.output().printText(" \x08");
     chat.word.popBack();
   } else if (key == KEY_ENTER) {
     enter(door, chat);
@@ -118,8 +118,8 @@ void sysopChat(Door& door) {
     key = readKey(door);
     typeKey(door, chat, key);
   }
-  setColors(door, 7, 0);
-  clearRows(door, 1, BANNER_ROW, LAST_ROW);
+  door.output().setColors(7, 0);
+  door.output().clearRows(1, BANNER_ROW, LAST_ROW);
 }
 
 }  // namespace cdy

@@ -1,7 +1,7 @@
 #include "door/sysop_keys.h"
 
 #include "base/ending.h"
-#include "door/output.h"
+#include "door/input.h"
 #include "door/status_line.h"
 
 namespace cdy {
@@ -17,7 +17,7 @@ char startChat(Door& door) {
   door.in.holdChat(true);
   sysopChat(door);
   door.in.holdChat(false);
-  setForeground(door, CHAT_ENDS_IN);
+  door.output().setForeground(CHAT_ENDS_IN);
   return REDRAW_KEY;
 }
 
@@ -26,7 +26,7 @@ char startChat(Door& door) {
 char handleSysopKey(Door& door, int key) {
   switch (key) {
     case 1:
-      door.status.toggle(door.screen, door.out);
+      door.status.toggle(door.screen, door.output().localScreenOff());
       return 0;
     case 2:
       return startChat(door);
@@ -49,10 +49,10 @@ char handleSysopKey(Door& door, int key) {
 }
 
 void sysopEject(Door& door) {
-  printLine(door, "");
-  printLine(door, "");
-  setColors(door, 15, 0);
-  printText(door, EJECT_TEXT);
+  door.output().printLine("");
+  door.output().printLine("");
+  door.output().setColors(15, 0);
+  door.output().printText(EJECT_TEXT);
   releaseTimeSlice(door);
   door.clock->delay(std::chrono::milliseconds(500));
   releaseTimeSlice(door);

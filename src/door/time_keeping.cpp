@@ -5,7 +5,6 @@
 #include "base/color_text.h"
 #include "base/ending.h"
 #include "door/input.h"
-#include "door/output.h"
 #include "door/status_line.h"
 
 namespace cdy {
@@ -17,19 +16,19 @@ constexpr const char* TIME_LIMIT_TEXT = "(*** Time limit exceeded ***)";
 
 [[noreturn]] void exitAsleep(Door& door, const StatusFrame& frame) {
   door.screen.showCursor();
-  restoreLocalColors(door.screen, door.out, frame);
+  restoreLocalColors(door.screen, frame);
   door.screen.setWindowBottom(24);
-  moveCursor(door, 1, ASLEEP_ROW);
-  clearToLineEnd(door);
-  printColorLine(door, centerText(ASLEEP_TEXT, 76));
+  door.output().moveCursor(1, ASLEEP_ROW);
+  door.output().clearToLineEnd();
+  door.output().printColorLine(centerText(ASLEEP_TEXT, 76));
   endProgram(0);
 }
 
 [[noreturn]] void exitTimeLimit(Door& door) {
   // The status frame is left as it is: status colours, window to row 25.
   door.screen.showCursor();
-  printLine(door, TIME_LIMIT_TEXT);
-  printLine(door, "");
+  door.output().printLine(TIME_LIMIT_TEXT);
+  door.output().printLine("");
   endProgram(0);
 }
 
@@ -51,13 +50,13 @@ void redrawPendingFixedPart(Door& door) {
 void drawTimeLeft(Door& door, const StatusFrame& frame, TimeOfDay clock, int16_t left) {
   int seconds = 60 - elapsedTime(clock, door.time.started()).seconds;
   door.status.drawClock(door.screen, left - 1, seconds);
-  endStatusFrame(door.screen, door.out, frame);
+  endStatusFrame(door.screen, frame, door.output().localScreenOff());
 }
 
 }  // namespace
 
 void checkTime(Door& door) {
-  StatusFrame frame = door.status.beginFrame(door.screen, door.out);
+  StatusFrame frame = door.status.beginFrame(door.screen);
   redrawPendingFixedPart(door);
 
   TimeOfDay clock = door.clock->timeOfDay();
@@ -75,7 +74,7 @@ void checkTime(Door& door) {
 }
 
 void showTimeLeft(Door& door) {
-  StatusFrame frame = door.status.beginFrame(door.screen, door.out);
+  StatusFrame frame = door.status.beginFrame(door.screen);
   redrawPendingFixedPart(door);
   TimeOfDay clock = door.clock->timeOfDay();
   drawTimeLeft(door, frame, clock, std::max<int16_t>(timeLeft(door.time, *door.clock), 1));

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "door/output.h"
+#include "door/prompts.h"
 #include "events/course_steps.h"
 #include "events/event_steps.h"
 #include "events/obstacle_course.h"
@@ -88,7 +89,7 @@ void runBarricadeHurdle(Session& s) {
   int time = s.door.random->draw(TIME_SPREAD) + FASTEST_TIME;
   // A better time counts even when the run ends in a trip.
   if (time < academy.barricadeBest) academy.barricadeBest = fitField<int16_t>(time);
-  printLine(s.door, "");
+  s.door.output().printLine("");
   gradeTime(s, time);
   checkAcademyRecord(s, CourseEvent::Barricade, academy.barricadeBest);
 }

@@ -5,6 +5,7 @@
 
 #include "door/input.h"
 #include "door/output.h"
+#include "door/prompts.h"
 #include "events/event_steps.h"
 
 namespace cdy {
@@ -35,11 +36,11 @@ constexpr std::string_view LOSE_TWO_LINE =
 constexpr int ANSWER_COUNT = 5;
 
 char askForItem(Door& door) {
-  printTwoBlankLines(door);
+  door.output().printTwoBlankLines();
   for (auto line : INTRO_LINES) printCentredLine(door, line);
-  printLine(door, "");
-  for (auto line : ITEM_LINES) printColorLine(door, line);
-  printLine(door, "");
+  door.output().printLine("");
+  for (auto line : ITEM_LINES) door.output().printColorLine(line);
+  door.output().printLine("");
   printCentred(door, CHOICE_PROMPT);
   return readHotkey(door, "123456");
 }
@@ -79,14 +80,14 @@ void runCrimeScene(Session& s) {
   s.visit.academy.crimeSceneDone = 1;
   char key = askForItem(s.door);
   drawAnswerIfNeeded(s);
-  clearRows(s.door, 1, 17, 24);
-  moveCursor(s.door, 1, 17);
+  s.door.output().clearRows(1, 17, 24);
+  s.door.output().moveCursor(1, 17);
   if (Text(1, key) == numberToText(s.visit.player.crimeSceneAnswer))
     rightAnswer(s);
   else
     wrongAnswer(s);
   pauseForKey(s.door, PAUSE_BLANKS, PauseMode::BlankAround);
-  clearRows(s.door, 1, 17, 24);
+  s.door.output().clearRows(1, 17, 24);
 }
 
 }  // namespace cdy

@@ -144,13 +144,13 @@ Report buildReport(Session& s, int16_t testScore) {
 }
 
 void printReport(Door& door, const Report& r) {
-  printLine(door, "");
-  printColorLine(door, INDENT + Text("`3Crime Scene      ") + r.crimeScene +
-                           "         `3Parade      " + r.parade);
-  printColorLine(door, INDENT + Text("`3Martial Arts     ") + r.martialArts +
-                           "         `3Test        " + r.test);
-  printColorLine(door, INDENT + Text("`3Obstacle Course  ") + r.obstacleCourse +
-                           "         `3Inspection  " + r.inspection);
+  door.output().printLine("");
+  door.output().printColorLine(INDENT + Text("`3Crime Scene      ") + r.crimeScene +
+                               "         `3Parade      " + r.parade);
+  door.output().printColorLine(INDENT + Text("`3Martial Arts     ") + r.martialArts +
+                               "         `3Test        " + r.test);
+  door.output().printColorLine(INDENT + Text("`3Obstacle Course  ") + r.obstacleCourse +
+                               "         `3Inspection  " + r.inspection);
 }
 
 // The esteem a poor report takes: up to `most`, never more than the player has, and nothing
@@ -169,21 +169,23 @@ void closingRemark(Session& s, int total) {
     int loss = esteemLoss(p, 8);
     Text remark = INDENT + Text("`@Totally unacceptable!  You sure you want to be a cop?");
     if (loss > 0) remark += "  -" + formatNumber(loss) + " esteem.";
-    printColorLine(door, remark);
+    door.output().printColorLine(remark);
     changeRecord(p, -loss, -1);
   } else if (total <= 5) {
     int loss = esteemLoss(p, 5);
     Text remark = INDENT + Text("`3You really need to improve.  Borderline!");
     if (loss > 0) remark += "  You lose `@" + formatNumber(loss) + " `3esteem.";
-    printColorLine(door, remark);
+    door.output().printColorLine(remark);
     changeRecord(p, -loss, 0);
   } else if (total <= 7) {
-    printColorLine(door, INDENT + Text("`!Average performance.  `3You still feel pretty good and "
-                                       "gain `!3 `3esteem."));
+    door.output().printColorLine(INDENT +
+                                 Text("`!Average performance.  `3You still feel pretty good and "
+                                      "gain `!3 `3esteem."));
     changeRecord(p, 3, 0);
   } else if (total < PERFECT_TOTAL) {
-    printColorLine(door, INDENT + Text("`!Very good performance!  `3You feel great and gain `!5 "
-                                       "`3esteem!"));
+    door.output().printColorLine(INDENT +
+                                 Text("`!Very good performance!  `3You feel great and gain `!5 "
+                                      "`3esteem!"));
     changeRecord(p, 5, 1);
   } else {
     std::string_view child = p.sex == 0 ? "son" : "daughter";
@@ -196,28 +198,29 @@ void closingRemark(Session& s, int total) {
 
 void giveEvaluation(Session& s, int16_t testScore) {
   s.visit.academy.evaluationDone = 1;
-  printColorLine(s.door, INDENT + Text("`!The Director `3hands you a copy of your performance "
-                                       "evaluation."));
+  s.door.output().printColorLine(INDENT +
+                                 Text("`!The Director `3hands you a copy of your performance "
+                                      "evaluation."));
   Report report = buildReport(s, testScore);
   printReport(s.door, report);
-  printLine(s.door, "");
+  s.door.output().printLine("");
   closingRemark(s, report.points);
 }
 
 }  // namespace
 
 void seeDirector(Session& s, int16_t testScore) {
-  printTwoBlankLines(s.door);
+  s.door.output().printTwoBlankLines();
   if (readyForEvaluation(s.visit.academy)) {
     giveEvaluation(s, testScore);
   } else {
     printCentredLine(s.door, "`!The Director `3is much too busy to see you now.");
     printCentredLine(s.door, "`3Come back later.");
   }
-  printColor(s.door, PAUSE_PROMPT);
+  s.door.output().printColor(PAUSE_PROMPT);
   readKey(s.door);
-  clearRows(s.door, 1, 16, 24);
-  moveCursor(s.door, visibleAliasColumns(s.visit.player) + 42, 15);
+  s.door.output().clearRows(1, 16, 24);
+  s.door.output().moveCursor(visibleAliasColumns(s.visit.player) + 42, 15);
 }
 
 }  // namespace cdy

@@ -15,11 +15,11 @@ namespace cdy {
 inline constexpr int EVENT_WIDTH = 76;
 
 inline void printCentredLine(Door& door, std::string_view text) {
-  printColorLine(door, centerText(text, EVENT_WIDTH));
+  door.output().printColorLine(centerText(text, EVENT_WIDTH));
 }
 
 inline void printCentred(Door& door, std::string_view text) {
-  printColor(door, centerText(text, EVENT_WIDTH));
+  door.output().printColor(centerText(text, EVENT_WIDTH));
 }
 
 inline void addToField(int16_t& field, int delta) { field = fitField<int16_t>(field + delta); }

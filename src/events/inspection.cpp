@@ -13,6 +13,7 @@
 #include "data/newspaper.h"
 #include "door/input.h"
 #include "door/output.h"
+#include "door/prompts.h"
 #include "screens/academy_menu_screen.h"
 
 namespace cdy {
@@ -74,7 +75,7 @@ Marks& marksOf(Session& s, int item) {
 bool has(const Marks& marks, std::size_t condition) { return marks[condition] == CHECK_MARK; }
 
 void printCentred(Door& door, std::string_view text) {
-  printColorLine(door, centerText(text, WIDTH));
+  door.output().printColorLine(centerText(text, WIDTH));
 }
 
 // Every item is found in a drawn condition: 0 Poor, 1 Good, 2 Excellent.
@@ -90,8 +91,8 @@ void announce(Session& s, std::string_view text, std::size_t leadIn) {
   Door& door = s.door;
   printCentred(door, text);
   pauseForKey(door, PAUSE_BLANKS.substr(0, leadIn), PauseMode::BlankAround);
-  clearRows(door, 1, 10, 19);
-  moveCursor(door, 1, 9);
+  door.output().clearRows(1, 10, 19);
+  door.output().moveCursor(1, 9);
 }
 
 // A surprise finds the first two Poor items, walking up (0) or down (1), already fixed.
@@ -110,7 +111,7 @@ void fixTwoPoorItems(Session& s) {
 void runInspection(Session& s);
 
 void surpriseInspection(Session& s) {
-  printTwoBlankLines(s.door);
+  s.door.output().printTwoBlankLines();
   s.visit.inspection.surpriseInspection = true;
   s.visit.inspection.inspectionMinutes = 0;
   announce(s, SURPRISE_TEXT, 32);
@@ -119,7 +120,7 @@ void surpriseInspection(Session& s) {
 }
 
 void warnedInspection(Session& s) {
-  printTwoBlankLines(s.door);
+  s.door.output().printTwoBlankLines();
   s.visit.inspection.inspectionMinutes = WARNING_MINUTES;
   announce(s, WARNING_TEXT, 31);
   runInspection(s);
@@ -133,29 +134,31 @@ Text paddedWeight(int16_t weight) {
 
 void drawPreparationScreen(Session& s) {
   Door& door = s.door;
-  printColorLine(door, CONDITION_HEADING);
-  printColorLine(door, CONDITION_NAMES);
+  door.output().printColorLine(CONDITION_HEADING);
+  door.output().printColorLine(CONDITION_NAMES);
   for (int item = 1; item <= 9; ++item) {
     const Marks& marks = marksOf(s, item);
-    printColorLine(door, Text(ITEM_LINES[static_cast<std::size_t>(item - 1)]) + marks[POOR] +
-                             "     `%" + marks[GOOD] + "        " + marks[EXCELLENT]);
+    door.output().printColorLine(Text(ITEM_LINES[static_cast<std::size_t>(item - 1)]) +
+                                 marks[POOR] + "     `%" + marks[GOOD] + "        " +
+                                 marks[EXCELLENT]);
   }
-  printColorLine(door, Text(WEIGHT_LABEL) + paddedWeight(s.visit.player.weight) + " `!lbs.");
-  printColorLine(door, QUIT_LINE);
-  printColorLine(door, "");
-  printColor(door, s.visit.inspection.surpriseInspection ? NO_TIME_PROMPT : CHOICE_PROMPT);
+  door.output().printColorLine(Text(WEIGHT_LABEL) + paddedWeight(s.visit.player.weight) +
+                               " `!lbs.");
+  door.output().printColorLine(QUIT_LINE);
+  door.output().printColorLine("");
+  door.output().printColor(s.visit.inspection.surpriseInspection ? NO_TIME_PROMPT : CHOICE_PROMPT);
 }
 
 void showMinutesLeft(Door& door, uint8_t minutes) {
-  moveCursor(door, 72, 23);
-  if (minutes < 10) printText(door, " ");
-  printColor(door, "`$" + numberToText(minutes));
+  door.output().moveCursor(72, 23);
+  if (minutes < 10) door.output().printText(" ");
+  door.output().printColor("`$" + numberToText(minutes));
 }
 
 void eraseMark(Door& door, Marks& marks, std::size_t condition, int row) {
   if (!has(marks, condition)) return;
-  moveCursor(door, MARK_COLUMNS[condition], row);
-  printText(door, " ");
+  door.output().moveCursor(MARK_COLUMNS[condition], row);
+  door.output().printText(" ");
   marks[condition] = NO_MARK;
 }
 
@@ -171,8 +174,8 @@ void improveItem(Session& s, int item) {
   int row = item + 10;
   eraseMark(door, marks, POOR, row);
   eraseMark(door, marks, GOOD, row);
-  moveCursor(door, MARK_COLUMNS[EXCELLENT], row);
-  printColor(door, "`%\xFB");
+  door.output().moveCursor(MARK_COLUMNS[EXCELLENT], row);
+  door.output().printColor("`%\xFB");
 }
 
 void prepare(Session& s) {
@@ -180,7 +183,7 @@ void prepare(Session& s) {
   int keyColumn = s.visit.inspection.surpriseInspection ? 45 : 48;
   for (;;) {
     showMinutesLeft(door, s.visit.inspection.inspectionMinutes);
-    moveCursor(door, keyColumn, 23);
+    door.output().moveCursor(keyColumn, 23);
     char key = readHotkey(door, "123456789Q");
     if (key == 'Q') return;
     improveItem(s, key - '0');
@@ -206,14 +209,14 @@ void passed(Session& s) {
   PlayerRecord& p = s.visit.player;
   if (anyMarked(s, GOOD)) {
     printCentred(door, "`%Congratulations!  `3You pass, but need improvement.");
-    printLine(door, "");
+    door.output().printLine("");
     printCentred(door, "`3You gain `!3 `3esteem!");
     addEsteem(p, 3);
     s.visit.academy.inspectionResult = 5;
     return;
   }
   printCentred(door, "`%Congratulations!  `!You pass with a perfect score!");
-  printLine(door, "");
+  door.output().printLine("");
   printCentred(door, "`3You gain `!10 `3esteem and `!10 `3experience!");
   addEsteem(p, 10);
   p.experienceHours = fitField<int16_t>(p.experienceHours + 10);
@@ -244,7 +247,7 @@ void failed(Session& s, const WeightRange& range) {
   int loss = door.random->draw(5) + 4;
   if (p.selfEsteem - loss < 0) loss = p.selfEsteem;
   if (p.selfEsteem > 0) {
-    printLine(door, "");
+    door.output().printLine("");
     printCentred(door, "`3You lose `@" + numberToText(loss) + " `3esteem!");
     addEsteem(p, -loss);
   }
@@ -252,10 +255,10 @@ void failed(Session& s, const WeightRange& range) {
 
 void judge(Session& s) {
   Door& door = s.door;
-  clearRows(door, 1, 9, 24);
-  moveCursor(door, 1, 9);
+  door.output().clearRows(1, 9, 24);
+  door.output().moveCursor(1, 9);
   showAcademyMenu(s, PromptStyle::View, PromptKeys::BlankLine);
-  moveCursor(door, 1, 17);
+  door.output().moveCursor(1, 17);
   const PlayerRecord& p = s.visit.player;
   const WeightRange& range = p.sex == 1 ? MALE_WEIGHTS : FEMALE_WEIGHTS;
   bool weightInRange = p.weight >= range.lowest && p.weight <= range.highest;
@@ -265,8 +268,8 @@ void judge(Session& s) {
     passed(s);
   }
   pauseForKey(door, PAUSE_BLANKS, PauseMode::BlankAround);
-  clearRows(door, 1, 17, 22);
-  moveCursor(door, visibleAliasColumns(s.visit.player) + 42, 15);
+  door.output().clearRows(1, 17, 22);
+  door.output().moveCursor(visibleAliasColumns(s.visit.player) + 42, 15);
 }
 
 void runInspection(Session& s) {

@@ -5,6 +5,7 @@
 
 #include "door/input.h"
 #include "door/output.h"
+#include "door/prompts.h"
 #include "events/event_steps.h"
 
 namespace cdy {
@@ -34,12 +35,12 @@ constexpr std::string_view INJURY_END = "% `3health!";
 constexpr int LOWEST_HEALTH = 2;
 
 char askForStyle(Door& door) {
-  printTwoBlankLines(door);
-  for (auto line : STYLE_LINES) printColorLine(door, line);
-  printLine(door, "");
+  door.output().printTwoBlankLines();
+  for (auto line : STYLE_LINES) door.output().printColorLine(line);
+  door.output().printLine("");
   printCentred(door, CHOICE_PROMPT);
   char key = readHotkey(door, "123");
-  printLine(door, "");
+  door.output().printLine("");
   return key;
 }
 
@@ -85,7 +86,7 @@ bool runMartialArts(Session& s) {
   else
     seriouslyInjured = injury(s);
   pauseForKey(s.door, PAUSE_BLANKS, PauseMode::BlankAfter);
-  clearRows(s.door, 1, 17, 23);
+  s.door.output().clearRows(1, 17, 23);
   return seriouslyInjured;
 }
 

@@ -79,9 +79,9 @@ void runMileRun(Session& s) {
   academy.mileRunDone = 1;
   startRunRows(s);
   printCentredLine(s.door, Text(BEST_LEAD) + mileTimeText(academy.mileRunBest));
-  printLine(s.door, "");
+  s.door.output().printLine("");
   printCentredLine(s.door, SHOES_LINE);
-  printLine(s.door, "");
+  s.door.output().printLine("");
   minuteStep(s);
   int time = drawRunTime(s);
   printCentredLine(s.door, Text(FINISH_LEAD) + mileTimeText(time));

@@ -8,6 +8,7 @@
 #include "base/keys.h"
 #include "door/input.h"
 #include "door/output.h"
+#include "door/prompts.h"
 #include "events/best_time_holders.h"
 #include "events/course_steps.h"
 #include "events/event_steps.h"
@@ -52,9 +53,10 @@ bool allRunsDone(const AcademyRecord& academy) {
 void showCourseMenu(Session& s) {
   for (const auto& choice : COURSE_CHOICES) {
     bool done = s.visit.academy.*choice.done != 0;
-    printColorLine(s.door, Text(CHOICE_LEAD) + (done ? DONE_COLOR : OPEN_COLOR) + choice.label);
+    s.door.output().printColorLine(Text(CHOICE_LEAD) + (done ? DONE_COLOR : OPEN_COLOR) +
+                                   choice.label);
   }
-  printLine(s.door, "");
+  s.door.output().printLine("");
   printCentred(s.door, CHOICE_PROMPT);
 }
 
@@ -68,8 +70,8 @@ char readCourseKey(Session& s) {
 }
 
 void clearCourseRows(Session& s) {
-  clearRows(s.door, 1, 17, 24);
-  moveCursor(s.door, 1, 17);
+  s.door.output().clearRows(1, 17, 24);
+  s.door.output().moveCursor(1, 17);
 }
 
 // The digits of a time code, at least four of them.
@@ -84,7 +86,7 @@ std::string timeDigits(int value) {
 
 void runObstacleCourse(Session& s) {
   s.visit.academy.obstacleCourseEntered = 1;
-  printTwoBlankLines(s.door);
+  s.door.output().printTwoBlankLines();
   char key = 0;
   do {
     showCourseMenu(s);
@@ -99,8 +101,8 @@ void runObstacleCourse(Session& s) {
 }
 
 void startRunRows(Session& s) {
-  clearRows(s.door, 10, 17, 22);
-  moveCursor(s.door, 1, 17);
+  s.door.output().clearRows(10, 17, 22);
+  s.door.output().moveCursor(1, 17);
 }
 
 Text barricadeTimeText(int value) {

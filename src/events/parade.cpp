@@ -9,6 +9,7 @@
 
 #include "base/ending.h"
 #include "door/output.h"
+#include "door/prompts.h"
 #include "events/event_steps.h"
 
 namespace cdy {
@@ -48,7 +49,7 @@ void marchWithSuccess(Session& s, int k) {
   printCentredLine(s.door, OUTCOME_LINES[k + 5]);
   s.visit.academy.paradeResult = static_cast<int16_t>(k + 5);
   if (k == 0) return;
-  printLine(s.door, "");
+  s.door.output().printLine("");
   printCentredLine(s.door, AWARD_LINE);
   addToField(p.vacationTime, VACATION_HOUR);
   addToField(p.standing, (k + 1) / 2);
@@ -58,7 +59,7 @@ void marchWithSuccess(Session& s, int k) {
 
 void runParade(Session& s) {
   s.visit.academy.paradeDone = 1;
-  printTwoBlankLines(s.door);
+  s.door.output().printTwoBlankLines();
   int success = s.door.random->draw(2);
   int k = s.door.random->draw(5);
   if (success == 0) {
@@ -67,8 +68,8 @@ void runParade(Session& s) {
     marchWithSuccess(s, k);
   }
   pauseForKey(s.door, PAUSE_LEAD, PauseMode::BlankAround);
-  clearRows(s.door, 1, 16, 21);
-  moveCursor(s.door, visibleAliasColumns(s.visit.player) + 42, 15);
+  s.door.output().clearRows(1, 16, 21);
+  s.door.output().moveCursor(visibleAliasColumns(s.visit.player) + 42, 15);
 }
 
 }  // namespace cdy

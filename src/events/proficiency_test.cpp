@@ -10,6 +10,7 @@
 
 #include "base/ending.h"
 #include "door/output.h"
+#include "door/prompts.h"
 #include "events/event_steps.h"
 
 namespace cdy {
@@ -155,7 +156,7 @@ int16_t takeProficiencyTest(Session& s) {
   const GradeBand& computed = gradeOf(score);
   addStanding(p, computed.standing);
 
-  printTwoBlankLines(s.door);
+  s.door.output().printTwoBlankLines();
   int paper = s.door.random->draw(PAPERS) + 1;
   printCentredLine(s.door, "`3You take proficiency test `!#" + formatNumber(paper) + "`3.");
   const GradeBand& result = applyPaper(s, paper, score, computed);
@@ -165,9 +166,9 @@ int16_t takeProficiencyTest(Session& s) {
   showEsteemChange(s, result.grade);
 
   s.visit.academy.testGrade = static_cast<int16_t>(result.grade);
-  printLine(s.door, "");
+  s.door.output().printLine("");
   pauseForKey(s.door, PAUSE_LEAD, PauseMode::BlankAfter);
-  clearRows(s.door, 1, 16, 24);
+  s.door.output().clearRows(1, 16, 24);
   return fitField<int16_t>(score);
 }
 

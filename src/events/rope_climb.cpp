@@ -8,6 +8,7 @@
 
 #include "data/newspaper.h"
 #include "door/output.h"
+#include "door/prompts.h"
 #include "events/course_steps.h"
 #include "events/event_steps.h"
 #include "events/obstacle_course.h"
@@ -64,9 +65,9 @@ void runRopeClimb(Session& s) {
   if (academy.ropeClimbBest < COURSE_COMPLETE_BELOW) completeCourse(s);
   startRunRows(s);
   printCentredLine(s.door, Text(BEST_LEAD) + ropeTimeText(academy.ropeClimbBest) + BEST_END);
-  printLine(s.door, "");
+  s.door.output().printLine("");
   printCentredLine(s.door, GRIP_LINE);
-  printLine(s.door, "");
+  s.door.output().printLine("");
   int time = drawClimbTime(s);
   printCentredLine(s.door, Text(TOP_LEAD) + ropeTimeText(time) + TOP_END);
   if (time < academy.ropeClimbBest) beatBest(s, academy.ropeClimbBest, time);

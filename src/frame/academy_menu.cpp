@@ -9,6 +9,7 @@
 #include "base/color_text.h"
 #include "door/input.h"
 #include "door/output.h"
+#include "door/prompts.h"
 #include "events/crime_scene.h"
 #include "events/director.h"
 #include "events/inspection.h"
@@ -97,9 +98,9 @@ const MenuCommand* findCommand(char key) {
 }
 
 void rewritePrompt(Door& door) {
-  moveCursor(door, 1, PROMPT_ROW);
-  clearToLineEnd(door);
-  moveCursor(door, 1, PROMPT_ROW);
+  door.output().moveCursor(1, PROMPT_ROW);
+  door.output().clearToLineEnd();
+  door.output().moveCursor(1, PROMPT_ROW);
   commandPrompt(door, PromptStyle::Money, PromptKeys::Bare);
 }
 

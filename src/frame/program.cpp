@@ -77,11 +77,11 @@ struct SysopTerminal {
   void showNoticesAsWritten(Session& s) {
     s.door.noticesToStandardError = callerMayBeOnStandardIo(s.visit);
     if (s.door.noticesToStandardError) return;
-    s.door.paintWith([this, &s] { notices.showCompleteLines(s.door.screen); });
+    s.door.output().paintWith([this, &s] { notices.showCompleteLines(s.door.screen); });
   }
   void takeOver(Session& s) {
     doorUp = true;
-    s.door.paintWith(nullptr);
+    s.door.output().paintWith(nullptr);
     s.door.noticesToStandardError = !s.door.console;
     if (s.door.console) {
       console.emplace(STDIN_FILENO, STDOUT_FILENO, *s.door.clock);

@@ -10,6 +10,7 @@
 #include "door/door_init.h"
 #include "door/input.h"
 #include "door/output.h"
+#include "door/prompts.h"
 #include "events/best_time_holders.h"
 #include "frame/academy_menu.h"
 #include "frame/exit_procedure.h"
@@ -153,9 +154,9 @@ namespace {
   bringUpDoor(s);
   if (doorIsUp) doorIsUp();
   consoleNotice(s, problem);
-  setColors(s.door, 15, 0);
-  printLine(s.door, "");
-  printLine(s.door, LOCKS_UNUSABLE_FOR_CALLER);
+  s.door.output().setColors(15, 0);
+  s.door.output().printLine("");
+  s.door.output().printLine(LOCKS_UNUSABLE_FOR_CALLER);
   ProgramEnd refused{11, false, {}};
   writeErrorLog(s, refused);
   endProgram(refused.exitCode);
@@ -196,7 +197,7 @@ void runVisit(Session& s, const std::function<void()>& doorIsUp) {
   startNewDayIfNeeded(s);
   blankItemMarks(s);
   deleteIfExists(LEFTOVER_ANSI_FILE);
-  setBackground(s.door, 0);
+  s.door.output().setBackground(0);
   showArtScreen(s, TITLE_ART);
   showAcademyMenu(s, PromptStyle::Money, PromptKeys::BlankLine);
   s.visit.player.nextModule = NEXT_MODULE_ACADEMY;

@@ -128,23 +128,23 @@ std::string_view flirtAnswerConnector(int action) {
 void answerFlirt(Session& s, const MessageInReading& m, int promptColumn) {
   Door& door = s.door;
   PlayerRecord& p = s.visit.player;
-  moveCursor(door, QUESTION_COLUMN, QUESTION_ROW);
+  door.output().moveCursor(QUESTION_COLUMN, QUESTION_ROW);
   char key = readHotkey(door, "AR");
-  moveCursor(door, NOTICE_COLUMN, NOTICE_ROW);
+  door.output().moveCursor(NOTICE_COLUMN, NOTICE_ROW);
   if (key == 'A') {
     p.standing = addWithinRange(p.standing, 1);
-    printColor(door, "`!You feel Great!  ");
+    door.output().printColor("`!You feel Great!  ");
     int outcome = door.random->draw(REWARD_OUTCOMES);
     outcome = withinCeiling(outcome, p, s.visit.hostSettings.workHoursCeiling);
-    printColor(door, reward(p, outcome, m.flirtAction + 1));
+    door.output().printColor(reward(p, outcome, m.flirtAction + 1));
     answer(s, m, 0);
   } else {
     p.standing = addWithinRange(p.standing, -1);
-    printColor(door,
-               "`!" + harmless(m.header().senderName) + "`3 will be disappointed, but notified.");
+    door.output().printColor("`!" + harmless(m.header().senderName) +
+                             "`3 will be disappointed, but notified.");
     answer(s, m, 1);
   }
-  moveCursor(door, promptColumn, PROMPT_ROW);
+  door.output().moveCursor(promptColumn, PROMPT_ROW);
 }
 
 }  // namespace cdy

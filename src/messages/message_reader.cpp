@@ -16,6 +16,7 @@
 #include "door/input.h"
 #include "door/message_editor.h"
 #include "door/output.h"
+#include "door/prompts.h"
 #include "messages/flirts.h"
 #include "messages/message_effects.h"
 #include "messages/partner_requests.h"
@@ -57,8 +58,8 @@ bool namesSender(const Session& s, const MessageInReading& m) {
 
 void blankBodyArea(Door& door) {
   for (int row = FIRST_BODY_ROW; row <= LAST_BODY_ROW; ++row) {
-    moveCursor(door, BODY_COLUMN, row);
-    printText(door, std::string(BODY_WIDTH, ' '));
+    door.output().moveCursor(BODY_COLUMN, row);
+    door.output().printText(std::string(BODY_WIDTH, ' '));
   }
 }
 
@@ -75,9 +76,9 @@ class MessageWindow {
 
   void show(MessageInReading& m) {
     if (!open_) {
-      setForeground(door_, 1);
-      setBackground(door_, 0);
-      clearRows(door_, 1, TITLE_ROW, PROMPT_ROW);
+      door_.output().setForeground(1);
+      door_.output().setBackground(0);
+      door_.output().clearRows(1, TITLE_ROW, PROMPT_ROW);
     }
     drawTitleBar(m);
     if (!open_) drawFrame();
@@ -92,8 +93,8 @@ class MessageWindow {
   void close() {
     writePlayerRecord(s_, s_.visit, s_.visit.player);
     open_ = false;
-    clearRows(door_, 1, TITLE_ROW, PROMPT_ROW);
-    moveCursor(door_, 1, 15);
+    door_.output().clearRows(1, TITLE_ROW, PROMPT_ROW);
+    door_.output().moveCursor(1, 15);
     commandPrompt(door_, PromptStyle::Money, PromptKeys::Bare);
   }
 
@@ -108,38 +109,38 @@ class MessageWindow {
     int width = static_cast<int>(date.size());
     if (named) width += visibleWidth(name) + 1;
     int left = 38 - width / 2;
-    printColor(door_, "`1");
-    moveCursor(door_, 3, TITLE_ROW);
+    door_.output().printColor("`1");
+    door_.output().moveCursor(3, TITLE_ROW);
     left = std::max(left, 0);
-    printColor(door_, run(left, '\xDC'));
-    if (named) printColor(door_, "`!" + name + " ");
-    printColor(door_, "`!" + date + "`1");
-    printColor(door_, run(TITLE_WIDTH - width - left, '\xDC'));
+    door_.output().printColor(run(left, '\xDC'));
+    if (named) door_.output().printColor("`!" + name + " ");
+    door_.output().printColor("`!" + date + "`1");
+    door_.output().printColor(run(TITLE_WIDTH - width - left, '\xDC'));
   }
 
   void drawFrame() {
     for (int row = FIRST_BODY_ROW; row <= LAST_BODY_ROW; ++row) {
-      moveCursor(door_, 3, row);
-      printText(door_, "\xDB");
-      moveCursor(door_, 79, row);
-      printText(door_, "\xDB");
+      door_.output().moveCursor(3, row);
+      door_.output().printText("\xDB");
+      door_.output().moveCursor(79, row);
+      door_.output().printText("\xDB");
     }
   }
 
   // The bottom bar for what follows; returns the column its prompt waits at.
   int drawBottomBar(bool moreLines, bool moreMessages) {
-    moveCursor(door_, 3, PROMPT_ROW);
+    door_.output().moveCursor(3, PROMPT_ROW);
     int column = 41;
     if (moreLines) {
-      printColor(door_, "`1" + bar(28) + "`%<`$ENTER`%> `$To Continue`1" + bar(30));
+      door_.output().printColor("`1" + bar(28) + "`%<`$ENTER`%> `$To Continue`1" + bar(30));
       column = 34;
     } else if (moreMessages) {
-      printColor(door_, "`1" + bar(26) + "`%<`$ENTER`%> `$For Next Message`1" + bar(27));
+      door_.output().printColor("`1" + bar(26) + "`%<`$ENTER`%> `$For Next Message`1" + bar(27));
       column = 32;
     } else {
-      printColor(door_, "`1" + bar(35) + "`%<`$ENTER`%>`1" + bar(35));
+      door_.output().printColor("`1" + bar(35) + "`%<`$ENTER`%>`1" + bar(35));
     }
-    moveCursor(door_, column, PROMPT_ROW);
+    door_.output().moveCursor(column, PROMPT_ROW);
     return column;
   }
 
@@ -150,18 +151,18 @@ class MessageWindow {
     do {
       int32_t counter = last == 0 ? 1 : last;
       if (counter + PAGE_LINES >= count && reply) {
-        moveCursor(door_, BODY_COLUMN, TITLE_ROW);
-        printColor(door_, "`9[`!R`9]`3eply`1");
+        door_.output().moveCursor(BODY_COLUMN, TITLE_ROW);
+        door_.output().printColor("`9[`!R`9]`3eply`1");
       }
       bool firstPage = last == 0;
-      moveCursor(door_, BODY_COLUMN, FIRST_BODY_ROW);
-      printColor(door_, "`!");
+      door_.output().moveCursor(BODY_COLUMN, FIRST_BODY_ROW);
+      door_.output().printColor("`!");
       int32_t pageEnd = std::min(last + PAGE_LINES, count);
       for (int32_t i = last + 1; i <= pageEnd; ++i) {
         int row = door_.screen.cursorRow();
-        printColor(door_,
-                   cutToWidth(harmless(m.shown[static_cast<std::size_t>(i - 1)]), BODY_WIDTH));
-        moveCursor(door_, BODY_COLUMN, row + 1);
+        door_.output().printColor(
+            cutToWidth(harmless(m.shown[static_cast<std::size_t>(i - 1)]), BODY_WIDTH));
+        door_.output().moveCursor(BODY_COLUMN, row + 1);
       }
       last = pageEnd;
       bool moreLines = last < count;
@@ -171,7 +172,7 @@ class MessageWindow {
       if (!moreLines && reply && key != KEY_ENTER) writeReply(m);
       if (moreLines) {
         blankBodyArea(door_);
-        moveCursor(door_, BODY_COLUMN, FIRST_BODY_ROW);
+        door_.output().moveCursor(BODY_COLUMN, FIRST_BODY_ROW);
       }
     } while (last < count);
   }
@@ -206,11 +207,11 @@ class MessageWindow {
   // Up to five lines back to the sender. A line that is exactly "/a" or "/A" takes back what
   // came before it; the reply goes when a line with text follows the last of them.
   void writeReply(const MessageInReading& m) {
-    moveCursor(door_, 65, TITLE_ROW);
-    printColor(door_, "`!ESC To Save");
+    door_.output().moveCursor(65, TITLE_ROW);
+    door_.output().printColor("`!ESC To Save");
     blankBodyArea(door_);
-    moveCursor(door_, 65, PROMPT_ROW);
-    printColor(door_, "`@/A To Abort");
+    door_.output().moveCursor(65, PROMPT_ROW);
+    door_.output().printColor("`@/A To Abort");
     std::vector<Text> lines = editMessageLines(door_, REPLY_LINES);
     bool send = false;
     for (const Text& line : lines) {
@@ -226,15 +227,15 @@ class MessageWindow {
         appendMessage(s_, recipient,
                       composeMessage("MESSAGE", v.todayDate, v.player.alias.text(), v.playerIndex,
                                      MessageFields{lines, {}, {}}))) {
-      moveCursor(door_, 4, PROMPT_ROW);
-      printColor(door_, "`LMessage Sent`1");
+      door_.output().moveCursor(4, PROMPT_ROW);
+      door_.output().printColor("`LMessage Sent`1");
     } else {
-      moveCursor(door_, 65, PROMPT_ROW);
-      printColor(door_, "`MAborted`1\xDF\xDF\xDF\xDF");
+      door_.output().moveCursor(65, PROMPT_ROW);
+      door_.output().printColor("`MAborted`1\xDF\xDF\xDF\xDF");
     }
-    moveCursor(door_, 41, PROMPT_ROW);
+    door_.output().moveCursor(41, PROMPT_ROW);
     waitForEnter();
-    printColor(door_, "`1");
+    door_.output().printColor("`1");
   }
 
   Session& s_;

@@ -70,7 +70,7 @@ void accept(Session& s, const MessageInReading& m) {
     p.standing = addWithinRange(p.standing, 3);
   }
   const Text& requester = m.header().senderName;
-  printColor(s.door, " `!" + harmless(requester) + " `3will be gleefully notified!");
+  s.door.output().printColor(" `!" + harmless(requester) + " `3will be gleefully notified!");
   p.partnerName = harmless(requester).view();
   p.partnerNumber = m.partnerRequester;
   tellRequester(s, "ACCPART", m);
@@ -86,19 +86,19 @@ void reject(Session& s, const MessageInReading& m) {
     p.standing = addWithinRange(p.standing, -1);
   }
   const Text& requester = m.header().senderName;
-  printColor(s.door, " `!" + harmless(requester) + " `3will be reluctantly notified!");
+  s.door.output().printColor(" `!" + harmless(requester) + " `3will be reluctantly notified!");
   clearPartner(p);
   tellRequester(s, "REJPART", m);
   updatePartnerTable(s, [&](PartnerTable& t) { clearRequest(t, requester); });
 }
 
 void answerRequest(Session& s, const MessageInReading& m) {
-  moveCursor(s.door, QUESTION_COLUMN, QUESTION_ROW);
+  s.door.output().moveCursor(QUESTION_COLUMN, QUESTION_ROW);
   char key = readHotkey(s.door, "AR");
   // The table is read before anything of the answer is written: a table that cannot be used
   // ends the visit with the requester and the visitor still agreeing.
   (void)readPartnerTable(s);
-  moveCursor(s.door, NOTICE_COLUMN, NOTICE_ROW);
+  s.door.output().moveCursor(NOTICE_COLUMN, NOTICE_ROW);
   if (key == 'A') {
     accept(s, m);
   } else {
@@ -136,7 +136,7 @@ void answerPartnerMessage(Session& s, const MessageInReading& m, int promptColum
       return;
   }
   deleteRequestMarker("PARTREQ.", s.visit.playerIndex);
-  moveCursor(s.door, promptColumn, PROMPT_ROW);
+  s.door.output().moveCursor(promptColumn, PROMPT_ROW);
 }
 
 }  // namespace cdy

@@ -4,6 +4,7 @@
 
 #include "base/ascii.h"
 #include "door/output.h"
+#include "door/prompts.h"
 
 namespace cdy {
 namespace {
@@ -20,10 +21,10 @@ constexpr const char* MENU_QUIT_LINE =
 
 void showAcademyMenu(Session& s, PromptStyle style, PromptKeys keys) {
   Door& door = s.door;
-  printLine(door, "");
-  for (const char* line : MENU_LINES) printColorLine(door, line);
+  door.output().printLine("");
+  for (const char* line : MENU_LINES) door.output().printColorLine(line);
   Text returnName = s.visit.registry.displayName[s.visit.returnSlot % MODULE_SLOTS].text();
-  printColorLine(door, Text(MENU_QUIT_LINE) + properCase(returnName));
+  door.output().printColorLine(Text(MENU_QUIT_LINE) + properCase(returnName));
   commandPrompt(door, style, keys);
 }
 

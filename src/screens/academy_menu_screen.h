@@ -3,6 +3,7 @@
 // module, and the command prompt.
 
 #include "door/output.h"
+#include "door/prompts.h"
 #include "visit/session.h"
 
 namespace cdy {

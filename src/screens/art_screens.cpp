@@ -92,13 +92,13 @@ std::span<const std::string_view> artLines(int kind) {
 void showArtScreen(Session& s, int kind) {
   Door& door = s.door;
   {
-    AnsiArt art(door);
-    if (kind == ART_TITLE) clearScreen(door);
+    AnsiArt art(door.output());
+    if (kind == ART_TITLE) door.output().clearScreen();
     std::span<const std::string_view> lines = artLines(kind);
-    for (std::string_view line : lines) printText(door, line);
-    if (!lines.empty()) noteColorsReset(door);  // every picture ends with a reset
+    for (std::string_view line : lines) door.output().printText(line);
+    if (!lines.empty()) door.output().noteColorsReset();  // every picture ends with a reset
   }
-  printColorLine(door, "`!");
+  door.output().printColorLine("`!");
 }
 
 }  // namespace cdy

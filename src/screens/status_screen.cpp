@@ -82,9 +82,9 @@ constexpr LatticeGlyphs MIDDLE_ROW = {"\xC3\xC4", "\xC4\xC5\xC4", "\xC4\xB4"};
 constexpr LatticeGlyphs BOTTOM_ROW = {"\xC0\xC4", "\xC4\xC1\xC4", "\xC4\xD9"};
 
 void paint(Door& door, int fg, int bg, std::string_view text) {
-  setBackground(door, bg);
-  setForeground(door, fg);
-  printText(door, text);
+  door.output().setBackground(bg);
+  door.output().setForeground(fg);
+  door.output().printText(text);
 }
 
 // Neighbouring pieces, across and down, never share a grey.
@@ -101,7 +101,7 @@ void paintLattice(Door& door, const LatticeGlyphs& glyphs, int row, int first, i
 
 void latticeRow(Door& door, const LatticeGlyphs& glyphs, int row) {
   paintLattice(door, glyphs, row, 0, LATTICE_PIECES - 1);
-  printLine(door, "");
+  door.output().printLine("");
 }
 
 // One panel row: the lattice and shading around `drawPanel`, which fills columns 12 to 68.
@@ -112,7 +112,7 @@ void panelRow(Door& door, int row, DrawPanel drawPanel) {
   drawPanel();
   paint(door, CYAN, BLACK, "\xB2\xB1\xB0");
   paintLattice(door, MIDDLE_ROW, row, PANEL_LAST_PIECE + 1, LATTICE_PIECES - 1);
-  printLine(door, "");
+  door.output().printLine("");
 }
 
 Text padRight(Text text, std::size_t width) {
@@ -159,7 +159,7 @@ void slotLine(Door& door, const PlayerRecord& p, int slot) {
 void aliasRow(Door& door, const PlayerRecord& p) {
   Text centred = centerText(p.alias.text(), 38);
   paint(door, BLUE, CYAN, Text(9, ' '));
-  printColor(door, centred);
+  door.output().printColor(centred);
   std::size_t shown = stripColorCodes(centred).size();
   paint(door, BLUE, CYAN, Text(shown < 48 ? 48 - shown : 0, ' '));
 }
@@ -194,9 +194,9 @@ std::array<Text, 12> recordLines(const PlayerRecord& p) {
 
 // Rows 1 to 16: the record, the same with or without the board.
 void drawRecord(Door& door, const PlayerRecord& p) {
-  setBackground(door, BLACK);
-  clearScreen(door);
-  moveCursor(door, 1, 1);
+  door.output().setBackground(BLACK);
+  door.output().clearScreen();
+  door.output().moveCursor(1, 1);
   latticeRow(door, TOP_ROW, 1);
   latticeRow(door, MIDDLE_ROW, 2);
   panelRow(door, 3, [&] { aliasRow(door, p); });
@@ -258,8 +258,8 @@ void boardRow(Door& door, const Visit& v, std::size_t e, const Text& bestDigits)
   Text left = Text(line.label) + timeText(bestDigits, line.bestPattern) + " sec ";
   Text record = Text("`%") + v.boardTexts.holderNames[e] +
                 timeText(v.boardTexts.recordTimes[e], line.recordPattern);
-  setBackground(door, CYAN);
-  printColor(door, "`1" + padRight(left, BOARD_CELL_WIDTH) + "`4\xB3" + record + "`4\xB3");
+  door.output().setBackground(CYAN);
+  door.output().printColor("`1" + padRight(left, BOARD_CELL_WIDTH) + "`4\xB3" + record + "`4\xB3");
 }
 
 void drawClosingRows(Door& door) {
@@ -270,11 +270,11 @@ void drawClosingRows(Door& door) {
 // The key prompt under the picture, after it (not part of it).
 void keyPromptAfter(Door& door, bool withBoard) {
   if (withBoard) {
-    printColor(door, KEY_PROMPT);
-    moveCursor(door, 43, 24);
+    door.output().printColor(KEY_PROMPT);
+    door.output().moveCursor(43, 24);
   } else {
-    printColorLine(door, KEY_PROMPT);
-    moveCursor(door, 43, 20);
+    door.output().printColorLine(KEY_PROMPT);
+    door.output().moveCursor(43, 20);
   }
 }
 
@@ -330,7 +330,7 @@ void showStatusScreen(Session& s) {
   shown.bankedMoney = balanceLessDebits(shown.bankedMoney, debitsWaiting(s, s.visit.playerIndex));
   bool withBoard = false;
   {
-    AnsiArt art(door);
+    AnsiArt art(door.output());
     drawRecord(door, shown);
     // Whether the academy file is there is asked where the picture first depends on it, so the
     // record's rows are on their way by then.
@@ -343,8 +343,8 @@ void showStatusScreen(Session& s) {
   // A sysop chat overwrites the bottom rows: they are drawn again with the same values.
   while (readKey(door, STATUS_SCREEN_CONTEXT) == REDRAW_KEY) {
     {
-      AnsiArt art(door);
-      moveCursor(door, 1, FIRST_BOTTOM_ROW);
+      AnsiArt art(door.output());
+      door.output().moveCursor(1, FIRST_BOTTOM_ROW);
       drawBottom(s, withBoard);
     }
     keyPromptAfter(door, withBoard);

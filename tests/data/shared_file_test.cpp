@@ -213,7 +213,7 @@ TEST_F(SharedFileTest, TheCallerSeesWhatWasShownWhileAnotherNodeHoldsTheOsLock) 
   FreshDataDirectory::write("cdy.dat", "x");
   testing::FakeTransport caller;
   door.port = &caller;
-  door.out.localOnly = false;
+  door.output().setLocalOnly(false);
   int otherNode = ::open("cdy.lck", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   struct flock everyByte {};
   everyByte.l_type = F_WRLCK;

@@ -57,9 +57,9 @@ struct CallerOutput : ::testing::Test {
 };
 
 TEST_F(CallerOutput, TextsLeaveTogetherBeforeAKeyWait) {
-  setForeground(door, 14);
-  printLine(door, "Cadet Status");
-  printColor(door, "`3Rank: `%Recruit");
+  door.output().setForeground(14);
+  door.output().printLine("Cadet Status");
+  door.output().printColor("`3Rank: `%Recruit");
   EXPECT_TRUE(writesReceived(fds[1]).empty());  // nothing is written while the game draws
   ::send(fds[1], "q", 1, 0);
   EXPECT_EQ(readKey(door), 'q');
@@ -71,8 +71,8 @@ TEST_F(CallerOutput, TextsLeaveTogetherBeforeAKeyWait) {
 // A screen's first rows leave as soon as they are made, the rest in buffer-sized writes.
 TEST_F(CallerOutput, TheFirstPartLeavesAheadAndAFullBufferAtOnce) {
   std::string row(78, '=');
-  for (int i = 0; i < 40; ++i) printLine(door, row);  // 3200 bytes
-  flushCaller(door);
+  for (int i = 0; i < 40; ++i) door.output().printLine(row);  // 3200 bytes
+  door.output().flushCaller();
   std::vector<std::string> writes = writesReceived(fds[1]);
   ASSERT_EQ(writes.size(), 3u);
   EXPECT_EQ(writes[0].size(), 7 * 80u);  // the first line end at or past FIRST_PART_BYTES

@@ -56,7 +56,7 @@ class InitDoor : public ::testing::Test {
   // The door's start, and what it sent written out, as the game's first key wait does.
   void init() {
     initDoor(door, exits, "PX.1", start);
-    flushCaller(door);
+    door.output().flushCaller();
   }
   std::string row(int r) const { return door.screen.rowText(r); }
 
@@ -74,7 +74,7 @@ TEST_F(InitDoor, AKeyTheControlFileDoesNotHaveIsNamedAndTheVisitGoesOn) {
   EXPECT_EQ(row(1), "PX.1 line 2: TELENT is not a key of the control file; the line is ignored.");
   EXPECT_EQ(fx.clock.delayed, 2000ms);  // long enough to be read
   EXPECT_FALSE(door.config.localColor);
-  EXPECT_TRUE(door.out.localOnly);
+  EXPECT_TRUE(door.output().localOnly());
 }
 
 TEST_F(InitDoor, RunModeOneIsLocalWhateverThePort) {
@@ -82,7 +82,7 @@ TEST_F(InitDoor, RunModeOneIsLocalWhateverThePort) {
   start.forceLocal = true;
   start.commPort = 2;
   init();
-  EXPECT_TRUE(door.out.localOnly);
+  EXPECT_TRUE(door.output().localOnly());
   EXPECT_EQ(door.line, nullptr);
   EXPECT_EQ(testing::waitingBytes(pair.caller), "");
   EXPECT_EQ(row(2), "");  // no probe
@@ -93,16 +93,16 @@ TEST_F(InitDoor, LocalStateAndSettingsTakenFromTheControlFile) {
   FreshDataDirectory::write("PX.1", "STATUS OFF\r\nMONO\r\nSTATFORE 12\r\n");
   start.multitasker = 5;
   start.arguments = {"1", "/R", "/V"};
-  door.out.remoteFg = 3;
+  door.output().noteColors(3, 0);
   door.time.adjust(9);
   init();
-  EXPECT_TRUE(door.out.localOnly);
+  EXPECT_TRUE(door.output().localOnly());
   EXPECT_FALSE(door.time.checks());
-  EXPECT_FALSE(door.out.localColor);
-  EXPECT_TRUE(door.out.localScreenOff);
+  EXPECT_FALSE(door.output().localColor());
+  EXPECT_TRUE(door.output().localScreenOff());
   EXPECT_EQ(door.graphicsMode, 5);  // /R in local mode
   EXPECT_EQ(door.status.foreground(), 12);
-  EXPECT_EQ(door.out.remoteFg, 7);
+  EXPECT_EQ(door.output().callerForeground(), 7);
   EXPECT_EQ(door.time.adjustment(), 0);
   EXPECT_EQ(door.in.multitasker(), 6);
   EXPECT_EQ(door.screen.windowBottom(), 24);
@@ -245,7 +245,7 @@ TEST_F(InitDoor, APositionAnswerEndsTheProbeAndGivesTheRoundTrip) {
   EXPECT_EQ(door.graphicsMode, 3);
   EXPECT_FALSE(door.port->byteWaiting());  // the answer is no key
   EXPECT_EQ(door.callerKeys.escapeWait(), 2 * 120ms + 50ms);
-  EXPECT_FALSE(door.out.callerUtf8);
+  EXPECT_FALSE(door.output().callerUtf8());
 }
 
 TEST_F(InitDoor, ARipTerminalThatAlsoAnswersThePositionIsRip) {
@@ -284,10 +284,10 @@ TEST_F(InitDoor, TheCallersCharacterSet) {
                                           c.setting + "STATUS OFF\r\n");
     writeAll(line.caller, c.answer);
     initDoor(fresh, chain, "PX.1", start);
-    EXPECT_EQ(fresh.out.callerUtf8, c.utf8);
+    EXPECT_EQ(fresh.output().callerUtf8(), c.utf8);
     EXPECT_FALSE(fresh.port->byteWaiting());
-    printText(fresh, "\xDB\xFB\x1B[1;33m\x10\r\n");
-    flushCaller(fresh);
+    fresh.output().printText("\xDB\xFB\x1B[1;33m\x10\r\n");
+    fresh.output().flushCaller();
     std::string shown = c.utf8 ? "\u2588\u221A\x1B[1;33m\u25BA\r\n" : "\xDB\xFB\x1B[1;33m\x10\r\n";
     EXPECT_TRUE(bytesArrive(
         line.caller,
@@ -320,7 +320,7 @@ int secondsUntilACallerWhoTakesNothingIsLetGo(Door& door, testing::ScriptedClock
   door.time.noteActivity(clock.now.minuteOfDay());
   TimeOfDay began = clock.now;
   ProgramEnd end = endingOf([&] {
-    for (;;) printText(door, std::string(4096, 'x'));
+    for (;;) door.output().printText(std::string(4096, 'x'));
   });
   EXPECT_EQ(end.exitCode, 0);
   EXPECT_EQ(door.screen.rowText(door.screen.cursorRow() - 1), "Carrier Dropped, returning to BBS.");
@@ -365,7 +365,7 @@ TEST_F(InitDoor, ExitProcedureDrainsThenClosesUnlessXfossil) {
     start.commPort = 1;
     start.graphicsMode = 5;
     initDoor(fresh, chain, "PX.1", start);
-    printText(fresh, "Goodbye");
+    fresh.output().printText("Goodbye");
     chain.run(ProgramEnd{});
     EXPECT_FALSE(fresh.portOpen);
     EXPECT_TRUE(bytesArrive(line.caller, "Goodbye"));
@@ -381,8 +381,8 @@ TEST_F(InitDoor, TtyDeviceCaller) {
   start.commPort = 1;
   start.graphicsMode = 5;
   init();
-  printText(door, "\x1B[1;33mBadge\xFF");
-  flushCaller(door);
+  door.output().printText("\x1B[1;33mBadge\xFF");
+  door.output().flushCaller();
   EXPECT_TRUE(bytesArrive(pty.master, "\x1B[1;33mBadge\xFF"));
   pty.type("x");
   EXPECT_EQ(readKey(door), 'x');
@@ -394,13 +394,13 @@ TEST_F(InitDoor, StandardIoCallerHasNoSeparateConsole) {
   start.commPort = 1;
   start.graphicsMode = 5;
   bool painted = false;
-  door.paint = [&] { painted = true; };
+  door.output().paintWith([&] { painted = true; });
   int savedIn = dup(0), savedOut = dup(1);
   dup2(pair.door, 0);
   dup2(pair.door, 1);
   init();
-  printText(door, "hello");
-  flushCaller(door);
+  door.output().printText("hello");
+  door.output().flushCaller();
   ::testing::AssertionResult hello = bytesArrive(pair.caller, "hello");
   exits.run(ProgramEnd{});
   dup2(savedIn, 0);
@@ -408,7 +408,7 @@ TEST_F(InitDoor, StandardIoCallerHasNoSeparateConsole) {
   close(savedIn);
   close(savedOut);
   EXPECT_FALSE(door.console);
-  EXPECT_FALSE(door.paint);
+  EXPECT_FALSE(door.output().painted());
   EXPECT_FALSE(painted);
   EXPECT_EQ(door.keyboard, &door.noKeyboard);
   EXPECT_TRUE(hello);
@@ -457,7 +457,7 @@ TEST_F(InitDoor, ALocalVisitSaysItsConnectionSettingIsIgnored) {
     localStart.arguments = c.switches;
     fx.clock.delayed = 0ms;
     initDoor(local, localExits, "PX.1", localStart);
-    EXPECT_TRUE(local.out.localOnly);
+    EXPECT_TRUE(local.output().localOnly());
     EXPECT_EQ(local.screen.rowText(1), c.notice);
     EXPECT_EQ(fx.clock.delayed, c.notice.empty() ? 0ms : 2000ms);
     localExits.run(ProgramEnd{});

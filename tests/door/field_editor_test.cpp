@@ -57,7 +57,7 @@ TEST(FieldEditor, APinFieldShowsFourAsterisksAndRefusesAFifthDigitSilently) {
   EXPECT_EQ(screen.cellAt(40, 15), (Cell{'*', makeAttribute(14, 1, false)}));
   EXPECT_EQ(screen.cellAt(44, 15), (Cell{' ', makeAttribute(7, 1, false)}));
   EXPECT_EQ(screen.cursorColumn(), 44);
-  EXPECT_FALSE(p.door.out.localAnsi);
+  EXPECT_FALSE(p.door.output().ansiArt());
 }
 
 TEST(FieldEditor, BackspaceErasesTheLastCharacterAndNothingOnAnEmptyField) {
@@ -97,7 +97,7 @@ TEST(FieldEditor, TheColourAskedForAfterTheFieldIsSent) {
   FieldFixture a;
   a.type("\r");
   a.f.port.take();
-  printColor(a.door, "`$x");
+  a.door.output().printColor("`$x");
   EXPECT_EQ(a.f.port.take(), YELLOW + "x");
 }
 

@@ -75,7 +75,7 @@ TEST_F(InputTest, RedrawKeyPutsTheCursorBackAndWaitsOn) {
        "\x1B[7;10f"},
   };
   for (const auto& c : CASES) {
-    door.out.remoteFg = 7;
+    door.output().noteColors(7, 0);
     door.screen.moveCursor(10, 7);
     door.in.enter(c.context);
     fx.port.type("\x03");
@@ -132,7 +132,7 @@ TEST_F(InputTest, IdleTimeIsGivenUpOnceEveryHundredAndOnePasses) {
 TEST_F(InputTest, AKeyWaitShowsTheScreenAtOnceAndIdlingPaintsFirst) {
   std::string order;
   fx.port.onFlush = [&] { order += "flush "; };
-  door.paint = [&] { order += "paint "; };
+  door.output().paintWith([&] { order += "paint "; });
   fx.idler.onIdle = [&] {
     order += "idle ";
     fx.port.type("k");
@@ -144,7 +144,7 @@ TEST_F(InputTest, AKeyWaitShowsTheScreenAtOnceAndIdlingPaintsFirst) {
 TEST_F(InputTest, InactivityEndsTheCallAtTheFirstCheckFromThreeMinutesOn) {
   fx.clock.set(10, 0, 59);
   fx.idler.stepMs = 1000;
-  door.out.remoteFg = 7;
+  door.output().noteColors(7, 0);
   EXPECT_EQ(endingOf([&] { readHotkey(door, "Q"); }), 0);
   EXPECT_EQ(fx.clock.now, (TimeOfDay{10, 3, 0, 0}));
   EXPECT_EQ(row(23), std::string(21, ' ') + "***  I guess you fell asleep!  ***");
@@ -289,7 +289,7 @@ TEST_F(HangupTest, HangupSignalsEndTheVisitAsALostCarrier) {
     EXPECT_TRUE(hangupSignalled());
     int code = endingOf([&] {
       if (c.duringOutput) {
-        printLine(fresh, "text");
+        fresh.output().printLine("text");
       } else {
         readKey(fresh);
       }

@@ -36,8 +36,9 @@ TEST(LocalAnsi, Renditions) {
   };
   for (const auto& c : CASES) {
     Door door;
-    door.localAnsi.write(c.before);
-    door.localAnsi.write(c.sequence + "X");
+    LocalAnsi ansi{door.screen};
+    ansi.write(c.before);
+    ansi.write(c.sequence + "X");
     EXPECT_EQ(int{door.screen.cellAt(1, 1).attr}, int{c.expected}) << c.name;
     EXPECT_EQ(door.screen.rowText(1), "X") << c.name;
   }
@@ -70,8 +71,9 @@ TEST(LocalAnsi, CursorMovement) {
   };
   for (const auto& c : CASES) {
     Door door;
+    LocalAnsi ansi{door.screen};
     door.screen.moveCursor(c.column, c.row);
-    door.localAnsi.write(c.sequence);
+    ansi.write(c.sequence);
     EXPECT_EQ(door.screen.cursorColumn(), c.expectedColumn) << c.name;
     EXPECT_EQ(door.screen.cursorRow(), c.expectedRow) << c.name;
   }
@@ -79,17 +81,18 @@ TEST(LocalAnsi, CursorMovement) {
 
 TEST(LocalAnsi, Clearing) {
   Door door;
+  LocalAnsi ansi{door.screen};
   door.screen.setWindowBottom(25);
   door.screen.moveCursor(1, 25);
   door.screen.write("status");
   door.screen.setWindowBottom(24);
-  door.localAnsi.write("\x1B[1;1Hfirst line\x1B[2;1Hsecond line\x1B[2;7H\x1B[K");
+  ansi.write("\x1B[1;1Hfirst line\x1B[2;1Hsecond line\x1B[2;7H\x1B[K");
   EXPECT_EQ(door.screen.rowText(1), "first line");
   EXPECT_EQ(door.screen.rowText(2), "second");
-  door.localAnsi.write("\x1B[1;7H\x1B[k");
+  ansi.write("\x1B[1;7H\x1B[k");
   EXPECT_EQ(door.screen.rowText(1), "first");
 
-  door.localAnsi.write("\x1B[44m\x1B[2J");
+  ansi.write("\x1B[44m\x1B[2J");
   EXPECT_EQ(door.screen.rowText(1), "");
   EXPECT_EQ(door.screen.rowText(2), "");
   EXPECT_EQ(door.screen.cellAt(80, 24).attr, makeAttribute(7, 1, false));
@@ -97,7 +100,7 @@ TEST(LocalAnsi, Clearing) {
   EXPECT_EQ(door.screen.cursorColumn(), 1);
   EXPECT_EQ(door.screen.cursorRow(), 1);
 
-  door.localAnsi.write("abc\x0C");  // form feed clears too
+  ansi.write("abc\x0C");  // form feed clears too
   EXPECT_EQ(door.screen.rowText(1), "");
   EXPECT_EQ(door.screen.cursorColumn(), 1);
 }
@@ -109,9 +112,10 @@ TEST(LocalAnsi, Tabs) {
   } const CASES[] = {{8, 16}, {15, 16}, {1, 8}, {16, 24}};
   for (const auto& c : CASES) {
     Door door;
+    LocalAnsi ansi{door.screen};
     door.screen.setBackground(1);
     door.screen.moveCursor(c.column, 3);
-    door.localAnsi.write("\tx");
+    ansi.write("\tx");
     EXPECT_EQ(door.screen.cursorColumn(), c.expectedColumn + 1) << c.column;
     EXPECT_EQ(door.screen.cellAt(c.expectedColumn, 3).ch, 'x') << c.column;
     for (int col = c.column; col < c.expectedColumn; ++col)
@@ -134,39 +138,45 @@ TEST(LocalAnsi, DroppedAndBrokenSequences) {
   };
   for (const auto& c : CASES) {
     Door door;
-    door.localAnsi.write(c.bytes);
+    LocalAnsi ansi{door.screen};
+    ansi.write(c.bytes);
     EXPECT_EQ(door.screen.rowText(1), c.row1) << c.name;
   }
   Door door;
-  door.localAnsi.write("\x1B[ab\x0E");
+  LocalAnsi ansi{door.screen};
+  ansi.write("\x1B[ab\x0E");
   EXPECT_EQ(door.screen.cursorColumn(), 1);
   EXPECT_EQ(door.screen.cursorRow(), 2);
 }
 
 TEST(LocalAnsi, SequencesSplitOverWrites) {
   Door door;
-  for (const char* part : {"\x1B", "[", "4C", "y"}) door.localAnsi.write(part);
+  LocalAnsi ansi{door.screen};
+  for (const char* part : {"\x1B", "[", "4C", "y"}) ansi.write(part);
   EXPECT_EQ(door.screen.rowText(1), "    y");
 }
 
 TEST(LocalAnsi, DroppedEscClearsTheRenditionFlags) {
   Door door;
-  door.localAnsi.write("\x1B[1;5;32m\x1B?\x1B[34mx");
+  LocalAnsi ansi{door.screen};
+  ansi.write("\x1B[1;5;32m\x1B?\x1B[34mx");
   EXPECT_EQ(door.screen.cellAt(2, 1).attr, makeAttribute(1, 0, false));
   EXPECT_EQ(door.screen.cellAt(1, 1).ch, 27);
 }
 
 TEST(LocalAnsi, ResetForgetsAHalfSequence) {
   Door door;
-  door.localAnsi.write("\x1B[1;3");
-  door.localAnsi.reset();
-  door.localAnsi.write("3mx");
+  LocalAnsi ansi{door.screen};
+  ansi.write("\x1B[1;3");
+  ansi.reset();
+  ansi.write("3mx");
   EXPECT_EQ(door.screen.rowText(1), "3mx");
   EXPECT_EQ(door.screen.cellAt(1, 1).attr, makeAttribute(7, 0, false));
 }
 
 TEST(LocalAnsi, CursorVisibility) {
   Door door;
+  LocalAnsi ansi{door.screen};
   door.screen.hideCursor();
   EXPECT_FALSE(door.screen.cursorVisible());
   door.screen.showCursor();

@@ -21,10 +21,10 @@ TEST(LocalConsole, TheVisitOnTheSysopsTerminal) {
     EXPECT_TRUE(console.painting());
     EXPECT_EQ(door.keyboard->waitDescriptor(), pty.slave);
     ASSERT_NE(door.idler, nullptr);
-    ASSERT_TRUE(door.paint);
+    ASSERT_TRUE(door.output().painted());
 
     door.screen.write("Welcome \x01");
-    door.paint();
+    door.output().paint();
     EXPECT_TRUE(cdy::testing::textArrives(pty.master, "Welcome ☺"));
 
     pty.type("\x1BOP");  // F1 from the terminal
@@ -40,7 +40,7 @@ TEST(LocalConsole, TheVisitOnTheSysopsTerminal) {
     EXPECT_GT(last.find("\x1B[?25h"), last.find("Carrier Dropped"));
     EXPECT_EQ(door.keyboard, &door.noKeyboard);
     EXPECT_EQ(door.idler, nullptr);
-    EXPECT_FALSE(door.paint);
+    EXPECT_FALSE(door.output().painted());
   }
   termios after{};
   tcgetattr(pty.slave, &after);
@@ -60,7 +60,7 @@ TEST(LocalConsole, KeysFromAPipeAndNoPainting) {
   ASSERT_TRUE(door.keyboard->keyPressed());
   EXPECT_EQ(door.keyboard->readKey(), 'q');
   door.screen.write("nothing to see");
-  door.paint();
+  door.output().paint();
   console.release(door);
   close(out[1]);
   char c;

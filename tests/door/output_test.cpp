@@ -1,6 +1,8 @@
 #include "door/output.h"
+#include <memory>
 #include "base/ascii.h"
 #include "base/color_text.h"
+#include "door/prompts.h"
 
 #include <gtest/gtest.h>
 
@@ -64,12 +66,11 @@ TEST_F(OutputTest, ForegroundSendsTheShortestSequenceForEveryClassPair) {
       {3, 0, -1, ""},
   };
   for (const auto& c : CASES) {
-    door.out.remoteFg = static_cast<uint8_t>(c.from);
-    door.out.remoteBg = static_cast<uint8_t>(c.bg);
-    setForeground(door, c.to);
+    door.output().noteColors(static_cast<uint8_t>(c.from), static_cast<uint8_t>(c.bg));
+    door.output().setForeground(c.to);
     EXPECT_EQ(fx.port.take(), c.sent) << c.from << " on " << c.bg << " to " << c.to;
     int expected = (c.to >= 0 && c.to < 32) ? c.to : c.from;
-    EXPECT_EQ(door.out.remoteFg, expected) << c.from << " to " << c.to;
+    EXPECT_EQ(door.output().callerForeground(), expected) << c.from << " to " << c.to;
   }
 }
 
@@ -96,32 +97,30 @@ TEST_F(OutputTest, BackgroundAndBothColours) {
       {7, 0, 3, 8, ""},
   };
   for (const auto& c : CASES) {
-    door.out.remoteFg = static_cast<uint8_t>(c.fg);
-    door.out.remoteBg = static_cast<uint8_t>(c.bg);
+    door.output().noteColors(static_cast<uint8_t>(c.fg), static_cast<uint8_t>(c.bg));
     if (c.newFg < 0) {
-      setBackground(door, c.newBg);
+      door.output().setBackground(c.newBg);
     } else {
-      setColors(door, c.newFg, c.newBg);
+      door.output().setColors(c.newFg, c.newBg);
     }
     EXPECT_EQ(fx.port.take(), c.sent) << c.fg << "/" << c.bg << " to " << c.newFg << "/" << c.newBg;
   }
-  door.out.remoteFg = 7;
-  door.out.remoteBg = 0;
-  setColors(door, 15, 1);
-  EXPECT_EQ(door.out.remoteFg, 15);
-  EXPECT_EQ(door.out.remoteBg, 1);
+  door.output().noteColors(7, 0);
+  door.output().setColors(15, 1);
+  EXPECT_EQ(door.output().callerForeground(), 15);
+  EXPECT_EQ(door.output().callerBackground(), 1);
   EXPECT_EQ(door.screen.attribute(), attr(15, 1));
 }
 
 TEST_F(OutputTest, PrintColorWritesTextAndCodesInOrder) {
-  printColor(door, "`3You gain `!10 `3experience");
+  door.output().printColor("`3You gain `!10 `3experience");
   EXPECT_EQ(fx.port.take(), "\x1B[36mYou gain \x1B[1;36m10 \x1B[0;36mexperience");
   EXPECT_EQ(row(1), "You gain 10 experience");
   EXPECT_EQ(door.screen.cellAt(1, 1).attr, attr(3, 0));
   EXPECT_EQ(door.screen.cellAt(10, 1).attr, attr(11, 0));
   EXPECT_EQ(door.screen.cellAt(13, 1).attr, attr(3, 0));
-  EXPECT_EQ(door.out.remoteFg, 3);  // stays in force
-  EXPECT_EQ(door.out.localFg, 3);
+  EXPECT_EQ(door.output().callerForeground(), 3);  // stays in force
+  EXPECT_EQ(door.output().localForeground(), 3);
 }
 
 TEST_F(OutputTest, ColourCodesAndBackticksThatAreNone) {
@@ -147,17 +146,17 @@ TEST_F(OutputTest, ColourCodesAndBackticksThatAreNone) {
     Door fresh;
     DoorFixture f;
     f.wire(fresh);
-    printColor(fresh, c.text);
+    fresh.output().printColor(c.text);
     EXPECT_EQ(f.port.sent, c.sent) << c.text;
     EXPECT_EQ(fresh.screen.rowText(1), c.shown) << c.text;
-    EXPECT_EQ(fresh.out.remoteFg, c.fg) << c.text;
+    EXPECT_EQ(fresh.output().callerForeground(), c.fg) << c.text;
   }
 }
 
 TEST_F(OutputTest, EveryWriteTestsTheCarrierOnceEvenWhenEmpty) {
   fx.port.carrierChecksLeft = 1;  // the first check passes, the second finds the line gone
-  printText(door, "");
-  EXPECT_EQ(endingOf([&] { printText(door, "lost"); }), 0);
+  door.output().printText("");
+  EXPECT_EQ(endingOf([&] { door.output().printText("lost"); }), 0);
   EXPECT_EQ(fx.port.sent, "");
   EXPECT_EQ(row(2), "Carrier Dropped, returning to BBS.");
 }
@@ -165,47 +164,47 @@ TEST_F(OutputTest, EveryWriteTestsTheCarrierOnceEvenWhenEmpty) {
 TEST_F(OutputTest, LocalModeSendsNothingButKeepsTheCallersColours) {
   fx.wire(door, false);
   fx.port.carrier = false;  // never asked in local mode
-  setForeground(door, 3);
-  setBackground(door, 1);
-  printLine(door, "local");
+  door.output().setForeground(3);
+  door.output().setBackground(1);
+  door.output().printLine("local");
   EXPECT_EQ(fx.port.sent, "");
-  EXPECT_EQ(door.out.remoteFg, 3);
-  EXPECT_EQ(door.out.remoteBg, 1);
+  EXPECT_EQ(door.output().callerForeground(), 3);
+  EXPECT_EQ(door.output().callerBackground(), 1);
   EXPECT_EQ(door.screen.cellAt(1, 1).attr, attr(3, 1));
 
-  door.out.localOnly = false;  // a later change from the same state
+  door.output().setLocalOnly(false);  // a later change from the same state
   fx.port.carrier = true;
-  setForeground(door, 3);
-  setBackground(door, 1);
+  door.output().setForeground(3);
+  door.output().setBackground(1);
   EXPECT_EQ(fx.port.take(), "");
-  setForeground(door, 11);
+  door.output().setForeground(11);
   EXPECT_EQ(fx.port.take(), "\x1B[1;36m");
 }
 
 TEST_F(OutputTest, MonoLeavesTheLocalColoursButRecordsThem) {
-  door.out.localColor = false;
-  setColors(door, 14, 1);
+  door.output().takeLocalSettings(false, false);
+  door.output().setColors(14, 1);
   EXPECT_EQ(door.screen.attribute(), attr(7, 0));
-  EXPECT_EQ(door.out.localFg, 14);
-  EXPECT_EQ(door.out.localBg, 1);
+  EXPECT_EQ(door.output().localForeground(), 14);
+  EXPECT_EQ(door.output().localBackground(), 1);
   EXPECT_EQ(fx.port.take(), "\x1B[1;33;44m");
 }
 
 TEST_F(OutputTest, LinesCursorAndClears) {
-  printLine(door, "one");
-  printText(door, "two");
+  door.output().printLine("one");
+  door.output().printText("two");
   EXPECT_EQ(fx.port.take(), "one\r\ntwo");
   EXPECT_EQ(row(1), "one");
   EXPECT_EQ(row(2), "two");
 
-  moveCursor(door, 27, 12);
+  door.output().moveCursor(27, 12);
   EXPECT_EQ(fx.port.take(), "\x1B[12;27f");
   EXPECT_EQ(door.screen.cursorColumn(), 27);
   EXPECT_EQ(door.screen.cursorRow(), 12);
 
-  moveCursor(door, 2, 1);
+  door.output().moveCursor(2, 1);
   fx.port.take();
-  clearToLineEnd(door);
+  door.output().clearToLineEnd();
   EXPECT_EQ(fx.port.take(), "\x1B[K");
   EXPECT_EQ(row(1), "o");
 
@@ -213,7 +212,7 @@ TEST_F(OutputTest, LinesCursorAndClears) {
   door.screen.moveCursor(1, 25);
   door.screen.write("status");
   door.screen.setWindowBottom(24);
-  clearScreen(door);
+  door.output().clearScreen();
   EXPECT_EQ(fx.port.take(), "\x1B[2J");
   EXPECT_EQ(row(2), "");
   EXPECT_EQ(row(25), "status");  // the status line survives
@@ -226,7 +225,7 @@ TEST_F(OutputTest, ClearRowsClearsFromTheColumnOn) {
     door.screen.moveCursor(1, r);
     door.screen.write("0123456789");
   }
-  clearRows(door, 5, 3, 4);
+  door.output().clearRows(5, 3, 4);
   EXPECT_EQ(fx.port.take(), "\x1B[3;5f\x1B[K\x1B[4;5f\x1B[K");
   EXPECT_EQ(row(3), "0123");
   EXPECT_EQ(row(4), "0123");
@@ -234,24 +233,24 @@ TEST_F(OutputTest, ClearRowsClearsFromTheColumnOn) {
   EXPECT_EQ(door.screen.cursorColumn(), 5);
   EXPECT_EQ(door.screen.cursorRow(), 4);
 
-  clearRows(door, 1, 20, 19);
+  door.output().clearRows(1, 20, 19);
   EXPECT_EQ(fx.port.take(), "");
   EXPECT_EQ(door.screen.cursorRow(), 4);
 }
 
 TEST_F(OutputTest, LocalScreenOffShowsOnlyTheNotice) {
-  door.out.localScreenOff = true;
+  door.output().takeLocalSettings(true, true);
   door.screen.moveCursor(1, 3);
-  printColorLine(door, "`3Hello");
-  printText(door, "abc");
+  door.output().printColorLine("`3Hello");
+  door.output().printText("abc");
   EXPECT_EQ(fx.port.take(), "\x1B[36mHello\r\nabc");
   EXPECT_EQ(row(3), "");
   EXPECT_EQ(door.screen.cursorColumn(), 9);  // moved on by the texts, no line end
   EXPECT_EQ(door.screen.cursorRow(), 3);
   EXPECT_EQ(door.screen.attribute(), attr(7, 0));
-  EXPECT_EQ(door.out.localFg, 3);
+  EXPECT_EQ(door.output().localForeground(), 3);
 
-  clearScreen(door);
+  door.output().clearScreen();
   EXPECT_EQ(fx.port.take(), "\x1B[2J");
   EXPECT_EQ(row(10), std::string(32, ' ') + "Cadetry v2.56");
   EXPECT_EQ(row(12), std::string(25, ' ') + "Local screen mode turned off.");
@@ -259,24 +258,24 @@ TEST_F(OutputTest, LocalScreenOffShowsOnlyTheNotice) {
   EXPECT_EQ(door.screen.cursorColumn(), 1);
   EXPECT_EQ(door.screen.cursorRow(), 1);
 
-  moveCursor(door, 26, 12);
-  clearToLineEnd(door);
+  door.output().moveCursor(26, 12);
+  door.output().clearToLineEnd();
   EXPECT_EQ(row(12), std::string(25, ' ') + "Local screen mode turned off.");
 }
 
 TEST_F(OutputTest, RawAnsiGoesThroughTheLocalInterpreterWhileItIsOn) {
-  door.out.localAnsi = true;
-  printText(door, "\x1B[1;33mX");
-  printLine(door, "\x1B[2;5fY");
-  printText(door, "Z");
+  auto art = std::make_unique<AnsiArt>(door.output());
+  door.output().printText("\x1B[1;33mX");
+  door.output().printLine("\x1B[2;5fY");
+  door.output().printText("Z");
   EXPECT_EQ(fx.port.take(), "\x1B[1;33mX\x1B[2;5fY\r\nZ");
   EXPECT_EQ(row(1), "X");
   EXPECT_EQ(door.screen.cellAt(1, 1).attr, attr(14, 0));
   EXPECT_EQ(row(2), "    Y");
   EXPECT_EQ(row(3), "Z");
 
-  door.out.localAnsi = false;  // off again: the sequence shows as it is on the console
-  printText(door, "\x1B[K");
+  art.reset();  // off again: the sequence shows as it is on the console
+  door.output().printText("\x1B[K");
   EXPECT_EQ(row(3), "Z\x1B[K");
 }
 
@@ -342,11 +341,11 @@ TEST_F(OutputTest, CommandPromptStyles) {
     commandPrompt(door, c.style, PromptKeys::Bare);
     EXPECT_EQ(row(1), c.shown) << static_cast<int>(c.style);
   }
-  door.out.remoteFg = 7;
+  door.output().noteColors(7, 0);
   fx.port.take();
-  door.out.localAnsi = true;
+  AnsiArt art(door.output());
   commandPrompt(door, PromptStyle::Money, PromptKeys::Bare);
-  EXPECT_FALSE(door.out.localAnsi);
+  EXPECT_FALSE(door.output().ansiArt());
   EXPECT_EQ(fx.port.take(),
             "\x1B[35m                   \x1B[36mYour Command \x1B[1;36mRookie \x1B[0mV\x1B[1;34m "
             "[\x1B[32m$12,345\x1B[34m]\x1B[0;36m : ");
@@ -364,7 +363,7 @@ TEST_F(OutputTest, CommandPromptKeyModes) {
     fx.port.incoming.clear();
     fx.port.type("k");
     door.in.keep(0);
-    door.out.remoteFg = 3;
+    door.output().noteColors(3, 0);
     fx.port.take();
     commandPrompt(door, PromptStyle::ShortQuit, c.keyMode);
     std::string sent = fx.port.take();
@@ -385,7 +384,7 @@ TEST_F(OutputTest, PauseForKeyModes) {
       {PauseMode::BlankBefore, "\r\n" + prompt},
   };
   for (const auto& c : CASES) {
-    door.out.remoteFg = 7;
+    door.output().noteColors(7, 0);
     fx.port.type("k");
     door.in.enter(STATUS_SCREEN_CONTEXT);
     pauseForKey(door, "X", c.mode);

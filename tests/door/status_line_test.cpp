@@ -174,7 +174,7 @@ class ChatTest : public DoorTest {
 };
 
 TEST_F(ChatTest, OpensOnRowsNineteenToTwentyFourAndEndsWithTheRedrawKey) {
-  door.out.remoteFg = 7;
+  door.output().noteColors(7, 0);
   EXPECT_EQ(chat("hi"), REDRAW_KEY);
   EXPECT_EQ(screen.rowText(19), " The MAYOR wants to chat with you.       [ESC] to exit.");
   EXPECT_EQ(screen.cellAt(80, 19).attr, makeAttribute(1, 3, false));

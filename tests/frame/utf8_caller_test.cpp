@@ -169,7 +169,7 @@ TEST_F(Utf8Caller, SeesWhatTheLocalScreenShows) {
   f.random.script(DRAWS);
   steps = visitSteps();
   EXPECT_EQ(play("AUTO"), 0);
-  EXPECT_TRUE(s.door.out.callerUtf8);  // the terminal's own answer to the probe
+  EXPECT_TRUE(s.door.output().callerUtf8());  // the terminal's own answer to the probe
   EXPECT_TRUE(steps.empty()) << steps.size() << " steps not reached";
   EXPECT_GT(comparisons, 8);
   for (const std::string& difference : differences) ADD_FAILURE() << difference;
@@ -184,7 +184,7 @@ TEST_F(Utf8Caller, ACp437StreamIsWhatSuchATerminalCannotShow) {
   steps = visitSteps();
   steps.erase(steps.begin() + 6, steps.end() - 1);  // no chat: a CP437 "é" never comes
   EXPECT_EQ(play("CP437"), 0);
-  EXPECT_FALSE(s.door.out.callerUtf8);
+  EXPECT_FALSE(s.door.output().callerUtf8());
   EXPECT_FALSE(differences.empty());
 }
 

@@ -43,8 +43,7 @@ struct ArtFixture {
   DoorFixture f;
   ArtFixture() {
     f.wire(s.door);
-    s.door.out.remoteFg = 11;
-    s.door.out.localFg = 11;
+    s.door.output().noteColors(11, 0);
   }
 };
 
@@ -58,7 +57,7 @@ TEST(ArtScreens, AtmAndBanknoteReachTheCallerExactly) {
     ArtFixture a;
     showArtScreen(a.s, c.kind);
     EXPECT_EQ(a.f.port.take(), c.bytes) << "kind " << c.kind;
-    EXPECT_FALSE(a.s.door.out.localAnsi);
+    EXPECT_FALSE(a.s.door.output().ansiArt());
   }
 }
 
@@ -77,7 +76,7 @@ TEST(ArtScreens, BanknoteLiesInTheAtmCashSlot) {
 
 TEST(ArtScreens, AnUnknownKindDrawsNothing) {
   ArtFixture a;
-  a.s.door.out.remoteFg = 7;
+  a.s.door.output().noteColors(7, 0);
   showArtScreen(a.s, 3);
   EXPECT_EQ(a.f.port.take(), LIGHT_CYAN_LINE);
 }
@@ -91,8 +90,8 @@ std::string cells(const LocalScreen& screen, int row, int from, int to) {
 
 TEST(TitlePicture, ClearsTheScreenAndDrawsTheFiringRange) {
   ArtFixture a;
-  moveCursor(a.s.door, 1, 12);
-  printText(a.s.door, "left over");
+  a.s.door.output().moveCursor(1, 12);
+  a.s.door.output().printText("left over");
   showArtScreen(a.s, 4);
   const LocalScreen& screen = a.s.door.screen;
   const Attribute yellow = makeAttribute(14, 0, false);

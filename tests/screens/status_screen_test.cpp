@@ -228,7 +228,7 @@ TEST_F(StatusScreen, BoardShowsBestsBesideRecordsAndTheirHolders) {
   EXPECT_EQ(screen().rowText(24), "                                  <ANY KEY>");
   EXPECT_EQ(screen().cellAt(36, 24).attr, makeAttribute(11, 0, false));
   EXPECT_EQ(s.visit.boardTexts.holderNames[1], "Speedy Runner Lon ");
-  EXPECT_FALSE(s.door.out.localAnsi);
+  EXPECT_FALSE(s.door.output().ansiArt());
   EXPECT_EQ(s.door.in.context(), STATUS_SCREEN_CONTEXT);
 }
 
@@ -293,7 +293,7 @@ TEST_F(StatusScreen, ChatRedrawBringsTheBottomRowsBack) {
     f.idler.onIdle = [&] {
       if (++waits == 1) {
         rows(before);
-        clearRows(s.door, 1, 19, 24);  // what a sysop chat leaves behind
+        s.door.output().clearRows(1, 19, 24);  // what a sysop chat leaves behind
         f.keyboard.type("\x03");
       } else if (waits == 2) {
         rows(after);
@@ -304,7 +304,7 @@ TEST_F(StatusScreen, ChatRedrawBringsTheBottomRowsBack) {
     EXPECT_EQ(waits, 2);
     EXPECT_EQ(after, before) << (board ? "board" : "no board");
     EXPECT_NE(before[1], "");
-    EXPECT_FALSE(s.door.out.localAnsi);
+    EXPECT_FALSE(s.door.output().ansiArt());
   }
 }
 

@@ -185,7 +185,7 @@ struct DoorFixture {
     door.random = &random;
     door.keyboard = &keyboard;
     door.idler = &idler;
-    door.out.localOnly = !remote;
+    door.output().setLocalOnly(!remote);
   }
 };
 
