@@ -31,17 +31,17 @@ constexpr int BANKNOTE_ART = 2;
 constexpr int32_t MONEY_MAX = std::numeric_limits<int32_t>::max();
 
 // Right-aligned so that it ends at column 50.
-void printAmount(Door& door, int row, int32_t amount) {
+void printAmount(DoorOutput& out, int row, int32_t amount) {
   Text number = formatNumber(amount);
-  door.output().moveCursor(AMOUNT_END_COLUMN + 1 - static_cast<int>(number.size()), row);
-  door.output().printColor("`!" + number);
+  out.moveCursor(AMOUNT_END_COLUMN + 1 - static_cast<int>(number.size()), row);
+  out.printColor("`!" + number);
 }
 
 // A menu figure written again over the old one, after the command's label.
-void reprintAmount(Door& door, int row, int32_t amount) {
-  door.output().moveCursor(AMOUNT_FROM_COLUMN, row);
-  door.output().printText(std::string(AMOUNT_END_COLUMN + 1 - AMOUNT_FROM_COLUMN, ' '));
-  printAmount(door, row, amount);
+void reprintAmount(DoorOutput& out, int row, int32_t amount) {
+  out.moveCursor(AMOUNT_FROM_COLUMN, row);
+  out.printText(std::string(AMOUNT_END_COLUMN + 1 - AMOUNT_FROM_COLUMN, ' '));
+  printAmount(out, row, amount);
 }
 
 bool withdrawalDenied(const Account& account) { return account && accountRobbed(account->victim); }
@@ -168,7 +168,7 @@ void withdraw(Session& s, const Account& account) {
     if (amount <= 0) return;
     made = account ? withdrawByBreakIn(s, *account, amount, limit) : withdrawOwn(s, amount, limit);
     // Less is there than the menu showed: the amount is asked for again, the menu's figure new.
-    if (made == Withdrawal::TooMuch) reprintAmount(s.door, WITHDRAW_ROW, limit);
+    if (made == Withdrawal::TooMuch) reprintAmount(s.door.output(), WITHDRAW_ROW, limit);
   }
   if (made == Withdrawal::Denied) showAccessDenied(s, true);
   if (made != Withdrawal::Made) return;
@@ -192,11 +192,11 @@ void showAtmMenu(Session& s, const Account& account) {
   const PlayerRecord& p = s.visit.player;
   door.output().moveCursor(ATM_COLUMN, 17);
   door.output().printColor("`*`9[`!D`9] `3Deposit");
-  printAmount(door, 17, p.pocketMoney);
+  printAmount(door.output(), 17, p.pocketMoney);
   door.output().moveCursor(ATM_COLUMN, WITHDRAW_ROW);
   door.output().printColor(withdrawalDenied(account) ? "`9[`7W`9] `@DENIED  "
                                                      : "`9[`!W`9] `3Withdraw");
-  printAmount(door, WITHDRAW_ROW,
+  printAmount(door.output(), WITHDRAW_ROW,
               account ? account->stealable
                       : availableOf(p.bankedMoney, debitsWaiting(s, s.visit.playerIndex)));
   door.output().moveCursor(ATM_COLUMN, 19);

@@ -33,11 +33,11 @@ char readAcceptedKey(Door& door, const FieldOptions& options) {
 }
 
 // maxLength + 2 blank cells; the cursor goes back to the second.
-void drawField(Door& door, uint8_t maxLength) {
+void drawField(DoorOutput& out, uint8_t maxLength) {
   std::string field;
   for (int i = 0; i < maxLength + 2; ++i) field += BLUE_BLANK;
   field.append(static_cast<std::size_t>(maxLength) + 1, '\x08');
-  door.output().printText(field);
+  out.printText(field);
 }
 
 }  // namespace
@@ -45,7 +45,7 @@ void drawField(Door& door, uint8_t maxLength) {
 Text readField(Door& door, const FieldOptions& options) {
   AnsiArt art(door.output());
   door.output().printColor("`$");
-  drawField(door, options.maxLength);
+  drawField(door.output(), options.maxLength);
   Text typed;
   for (char key = readAcceptedKey(door, options); key != KEY_ENTER;
        key = readAcceptedKey(door, options)) {

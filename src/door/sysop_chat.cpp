@@ -25,9 +25,9 @@ struct ChatState {
 int column(const Door& door) { return door.screen.cursorColumn(); }
 int row(const Door& door) { return door.screen.cursorRow(); }
 
-void markRow(Door& door, int markedRow) {
-  door.output().moveCursor(1, markedRow);
-  door.output().printText(ROW_MARK);
+void markRow(DoorOutput& out, int markedRow) {
+  out.moveCursor(1, markedRow);
+  out.printText(ROW_MARK);
 }
 
 void scrollChatArea(Door& door, bool newLine) {
@@ -35,7 +35,7 @@ void scrollChatArea(Door& door, bool newLine) {
     // Back to the upper half: rows 20 and 21 start afresh.
     door.output().clearRows(1, FIRST_ROW, FIRST_ROW + 1);
     door.output().printText(ROW_MARK);
-    markRow(door, FIRST_ROW);
+    markRow(door.output(), FIRST_ROW);
   } else if (newLine) {
     door.output().printLine("");
     if (row(door) == 21 || row(door) == 23 || row(door) == 24) door.output().printText(ROW_MARK);
@@ -43,22 +43,22 @@ void scrollChatArea(Door& door, bool newLine) {
   if (row(door) == LOWER_HALF_ROW) {
     // Into the lower half: rows 22..24 start afresh.
     door.output().clearRows(2, LOWER_HALF_ROW, LAST_ROW);
-    markRow(door, 23);
-    markRow(door, 24);
+    markRow(door.output(), 23);
+    markRow(door.output(), 24);
     door.output().moveCursor(2, LOWER_HALF_ROW);
   }
 }
 
-void openChat(Door& door) {
-  door.output().moveCursor(1, BANNER_ROW);
-  door.output().setColors(1, 3);
-  door.output().printText(CHAT_BANNER);
-  door.output().clearToLineEnd();
-  door.output().setColors(15, 0);
-  door.output().clearRows(1, FIRST_ROW, LAST_ROW);
-  for (int markedRow = FIRST_ROW; markedRow <= LAST_ROW; ++markedRow) markRow(door, markedRow);
-  door.output().moveCursor(2, FIRST_ROW);
-  door.output().setForeground(15);
+void openChat(DoorOutput& out) {
+  out.moveCursor(1, BANNER_ROW);
+  out.setColors(1, 3);
+  out.printText(CHAT_BANNER);
+  out.clearToLineEnd();
+  out.setColors(15, 0);
+  out.clearRows(1, FIRST_ROW, LAST_ROW);
+  for (int markedRow = FIRST_ROW; markedRow <= LAST_ROW; ++markedRow) markRow(out, markedRow);
+  out.moveCursor(2, FIRST_ROW);
+  out.setForeground(15);
 }
 
 void enter(Door& door, ChatState& chat) {
@@ -111,7 +111,7 @@ void typeKey(Door& door, ChatState& chat, char key) {
 }  // namespace
 
 void sysopChat(Door& door) {
-  openChat(door);
+  openChat(door.output());
   ChatState chat;
   char key = 0;
   while (key != KEY_ESCAPE) {

@@ -53,7 +53,7 @@ void tripOutcome(Session& s, const Text& barricades, const Text& time, const Tri
   auto& player = s.visit.player;
   bool loses = player.selfEsteem >= grade.minimumEsteem;
   Text line = Text(TRIP_LEAD) + barricades + TRIP_TIME + time;
-  printCentredLine(s.door, line + (loses ? grade.lossEnding : PLAIN_ENDING));
+  printCentredLine(s.door.output(), line + (loses ? grade.lossEnding : PLAIN_ENDING));
   if (loses) addToField(player.selfEsteem, -grade.loss);
 }
 
@@ -62,7 +62,7 @@ void gradeTime(Session& s, int time) {
   Text shown = barricadeTimeText(time);
   for (const auto& grade : CLEAN_GRADES) {
     if (time > grade.slowest) continue;
-    printCentredLine(s.door, Text(grade.before) + shown + grade.after);
+    printCentredLine(s.door.output(), Text(grade.before) + shown + grade.after);
     addToField(player.selfEsteem, grade.esteem);
     addToField(player.standing, grade.standing);
     return;
@@ -82,9 +82,9 @@ void gradeTime(Session& s, int time) {
 void runBarricadeHurdle(Session& s) {
   auto& academy = s.visit.academy;
   academy.barricadeDone = 1;
-  startRunRows(s);
-  printCentredLine(s.door, GIVEN_LINE);
-  printCentredLine(s.door, CHIEF_LINE);
+  startRunRows(s.door.output());
+  printCentredLine(s.door.output(), GIVEN_LINE);
+  printCentredLine(s.door.output(), CHIEF_LINE);
   pauseForKey(s.door, COURSE_PAUSE_BLANKS, PauseMode::BlankAround);
   int time = s.door.random->draw(TIME_SPREAD) + FASTEST_TIME;
   // A better time counts even when the run ends in a trip.

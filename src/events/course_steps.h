@@ -18,7 +18,7 @@ inline constexpr std::string_view COURSE_PAUSE_BLANKS = "                       
 
 // Clears the rows a run writes on (from column 10, where the course menu starts) and puts the
 // cursor at the start of the first.
-void startRunRows(Session& s);
+void startRunRows(DoorOutput& out);
 
 // Time codes of four decimal digits d1 d2 d3 d4, shown as "d1d2.d3d4" (hundredths),
 // "d1 min. d2d3.d4 sec." (minutes, seconds, tenths) and "d1.d2d3d4" (thousandths).

@@ -37,11 +37,11 @@ constexpr int ANSWER_COUNT = 5;
 
 char askForItem(Door& door) {
   door.output().printTwoBlankLines();
-  for (auto line : INTRO_LINES) printCentredLine(door, line);
+  for (auto line : INTRO_LINES) printCentredLine(door.output(), line);
   door.output().printLine("");
   for (auto line : ITEM_LINES) door.output().printColorLine(line);
   door.output().printLine("");
-  printCentred(door, CHOICE_PROMPT);
+  printCentred(door.output(), CHOICE_PROMPT);
   return readHotkey(door, "123456");
 }
 
@@ -54,7 +54,7 @@ void drawAnswerIfNeeded(Session& s) {
 
 void rightAnswer(Session& s) {
   auto& player = s.visit.player;
-  printCentredLine(s.door, RIGHT_LINE);
+  printCentredLine(s.door.output(), RIGHT_LINE);
   addToField(player.experienceHours, 5);
   s.visit.academy.crimeScenePassed = 1;
   addToField(player.standing, 1);
@@ -63,13 +63,13 @@ void rightAnswer(Session& s) {
 void wrongAnswer(Session& s) {
   auto& player = s.visit.player;
   addToField(player.standing, -1);
-  printCentredLine(s.door, WRONG_LINE);
+  printCentredLine(s.door.output(), WRONG_LINE);
   if (player.experienceHours == 1) {
-    printCentredLine(s.door, LOSE_ONE_LINE);
+    printCentredLine(s.door.output(), LOSE_ONE_LINE);
     player.experienceHours = 0;
   }
   if (player.experienceHours > 1) {
-    printCentredLine(s.door, LOSE_TWO_LINE);
+    printCentredLine(s.door.output(), LOSE_TWO_LINE);
     player.experienceHours = static_cast<int16_t>(player.experienceHours - 2);
   }
 }

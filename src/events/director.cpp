@@ -143,14 +143,14 @@ Report buildReport(Session& s, int16_t testScore) {
   return r;
 }
 
-void printReport(Door& door, const Report& r) {
-  door.output().printLine("");
-  door.output().printColorLine(INDENT + Text("`3Crime Scene      ") + r.crimeScene +
-                               "         `3Parade      " + r.parade);
-  door.output().printColorLine(INDENT + Text("`3Martial Arts     ") + r.martialArts +
-                               "         `3Test        " + r.test);
-  door.output().printColorLine(INDENT + Text("`3Obstacle Course  ") + r.obstacleCourse +
-                               "         `3Inspection  " + r.inspection);
+void printReport(DoorOutput& out, const Report& r) {
+  out.printLine("");
+  out.printColorLine(INDENT + Text("`3Crime Scene      ") + r.crimeScene +
+                     "         `3Parade      " + r.parade);
+  out.printColorLine(INDENT + Text("`3Martial Arts     ") + r.martialArts +
+                     "         `3Test        " + r.test);
+  out.printColorLine(INDENT + Text("`3Obstacle Course  ") + r.obstacleCourse +
+                     "         `3Inspection  " + r.inspection);
 }
 
 // The esteem a poor report takes: up to `most`, never more than the player has, and nothing
@@ -189,8 +189,8 @@ void closingRemark(Session& s, int total) {
     changeRecord(p, 5, 1);
   } else {
     std::string_view child = p.sex == 0 ? "son" : "daughter";
-    printCentredLine(door, "`!OUTSTANDING EVALUATION!  Would like for you to meet my " +
-                               Text(child) + "?  `!+10 esteem.");
+    printCentredLine(door.output(), "`!OUTSTANDING EVALUATION!  Would like for you to meet my " +
+                                        Text(child) + "?  `!+10 esteem.");
     changeRecord(p, 10, 2);
     postNews(s, p.alias.text() + " `3- `!PERFECT PERFORMANCE EVALUATION `3at `!The Academy");
   }
@@ -202,7 +202,7 @@ void giveEvaluation(Session& s, int16_t testScore) {
                                  Text("`!The Director `3hands you a copy of your performance "
                                       "evaluation."));
   Report report = buildReport(s, testScore);
-  printReport(s.door, report);
+  printReport(s.door.output(), report);
   s.door.output().printLine("");
   closingRemark(s, report.points);
 }
@@ -214,8 +214,8 @@ void seeDirector(Session& s, int16_t testScore) {
   if (readyForEvaluation(s.visit.academy)) {
     giveEvaluation(s, testScore);
   } else {
-    printCentredLine(s.door, "`!The Director `3is much too busy to see you now.");
-    printCentredLine(s.door, "`3Come back later.");
+    printCentredLine(s.door.output(), "`!The Director `3is much too busy to see you now.");
+    printCentredLine(s.door.output(), "`3Come back later.");
   }
   s.door.output().printColor(PAUSE_PROMPT);
   readKey(s.door);

@@ -14,12 +14,12 @@ namespace cdy {
 
 inline constexpr int EVENT_WIDTH = 76;
 
-inline void printCentredLine(Door& door, std::string_view text) {
-  door.output().printColorLine(centerText(text, EVENT_WIDTH));
+inline void printCentredLine(DoorOutput& out, std::string_view text) {
+  out.printColorLine(centerText(text, EVENT_WIDTH));
 }
 
-inline void printCentred(Door& door, std::string_view text) {
-  door.output().printColor(centerText(text, EVENT_WIDTH));
+inline void printCentred(DoorOutput& out, std::string_view text) {
+  out.printColor(centerText(text, EVENT_WIDTH));
 }
 
 inline void addToField(int16_t& field, int delta) { field = fitField<int16_t>(field + delta); }

@@ -74,8 +74,8 @@ Marks& marksOf(Session& s, int item) {
 
 bool has(const Marks& marks, std::size_t condition) { return marks[condition] == CHECK_MARK; }
 
-void printCentred(Door& door, std::string_view text) {
-  door.output().printColorLine(centerText(text, WIDTH));
+void printCentred(DoorOutput& out, std::string_view text) {
+  out.printColorLine(centerText(text, WIDTH));
 }
 
 // Every item is found in a drawn condition: 0 Poor, 1 Good, 2 Excellent.
@@ -89,7 +89,7 @@ void drawConditions(Session& s) {
 
 void announce(Session& s, std::string_view text, std::size_t leadIn) {
   Door& door = s.door;
-  printCentred(door, text);
+  printCentred(door.output(), text);
   pauseForKey(door, PAUSE_BLANKS.substr(0, leadIn), PauseMode::BlankAround);
   door.output().clearRows(1, 10, 19);
   door.output().moveCursor(1, 9);
@@ -149,16 +149,16 @@ void drawPreparationScreen(Session& s) {
   door.output().printColor(s.visit.inspection.surpriseInspection ? NO_TIME_PROMPT : CHOICE_PROMPT);
 }
 
-void showMinutesLeft(Door& door, uint8_t minutes) {
-  door.output().moveCursor(72, 23);
-  if (minutes < 10) door.output().printText(" ");
-  door.output().printColor("`$" + numberToText(minutes));
+void showMinutesLeft(DoorOutput& out, uint8_t minutes) {
+  out.moveCursor(72, 23);
+  if (minutes < 10) out.printText(" ");
+  out.printColor("`$" + numberToText(minutes));
 }
 
-void eraseMark(Door& door, Marks& marks, std::size_t condition, int row) {
+void eraseMark(DoorOutput& out, Marks& marks, std::size_t condition, int row) {
   if (!has(marks, condition)) return;
-  door.output().moveCursor(MARK_COLUMNS[condition], row);
-  door.output().printText(" ");
+  out.moveCursor(MARK_COLUMNS[condition], row);
+  out.printText(" ");
   marks[condition] = NO_MARK;
 }
 
@@ -172,8 +172,8 @@ void improveItem(Session& s, int item) {
   minutes = static_cast<uint8_t>(minutes - cost);
   marks[EXCELLENT] = CHECK_MARK;
   int row = item + 10;
-  eraseMark(door, marks, POOR, row);
-  eraseMark(door, marks, GOOD, row);
+  eraseMark(door.output(), marks, POOR, row);
+  eraseMark(door.output(), marks, GOOD, row);
   door.output().moveCursor(MARK_COLUMNS[EXCELLENT], row);
   door.output().printColor("`%\xFB");
 }
@@ -182,7 +182,7 @@ void prepare(Session& s) {
   Door& door = s.door;
   int keyColumn = s.visit.inspection.surpriseInspection ? 45 : 48;
   for (;;) {
-    showMinutesLeft(door, s.visit.inspection.inspectionMinutes);
+    showMinutesLeft(door.output(), s.visit.inspection.inspectionMinutes);
     door.output().moveCursor(keyColumn, 23);
     char key = readHotkey(door, "123456789Q");
     if (key == 'Q') return;
@@ -208,16 +208,16 @@ void passed(Session& s) {
   Door& door = s.door;
   PlayerRecord& p = s.visit.player;
   if (anyMarked(s, GOOD)) {
-    printCentred(door, "`%Congratulations!  `3You pass, but need improvement.");
+    printCentred(door.output(), "`%Congratulations!  `3You pass, but need improvement.");
     door.output().printLine("");
-    printCentred(door, "`3You gain `!3 `3esteem!");
+    printCentred(door.output(), "`3You gain `!3 `3esteem!");
     addEsteem(p, 3);
     s.visit.academy.inspectionResult = 5;
     return;
   }
-  printCentred(door, "`%Congratulations!  `!You pass with a perfect score!");
+  printCentred(door.output(), "`%Congratulations!  `!You pass with a perfect score!");
   door.output().printLine("");
-  printCentred(door, "`3You gain `!10 `3esteem and `!10 `3experience!");
+  printCentred(door.output(), "`3You gain `!10 `3esteem and `!10 `3experience!");
   addEsteem(p, 10);
   p.experienceHours = fitField<int16_t>(p.experienceHours + 10);
   addStanding(p, 2);
@@ -231,16 +231,16 @@ void failed(Session& s, const WeightRange& range) {
   Door& door = s.door;
   PlayerRecord& p = s.visit.player;
   if (p.weight < range.lowest) {
-    printCentred(door, "`%You are under weight regulations.");
-    printCentred(door, "You should eat more!");
+    printCentred(door.output(), "`%You are under weight regulations.");
+    printCentred(door.output(), "You should eat more!");
     s.visit.academy.inspectionResult = 3;
   } else if (p.weight > range.highest) {
-    printCentred(door, "`%You are over weight regulations.");
-    printCentred(door, "You should eat less and go to the gym!");
+    printCentred(door.output(), "`%You are over weight regulations.");
+    printCentred(door.output(), "You should eat less and go to the gym!");
     s.visit.academy.inspectionResult = 4;
   } else {
-    printCentred(door, "`3Your performance is unacceptable!");
-    printCentred(door, "`3You have `@FAILED `3Inspection");
+    printCentred(door.output(), "`3Your performance is unacceptable!");
+    printCentred(door.output(), "`3You have `@FAILED `3Inspection");
     s.visit.academy.inspectionResult = 1;
   }
   addStanding(p, -1);
@@ -248,7 +248,7 @@ void failed(Session& s, const WeightRange& range) {
   if (p.selfEsteem - loss < 0) loss = p.selfEsteem;
   if (p.selfEsteem > 0) {
     door.output().printLine("");
-    printCentred(door, "`3You lose `@" + numberToText(loss) + " `3esteem!");
+    printCentred(door.output(), "`3You lose `@" + numberToText(loss) + " `3esteem!");
     addEsteem(p, -loss);
   }
 }

@@ -38,7 +38,7 @@ char askForStyle(Door& door) {
   door.output().printTwoBlankLines();
   for (auto line : STYLE_LINES) door.output().printColorLine(line);
   door.output().printLine("");
-  printCentred(door, CHOICE_PROMPT);
+  printCentred(door.output(), CHOICE_PROMPT);
   char key = readHotkey(door, "123");
   door.output().printLine("");
   return key;
@@ -50,12 +50,12 @@ void goodWorkout(Session& s, char style) {
   s.visit.academy.martialArtsPassed = 1;
   int technique = s.door.random->draw(3) + 1;
   if (style == '0' + technique) {
-    printCentredLine(s.door, TECHNIQUE_LINE);
+    printCentredLine(s.door.output(), TECHNIQUE_LINE);
     addToField(player.experienceHours, 10);
     return;
   }
   int esteem = s.door.random->draw(4) + 2;
-  printCentredLine(s.door, Text(AS_ONE_LINE) + formatNumber(esteem) + AS_ONE_END);
+  printCentredLine(s.door.output(), Text(AS_ONE_LINE) + formatNumber(esteem) + AS_ONE_END);
   addToField(player.selfEsteem, esteem);
 }
 
@@ -66,7 +66,7 @@ bool injury(Session& s) {
   int kind = s.door.random->draw(3);
   int loss = s.door.random->draw(10) + 3;
   if (player.health - loss < LOWEST_HEALTH) loss = player.health - 1;
-  printCentredLine(s.door, Text(INJURY_LINES[kind]) + formatNumber(loss) + INJURY_END);
+  printCentredLine(s.door.output(), Text(INJURY_LINES[kind]) + formatNumber(loss) + INJURY_END);
   if (player.health - loss < LOWEST_HEALTH) {
     player.health = 1;
     return true;

@@ -77,14 +77,14 @@ int drawRunTime(Session& s) {
 void runMileRun(Session& s) {
   auto& academy = s.visit.academy;
   academy.mileRunDone = 1;
-  startRunRows(s);
-  printCentredLine(s.door, Text(BEST_LEAD) + mileTimeText(academy.mileRunBest));
+  startRunRows(s.door.output());
+  printCentredLine(s.door.output(), Text(BEST_LEAD) + mileTimeText(academy.mileRunBest));
   s.door.output().printLine("");
-  printCentredLine(s.door, SHOES_LINE);
+  printCentredLine(s.door.output(), SHOES_LINE);
   s.door.output().printLine("");
   minuteStep(s);
   int time = drawRunTime(s);
-  printCentredLine(s.door, Text(FINISH_LEAD) + mileTimeText(time));
+  printCentredLine(s.door.output(), Text(FINISH_LEAD) + mileTimeText(time));
   if (time < academy.mileRunBest) beatBest(s, academy.mileRunBest, time);
   checkAcademyRecord(s, CourseEvent::MileRun, academy.mileRunBest);
 }

@@ -57,7 +57,7 @@ void showCourseMenu(Session& s) {
                                    choice.label);
   }
   s.door.output().printLine("");
-  printCentred(s.door, CHOICE_PROMPT);
+  printCentred(s.door.output(), CHOICE_PROMPT);
 }
 
 // A key naming a run already done today is passed over without a word.
@@ -69,9 +69,9 @@ char readCourseKey(Session& s) {
   }
 }
 
-void clearCourseRows(Session& s) {
-  s.door.output().clearRows(1, 17, 24);
-  s.door.output().moveCursor(1, 17);
+void clearCourseRows(DoorOutput& out) {
+  out.clearRows(1, 17, 24);
+  out.moveCursor(1, 17);
 }
 
 // The digits of a time code, at least four of them.
@@ -95,14 +95,14 @@ void runObstacleCourse(Session& s) {
       choice->run(s);
       pauseForKey(s.door, COURSE_PAUSE_BLANKS, PauseMode::BlankBefore);
     }
-    if (key != KEY_ENTER) clearCourseRows(s);
+    if (key != KEY_ENTER) clearCourseRows(s.door.output());
   } while (key != 'Q' && key != KEY_ENTER && !allRunsDone(s.visit.academy));
-  if (allRunsDone(s.visit.academy) || key == KEY_ENTER) clearCourseRows(s);
+  if (allRunsDone(s.visit.academy) || key == KEY_ENTER) clearCourseRows(s.door.output());
 }
 
-void startRunRows(Session& s) {
-  s.door.output().clearRows(10, 17, 22);
-  s.door.output().moveCursor(1, 17);
+void startRunRows(DoorOutput& out) {
+  out.clearRows(10, 17, 22);
+  out.moveCursor(1, 17);
 }
 
 Text barricadeTimeText(int value) {
@@ -125,7 +125,7 @@ void beatBest(Session& s, int16_t& best, int time) {
   auto& player = s.visit.player;
   best = fitField<int16_t>(time);
   int esteem = s.door.random->draw(5) + 2;
-  printCentredLine(s.door, Text(BEAT_LEAD) + formatNumber(esteem) + BEAT_END);
+  printCentredLine(s.door.output(), Text(BEAT_LEAD) + formatNumber(esteem) + BEAT_END);
   addToField(player.selfEsteem, esteem);
   addToField(player.standing, 1);
 }

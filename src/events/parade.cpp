@@ -34,23 +34,23 @@ constexpr std::string_view PAUSE_LEAD = "                               ";  // 3
 
 void marchWithMishap(Session& s, int k) {
   PlayerRecord& p = s.visit.player;
-  printCentredLine(s.door, OUTCOME_LINES[k]);
+  printCentredLine(s.door.output(), OUTCOME_LINES[k]);
   s.visit.academy.paradeResult = static_cast<int16_t>(k);
   // The hours lost never exceed the hours the player holds.
   int loss = std::min<int>(k, p.experienceHours);
   if (loss <= 0) return;
   std::string_view unit = loss == 1 ? " `3hour experience." : " `3hours experience.";
-  printCentredLine(s.door, "`3You lose `@" + formatNumber(loss) + unit);
+  printCentredLine(s.door.output(), "`3You lose `@" + formatNumber(loss) + unit);
   addToField(p.experienceHours, -loss);
 }
 
 void marchWithSuccess(Session& s, int k) {
   PlayerRecord& p = s.visit.player;
-  printCentredLine(s.door, OUTCOME_LINES[k + 5]);
+  printCentredLine(s.door.output(), OUTCOME_LINES[k + 5]);
   s.visit.academy.paradeResult = static_cast<int16_t>(k + 5);
   if (k == 0) return;
   s.door.output().printLine("");
-  printCentredLine(s.door, AWARD_LINE);
+  printCentredLine(s.door.output(), AWARD_LINE);
   addToField(p.vacationTime, VACATION_HOUR);
   addToField(p.standing, (k + 1) / 2);
 }

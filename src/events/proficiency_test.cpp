@@ -139,10 +139,10 @@ void showEsteemChange(Session& s, int grade) {
   PlayerRecord& p = s.visit.player;
   if (grade == 0) {
     if (p.selfEsteem <= 2) return;
-    printCentredLine(s.door, "`3And lose `@3 `3esteem!");
+    printCentredLine(s.door.output(), "`3And lose `@3 `3esteem!");
     addToField(p.selfEsteem, -3);
   } else if (grade >= 2) {
-    printCentredLine(s.door, "`3And gain `!" + formatNumber(grade) + "`3 esteem!");
+    printCentredLine(s.door.output(), "`3And gain `!" + formatNumber(grade) + "`3 esteem!");
     addToField(p.selfEsteem, grade);
   }
 }
@@ -158,11 +158,12 @@ int16_t takeProficiencyTest(Session& s) {
 
   s.door.output().printTwoBlankLines();
   int paper = s.door.random->draw(PAPERS) + 1;
-  printCentredLine(s.door, "`3You take proficiency test `!#" + formatNumber(paper) + "`3.");
+  printCentredLine(s.door.output(),
+                   "`3You take proficiency test `!#" + formatNumber(paper) + "`3.");
   const GradeBand& result = applyPaper(s, paper, score, computed);
 
-  printCentredLine(s.door, "`3You scored `!" + formatNumber(score) + "%");
-  printCentredLine(s.door, "`3You " + Text(result.text));
+  printCentredLine(s.door.output(), "`3You scored `!" + formatNumber(score) + "%");
+  printCentredLine(s.door.output(), "`3You " + Text(result.text));
   showEsteemChange(s, result.grade);
 
   s.visit.academy.testGrade = static_cast<int16_t>(result.grade);

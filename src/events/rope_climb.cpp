@@ -36,8 +36,8 @@ constexpr int MOST_STEP = 100;
 
 void completeCourse(Session& s) {
   auto& best = s.visit.academy.ropeClimbBest;
-  startRunRows(s);
-  for (auto line : COURSE_DONE_LINES) printCentredLine(s.door, line);
+  startRunRows(s.door.output());
+  for (auto line : COURSE_DONE_LINES) printCentredLine(s.door.output(), line);
   postNews(s,
            Text("`!") + s.visit.player.alias.text() + COURSE_NEWS + ropeTimeText(best) + NEWS_END);
   addToField(s.visit.player.experienceHours, 10);
@@ -63,13 +63,14 @@ void runRopeClimb(Session& s) {
   auto& academy = s.visit.academy;
   academy.ropeClimbDone = 1;
   if (academy.ropeClimbBest < COURSE_COMPLETE_BELOW) completeCourse(s);
-  startRunRows(s);
-  printCentredLine(s.door, Text(BEST_LEAD) + ropeTimeText(academy.ropeClimbBest) + BEST_END);
+  startRunRows(s.door.output());
+  printCentredLine(s.door.output(),
+                   Text(BEST_LEAD) + ropeTimeText(academy.ropeClimbBest) + BEST_END);
   s.door.output().printLine("");
-  printCentredLine(s.door, GRIP_LINE);
+  printCentredLine(s.door.output(), GRIP_LINE);
   s.door.output().printLine("");
   int time = drawClimbTime(s);
-  printCentredLine(s.door, Text(TOP_LEAD) + ropeTimeText(time) + TOP_END);
+  printCentredLine(s.door.output(), Text(TOP_LEAD) + ropeTimeText(time) + TOP_END);
   if (time < academy.ropeClimbBest) beatBest(s, academy.ropeClimbBest, time);
   checkAcademyRecord(s, CourseEvent::RopeClimb, academy.ropeClimbBest);
 }

@@ -56,10 +56,10 @@ bool namesSender(const Session& s, const MessageInReading& m) {
   return !tagOf(m.kind()).anonymous && !fromThemselves(s, m);
 }
 
-void blankBodyArea(Door& door) {
+void blankBodyArea(DoorOutput& out) {
   for (int row = FIRST_BODY_ROW; row <= LAST_BODY_ROW; ++row) {
-    door.output().moveCursor(BODY_COLUMN, row);
-    door.output().printText(std::string(BODY_WIDTH, ' '));
+    out.moveCursor(BODY_COLUMN, row);
+    out.printText(std::string(BODY_WIDTH, ' '));
   }
 }
 
@@ -171,7 +171,7 @@ class MessageWindow {
       char key = waitForEnterOrReply();
       if (!moreLines && reply && key != KEY_ENTER) writeReply(m);
       if (moreLines) {
-        blankBodyArea(door_);
+        blankBodyArea(door_.output());
         door_.output().moveCursor(BODY_COLUMN, FIRST_BODY_ROW);
       }
     } while (last < count);
@@ -209,7 +209,7 @@ class MessageWindow {
   void writeReply(const MessageInReading& m) {
     door_.output().moveCursor(65, TITLE_ROW);
     door_.output().printColor("`!ESC To Save");
-    blankBodyArea(door_);
+    blankBodyArea(door_.output());
     door_.output().moveCursor(65, PROMPT_ROW);
     door_.output().printColor("`@/A To Abort");
     std::vector<Text> lines = editMessageLines(door_, REPLY_LINES);
@@ -315,7 +315,7 @@ void readMessages(Session& s) {
     if (!reading || reading->endReader) break;
     if (reading->show) window.show(m);
     if (!m.moreMessages()) break;
-    if (window.open()) blankBodyArea(s.door);
+    if (window.open()) blankBodyArea(s.door.output());
   }
   // A last message that was not shown leaves the window to close here.
   if (window.open()) window.close();

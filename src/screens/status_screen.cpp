@@ -81,38 +81,38 @@ constexpr LatticeGlyphs TOP_ROW = {"\xDA\xC4", "\xC4\xC2\xC4", "\xC4\xBF"};
 constexpr LatticeGlyphs MIDDLE_ROW = {"\xC3\xC4", "\xC4\xC5\xC4", "\xC4\xB4"};
 constexpr LatticeGlyphs BOTTOM_ROW = {"\xC0\xC4", "\xC4\xC1\xC4", "\xC4\xD9"};
 
-void paint(Door& door, int fg, int bg, std::string_view text) {
-  door.output().setBackground(bg);
-  door.output().setForeground(fg);
-  door.output().printText(text);
+void paint(DoorOutput& out, int fg, int bg, std::string_view text) {
+  out.setBackground(bg);
+  out.setForeground(fg);
+  out.printText(text);
 }
 
 // Neighbouring pieces, across and down, never share a grey.
 int greyOf(int row, int piece) { return GREYS[static_cast<std::size_t>((2 * row + piece) % 3)]; }
 
-void paintLattice(Door& door, const LatticeGlyphs& glyphs, int row, int first, int last) {
+void paintLattice(DoorOutput& out, const LatticeGlyphs& glyphs, int row, int first, int last) {
   for (int piece = first; piece <= last; ++piece) {
     std::string_view glyph = piece == 0                    ? glyphs.left
                              : piece == LATTICE_PIECES - 1 ? glyphs.right
                                                            : glyphs.cell;
-    paint(door, greyOf(row, piece), BLACK, glyph);
+    paint(out, greyOf(row, piece), BLACK, glyph);
   }
 }
 
-void latticeRow(Door& door, const LatticeGlyphs& glyphs, int row) {
-  paintLattice(door, glyphs, row, 0, LATTICE_PIECES - 1);
-  door.output().printLine("");
+void latticeRow(DoorOutput& out, const LatticeGlyphs& glyphs, int row) {
+  paintLattice(out, glyphs, row, 0, LATTICE_PIECES - 1);
+  out.printLine("");
 }
 
 // One panel row: the lattice and shading around `drawPanel`, which fills columns 12 to 68.
 template <typename DrawPanel>
-void panelRow(Door& door, int row, DrawPanel drawPanel) {
-  paintLattice(door, MIDDLE_ROW, row, 0, PANEL_FIRST_PIECE - 1);
-  paint(door, CYAN, BLACK, "\xB0\xB1\xB2");
+void panelRow(DoorOutput& out, int row, DrawPanel drawPanel) {
+  paintLattice(out, MIDDLE_ROW, row, 0, PANEL_FIRST_PIECE - 1);
+  paint(out, CYAN, BLACK, "\xB0\xB1\xB2");
   drawPanel();
-  paint(door, CYAN, BLACK, "\xB2\xB1\xB0");
-  paintLattice(door, MIDDLE_ROW, row, PANEL_LAST_PIECE + 1, LATTICE_PIECES - 1);
-  door.output().printLine("");
+  paint(out, CYAN, BLACK, "\xB2\xB1\xB0");
+  paintLattice(out, MIDDLE_ROW, row, PANEL_LAST_PIECE + 1, LATTICE_PIECES - 1);
+  out.printLine("");
 }
 
 Text padRight(Text text, std::size_t width) {
@@ -133,35 +133,36 @@ Text repeated(std::string_view piece, int count) {
 }
 
 // The red-lined box, columns 43 to 68.
-void boxEdge(Door& door, std::string_view left, std::string_view fill, std::string_view right) {
-  paint(door, RED, CYAN, Text(left) + repeated(fill, 24) + right);
+void boxEdge(DoorOutput& out, std::string_view left, std::string_view fill,
+             std::string_view right) {
+  paint(out, RED, CYAN, Text(left) + repeated(fill, 24) + right);
 }
 
-void boxLine(Door& door, std::string_view content, int contentFg) {
-  paint(door, RED, CYAN, "\xB3");
-  paint(door, contentFg, CYAN, content);
-  paint(door, RED, CYAN, "\xB3");
+void boxLine(DoorOutput& out, std::string_view content, int contentFg) {
+  paint(out, RED, CYAN, "\xB3");
+  paint(out, contentFg, CYAN, content);
+  paint(out, RED, CYAN, "\xB3");
 }
 
 // A left cell of the record (30 columns) and the blank before the box.
-void leftCell(Door& door, const Text& text) {
-  paint(door, BLUE, CYAN, padRight(text, LEFT_CELL_WIDTH) + " ");
+void leftCell(DoorOutput& out, const Text& text) {
+  paint(out, BLUE, CYAN, padRight(text, LEFT_CELL_WIDTH) + " ");
 }
 
-void slotLine(Door& door, const PlayerRecord& p, int slot) {
-  paint(door, RED, CYAN, "\xB3");
-  paint(door, BLUE, CYAN, "(" + numberToText(slot) + ") ");
-  paint(door, BLUE, CYAN, itemName(p.pocketItems[static_cast<std::size_t>(slot)]));
-  paint(door, RED, CYAN, "\xB3");
+void slotLine(DoorOutput& out, const PlayerRecord& p, int slot) {
+  paint(out, RED, CYAN, "\xB3");
+  paint(out, BLUE, CYAN, "(" + numberToText(slot) + ") ");
+  paint(out, BLUE, CYAN, itemName(p.pocketItems[static_cast<std::size_t>(slot)]));
+  paint(out, RED, CYAN, "\xB3");
 }
 
 // Row 3: the alias centred in 38 columns from column 21 (it may carry colour codes).
-void aliasRow(Door& door, const PlayerRecord& p) {
+void aliasRow(DoorOutput& out, const PlayerRecord& p) {
   Text centred = centerText(p.alias.text(), 38);
-  paint(door, BLUE, CYAN, Text(9, ' '));
-  door.output().printColor(centred);
+  paint(out, BLUE, CYAN, Text(9, ' '));
+  out.printColor(centred);
   std::size_t shown = stripColorCodes(centred).size();
-  paint(door, BLUE, CYAN, Text(shown < 48 ? 48 - shown : 0, ' '));
+  paint(out, BLUE, CYAN, Text(shown < 48 ? 48 - shown : 0, ' '));
 }
 
 Text healthText(const PlayerRecord& p) {
@@ -193,42 +194,42 @@ std::array<Text, 12> recordLines(const PlayerRecord& p) {
 }
 
 // Rows 1 to 16: the record, the same with or without the board.
-void drawRecord(Door& door, const PlayerRecord& p) {
-  door.output().setBackground(BLACK);
-  door.output().clearScreen();
-  door.output().moveCursor(1, 1);
-  latticeRow(door, TOP_ROW, 1);
-  latticeRow(door, MIDDLE_ROW, 2);
-  panelRow(door, 3, [&] { aliasRow(door, p); });
-  panelRow(door, 4, [&] {
-    leftCell(door, "");
-    boxEdge(door, "\xDA", "\xC4", "\xBF");
+void drawRecord(DoorOutput& out, const PlayerRecord& p) {
+  out.setBackground(BLACK);
+  out.clearScreen();
+  out.moveCursor(1, 1);
+  latticeRow(out, TOP_ROW, 1);
+  latticeRow(out, MIDDLE_ROW, 2);
+  panelRow(out, 3, [&] { aliasRow(out, p); });
+  panelRow(out, 4, [&] {
+    leftCell(out, "");
+    boxEdge(out, "\xDA", "\xC4", "\xBF");
   });
   std::array<Text, 12> lines = recordLines(p);
   for (int i = 0; i < 12; ++i) {
-    panelRow(door, 5 + i, [&] {
-      leftCell(door, lines[static_cast<std::size_t>(i)]);
+    panelRow(out, 5 + i, [&] {
+      leftCell(out, lines[static_cast<std::size_t>(i)]);
       if (i == 0) {
-        boxLine(door, "     Items in Pocket    ", BRIGHT_WHITE);
+        boxLine(out, "     Items in Pocket    ", BRIGHT_WHITE);
       } else if (i == 1) {
-        boxEdge(door, "\xC6", "\xCD", "\xB5");
+        boxEdge(out, "\xC6", "\xCD", "\xB5");
       } else {
-        slotLine(door, p, i - 2);
+        slotLine(out, p, i - 2);
       }
     });
   }
 }
 
 // Row 17: the box's bottom edge, or the board's heading.
-void drawRecordEnd(Door& door, bool withBoard) {
-  panelRow(door, 17, [&] {
-    leftCell(door, "");
+void drawRecordEnd(DoorOutput& out, bool withBoard) {
+  panelRow(out, 17, [&] {
+    leftCell(out, "");
     if (withBoard) {
-      paint(door, RED, CYAN, Text("\xC3") + repeated("\xC4", 8));
-      paint(door, BRIGHT_WHITE, CYAN, "Best Times");
-      paint(door, RED, CYAN, repeated("\xC4", 6) + "\xB4");
+      paint(out, RED, CYAN, Text("\xC3") + repeated("\xC4", 8));
+      paint(out, BRIGHT_WHITE, CYAN, "Best Times");
+      paint(out, RED, CYAN, repeated("\xC4", 6) + "\xB4");
     } else {
-      boxEdge(door, "\xC0", "\xC4", "\xD9");
+      boxEdge(out, "\xC0", "\xC4", "\xD9");
     }
   });
 }
@@ -253,28 +254,28 @@ constexpr std::array<BoardLine, 3> BOARD_LINES = {{
     {" Rope Climb          ", "d.ddd", " `1d.ddd"},
 }};
 
-void boardRow(Door& door, const Visit& v, std::size_t e, const Text& bestDigits) {
+void boardRow(DoorOutput& out, const Visit& v, std::size_t e, const Text& bestDigits) {
   const BoardLine& line = BOARD_LINES[e];
   Text left = Text(line.label) + timeText(bestDigits, line.bestPattern) + " sec ";
   Text record = Text("`%") + v.boardTexts.holderNames[e] +
                 timeText(v.boardTexts.recordTimes[e], line.recordPattern);
-  door.output().setBackground(CYAN);
-  door.output().printColor("`1" + padRight(left, BOARD_CELL_WIDTH) + "`4\xB3" + record + "`4\xB3");
+  out.setBackground(CYAN);
+  out.printColor("`1" + padRight(left, BOARD_CELL_WIDTH) + "`4\xB3" + record + "`4\xB3");
 }
 
-void drawClosingRows(Door& door) {
-  latticeRow(door, MIDDLE_ROW, 18);
-  latticeRow(door, BOTTOM_ROW, 19);
+void drawClosingRows(DoorOutput& out) {
+  latticeRow(out, MIDDLE_ROW, 18);
+  latticeRow(out, BOTTOM_ROW, 19);
 }
 
 // The key prompt under the picture, after it (not part of it).
-void keyPromptAfter(Door& door, bool withBoard) {
+void keyPromptAfter(DoorOutput& out, bool withBoard) {
   if (withBoard) {
-    door.output().printColor(KEY_PROMPT);
-    door.output().moveCursor(43, 24);
+    out.printColor(KEY_PROMPT);
+    out.moveCursor(43, 24);
   } else {
-    door.output().printColorLine(KEY_PROMPT);
-    door.output().moveCursor(43, 20);
+    out.printColorLine(KEY_PROMPT);
+    out.moveCursor(43, 20);
   }
 }
 
@@ -285,13 +286,14 @@ void drawBestTimesBoard(Session& s) {
   const std::array<Text, 3> bests = {v.boardTexts.barricadeBest, fourDigits(v.academy.mileRunBest),
                                      fourDigits(v.academy.ropeClimbBest)};
   for (std::size_t e = 0; e < 3; ++e)
-    panelRow(door, 18 + static_cast<int>(e), [&] { boardRow(door, v, e, bests[e]); });
-  panelRow(door, 21, [&] {
-    paint(door, BLUE, CYAN, Text(BOARD_CELL_WIDTH, ' '));
-    boxEdge(door, "\xC0", "\xC4", "\xD9");
+    panelRow(door.output(), 18 + static_cast<int>(e),
+             [&] { boardRow(door.output(), v, e, bests[e]); });
+  panelRow(door.output(), 21, [&] {
+    paint(door.output(), BLUE, CYAN, Text(BOARD_CELL_WIDTH, ' '));
+    boxEdge(door.output(), "\xC0", "\xC4", "\xD9");
   });
-  latticeRow(door, MIDDLE_ROW, 22);
-  latticeRow(door, BOTTOM_ROW, 23);
+  latticeRow(door.output(), MIDDLE_ROW, 22);
+  latticeRow(door.output(), BOTTOM_ROW, 23);
 }
 
 // The board is shown when the run mode keeps the records and its academy file exists.
@@ -315,7 +317,7 @@ void drawBottom(Session& s, bool withBoard) {
   if (withBoard) {
     drawBestTimesBoard(s);
   } else {
-    drawClosingRows(s.door);
+    drawClosingRows(s.door.output());
   }
 }
 
@@ -331,15 +333,15 @@ void showStatusScreen(Session& s) {
   bool withBoard = false;
   {
     AnsiArt art(door.output());
-    drawRecord(door, shown);
+    drawRecord(door.output(), shown);
     // Whether the academy file is there is asked where the picture first depends on it, so the
     // record's rows are on their way by then.
     withBoard = boardShown(s.visit);
     if (withBoard) prepareBestTimes(s);
-    drawRecordEnd(door, withBoard);
+    drawRecordEnd(door.output(), withBoard);
     drawBottom(s, withBoard);
   }
-  keyPromptAfter(door, withBoard);
+  keyPromptAfter(door.output(), withBoard);
   // A sysop chat overwrites the bottom rows: they are drawn again with the same values.
   while (readKey(door, STATUS_SCREEN_CONTEXT) == REDRAW_KEY) {
     {
@@ -347,7 +349,7 @@ void showStatusScreen(Session& s) {
       door.output().moveCursor(1, FIRST_BOTTOM_ROW);
       drawBottom(s, withBoard);
     }
-    keyPromptAfter(door, withBoard);
+    keyPromptAfter(door.output(), withBoard);
   }
 }
 
