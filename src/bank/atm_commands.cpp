@@ -91,10 +91,9 @@ void rereadOwnRecord(Session& s) {
   s.visit.playerCount = read.playerCount;
 }
 
-void countBreakIn(Session& s) {
-  PlayerRecord& p = s.visit.player;
+void countBreakIn(PlayerRecord& p, HostSettings& hostSettings) {
   p.atmTheftCount = static_cast<uint8_t>(p.atmTheftCount + 1);
-  if (p.atmTheftCount > s.visit.hostSettings.atmBreakInLimit) p.atmLockedOut = 1;
+  if (p.atmTheftCount > hostSettings.atmBreakInLimit) p.atmLockedOut = 1;
   p.atmTheftFlag = 1;
 }
 
@@ -109,7 +108,7 @@ void deposit(Session& s, const Account& account) {
     v.accountTouched[static_cast<uint8_t>(account->victim)] = true;
     if (!appendMessage(s, account->victim, victimAlert(s, "deposited", amount, amount))) return;
     rereadOwnRecord(s);
-    countBreakIn(s);
+    countBreakIn(s.visit.player, s.visit.hostSettings);
   } else {
     addMoney(p.bankedMoney, amount);
   }
@@ -176,7 +175,7 @@ void withdraw(Session& s, const Account& account) {
     v.accountTouched[static_cast<uint8_t>(account->victim)] = true;
     rereadOwnRecord(s);
     p.standing = fitField<int16_t>(p.standing - 1);
-    countBreakIn(s);
+    countBreakIn(s.visit.player, s.visit.hostSettings);
     addMoney(p.pocketMoney, amount);
     writePlayerRecord(s, s.visit, s.visit.player);
   }

@@ -49,32 +49,31 @@ constexpr std::string_view TRIP_LEAD = "`3You trip over barricade `!";
 constexpr std::string_view TRIP_TIME = "`3.  Time : `!";
 constexpr std::string_view PLAIN_ENDING = " `3sec.";
 
-void tripOutcome(Session& s, const Text& barricades, const Text& time, const TripGrade& grade) {
-  auto& player = s.visit.player;
+void tripOutcome(DoorOutput& out, PlayerRecord& player, const Text& barricades, const Text& time,
+                 const TripGrade& grade) {
   bool loses = player.selfEsteem >= grade.minimumEsteem;
   Text line = Text(TRIP_LEAD) + barricades + TRIP_TIME + time;
-  printCentredLine(s.door.output(), line + (loses ? grade.lossEnding : PLAIN_ENDING));
+  printCentredLine(out, line + (loses ? grade.lossEnding : PLAIN_ENDING));
   if (loses) addToField(player.selfEsteem, -grade.loss);
 }
 
-void gradeTime(Session& s, int time) {
-  auto& player = s.visit.player;
+void gradeTime(DoorOutput& out, Random& random, PlayerRecord& player, int time) {
   Text shown = barricadeTimeText(time);
   for (const auto& grade : CLEAN_GRADES) {
     if (time > grade.slowest) continue;
-    printCentredLine(s.door.output(), Text(grade.before) + shown + grade.after);
+    printCentredLine(out, Text(grade.before) + shown + grade.after);
     addToField(player.selfEsteem, grade.esteem);
     addToField(player.standing, grade.standing);
     return;
   }
   if (time <= ONE_TRIP.slowest) {
-    Text barricade = formatNumber(s.door.random->draw(12) + 1);
-    tripOutcome(s, barricade, shown, ONE_TRIP);
+    Text barricade = formatNumber(random.draw(12) + 1);
+    tripOutcome(out, player, barricade, shown, ONE_TRIP);
     return;
   }
-  Text first = formatNumber(s.door.random->draw(6) + 1);
-  Text second = formatNumber(s.door.random->draw(6) + 7);
-  tripOutcome(s, first + " `3and `!" + second, shown, TWO_TRIPS);
+  Text first = formatNumber(random.draw(6) + 1);
+  Text second = formatNumber(random.draw(6) + 7);
+  tripOutcome(out, player, first + " `3and `!" + second, shown, TWO_TRIPS);
 }
 
 }  // namespace
@@ -90,7 +89,7 @@ void runBarricadeHurdle(Session& s) {
   // A better time counts even when the run ends in a trip.
   if (time < academy.barricadeBest) academy.barricadeBest = fitField<int16_t>(time);
   s.door.output().printLine("");
-  gradeTime(s, time);
+  gradeTime(s.door.output(), *s.door.random, s.visit.player, time);
   checkAcademyRecord(s, CourseEvent::Barricade, academy.barricadeBest);
 }
 

@@ -33,6 +33,6 @@ void checkAcademyRecord(Session& s, CourseEvent event, int16_t best);
 
 // A run that beat the personal best `best`: the new best is kept and the player gains 2..6
 // esteem (drawn) and a point of standing.
-void beatBest(Session& s, int16_t& best, int time);
+void beatBest(DoorOutput& out, Random& random, PlayerRecord& player, int16_t& best, int time);
 
 }  // namespace cdy

@@ -46,30 +46,27 @@ char askForItem(Door& door) {
 }
 
 // The right item is drawn once per player, at the first attempt, and kept in the player record.
-void drawAnswerIfNeeded(Session& s) {
-  auto& player = s.visit.player;
+void drawAnswerIfNeeded(Random& random, PlayerRecord& player) {
   if (player.crimeSceneAnswer == 0)
-    player.crimeSceneAnswer = static_cast<uint8_t>(s.door.random->draw(ANSWER_COUNT) + 1);
+    player.crimeSceneAnswer = static_cast<uint8_t>(random.draw(ANSWER_COUNT) + 1);
 }
 
-void rightAnswer(Session& s) {
-  auto& player = s.visit.player;
-  printCentredLine(s.door.output(), RIGHT_LINE);
+void rightAnswer(DoorOutput& out, PlayerRecord& player, AcademyRecord& academy) {
+  printCentredLine(out, RIGHT_LINE);
   addToField(player.experienceHours, 5);
-  s.visit.academy.crimeScenePassed = 1;
+  academy.crimeScenePassed = 1;
   addToField(player.standing, 1);
 }
 
-void wrongAnswer(Session& s) {
-  auto& player = s.visit.player;
+void wrongAnswer(DoorOutput& out, PlayerRecord& player) {
   addToField(player.standing, -1);
-  printCentredLine(s.door.output(), WRONG_LINE);
+  printCentredLine(out, WRONG_LINE);
   if (player.experienceHours == 1) {
-    printCentredLine(s.door.output(), LOSE_ONE_LINE);
+    printCentredLine(out, LOSE_ONE_LINE);
     player.experienceHours = 0;
   }
   if (player.experienceHours > 1) {
-    printCentredLine(s.door.output(), LOSE_TWO_LINE);
+    printCentredLine(out, LOSE_TWO_LINE);
     player.experienceHours = static_cast<int16_t>(player.experienceHours - 2);
   }
 }
@@ -79,13 +76,13 @@ void wrongAnswer(Session& s) {
 void runCrimeScene(Session& s) {
   s.visit.academy.crimeSceneDone = 1;
   char key = askForItem(s.door);
-  drawAnswerIfNeeded(s);
+  drawAnswerIfNeeded(*s.door.random, s.visit.player);
   s.door.output().clearRows(1, 17, 24);
   s.door.output().moveCursor(1, 17);
   if (Text(1, key) == numberToText(s.visit.player.crimeSceneAnswer))
-    rightAnswer(s);
+    rightAnswer(s.door.output(), s.visit.player, s.visit.academy);
   else
-    wrongAnswer(s);
+    wrongAnswer(s.door.output(), s.visit.player);
   pauseForKey(s.door, PAUSE_BLANKS, PauseMode::BlankAround);
   s.door.output().clearRows(1, 17, 24);
 }

@@ -68,8 +68,8 @@ constexpr WeightRange MALE_WEIGHTS = {150, 200};
 
 using Marks = std::array<char, 3>;
 
-Marks& marksOf(Session& s, int item) {
-  return s.visit.inspection.itemMarks[static_cast<std::size_t>(item - 1)];
+Marks& marksOf(InspectionState& inspection, int item) {
+  return inspection.itemMarks[static_cast<std::size_t>(item - 1)];
 }
 
 bool has(const Marks& marks, std::size_t condition) { return marks[condition] == CHECK_MARK; }
@@ -79,11 +79,11 @@ void printCentred(DoorOutput& out, std::string_view text) {
 }
 
 // Every item is found in a drawn condition: 0 Poor, 1 Good, 2 Excellent.
-void drawConditions(Session& s) {
+void drawConditions(Random& random, InspectionState& inspection) {
   for (int item = 1; item <= 9; ++item) {
-    Marks& marks = marksOf(s, item);
+    Marks& marks = marksOf(inspection, item);
     marks.fill(NO_MARK);
-    marks[static_cast<std::size_t>(s.door.random->draw(3))] = CHECK_MARK;
+    marks[static_cast<std::size_t>(random.draw(3))] = CHECK_MARK;
   }
 }
 
@@ -96,11 +96,11 @@ void announce(Session& s, std::string_view text, std::size_t leadIn) {
 }
 
 // A surprise finds the first two Poor items, walking up (0) or down (1), already fixed.
-void fixTwoPoorItems(Session& s) {
-  bool downwards = s.door.random->draw(2) == 1;
+void fixTwoPoorItems(Random& random, InspectionState& inspection) {
+  bool downwards = random.draw(2) == 1;
   int fixed = 0;
   for (int step = 0; step < 9 && fixed < 2; ++step) {
-    Marks& marks = marksOf(s, downwards ? 9 - step : 1 + step);
+    Marks& marks = marksOf(inspection, downwards ? 9 - step : 1 + step);
     if (!has(marks, POOR)) continue;
     marks[POOR] = NO_MARK;
     marks[EXCELLENT] = CHECK_MARK;
@@ -115,7 +115,7 @@ void surpriseInspection(Session& s) {
   s.visit.inspection.surpriseInspection = true;
   s.visit.inspection.inspectionMinutes = 0;
   announce(s, SURPRISE_TEXT, 32);
-  fixTwoPoorItems(s);
+  fixTwoPoorItems(*s.door.random, s.visit.inspection);
   runInspection(s);
 }
 
@@ -137,7 +137,7 @@ void drawPreparationScreen(Session& s) {
   door.output().printColorLine(CONDITION_HEADING);
   door.output().printColorLine(CONDITION_NAMES);
   for (int item = 1; item <= 9; ++item) {
-    const Marks& marks = marksOf(s, item);
+    const Marks& marks = marksOf(s.visit.inspection, item);
     door.output().printColorLine(Text(ITEM_LINES[static_cast<std::size_t>(item - 1)]) +
                                  marks[POOR] + "     `%" + marks[GOOD] + "        " +
                                  marks[EXCELLENT]);
@@ -167,7 +167,7 @@ void improveItem(Session& s, int item) {
   Door& door = s.door;
   uint8_t& minutes = s.visit.inspection.inspectionMinutes;
   uint8_t cost = ITEM_MINUTES[static_cast<std::size_t>(item - 1)];
-  Marks& marks = marksOf(s, item);
+  Marks& marks = marksOf(s.visit.inspection, item);
   if (minutes < cost || has(marks, EXCELLENT)) return;
   minutes = static_cast<uint8_t>(minutes - cost);
   marks[EXCELLENT] = CHECK_MARK;
@@ -190,9 +190,9 @@ void prepare(Session& s) {
   }
 }
 
-bool anyMarked(Session& s, std::size_t condition) {
+bool anyMarked(InspectionState& inspection, std::size_t condition) {
   for (int item = 1; item <= 9; ++item)
-    if (has(marksOf(s, item), condition)) return true;
+    if (has(marksOf(inspection, item), condition)) return true;
   return false;
 }
 
@@ -207,7 +207,7 @@ void addStanding(PlayerRecord& p, int amount) {
 void passed(Session& s) {
   Door& door = s.door;
   PlayerRecord& p = s.visit.player;
-  if (anyMarked(s, GOOD)) {
+  if (anyMarked(s.visit.inspection, GOOD)) {
     printCentred(door.output(), "`%Congratulations!  `3You pass, but need improvement.");
     door.output().printLine("");
     printCentred(door.output(), "`3You gain `!3 `3esteem!");
@@ -262,7 +262,7 @@ void judge(Session& s) {
   const PlayerRecord& p = s.visit.player;
   const WeightRange& range = p.sex == 1 ? MALE_WEIGHTS : FEMALE_WEIGHTS;
   bool weightInRange = p.weight >= range.lowest && p.weight <= range.highest;
-  if (anyMarked(s, POOR) || !weightInRange) {
+  if (anyMarked(s.visit.inspection, POOR) || !weightInRange) {
     failed(s, range);
   } else {
     passed(s);
@@ -293,7 +293,7 @@ void checkInspectionTrigger(Session& s) {
   if (a.inspectionDone || a.evaluationDone) return;
   if (!isInspectionDay(state.inspectionDayDraw)) return;
   if (s.door.random->draw(9) != state.inspectionMatchDraw) return;
-  drawConditions(s);
+  drawConditions(*s.door.random, s.visit.inspection);
   if (s.visit.player.hoursLeft() == 0) {
     surpriseInspection(s);
   } else {

@@ -44,29 +44,28 @@ char askForStyle(Door& door) {
   return key;
 }
 
-void goodWorkout(Session& s, char style) {
-  auto& player = s.visit.player;
+void goodWorkout(DoorOutput& out, Random& random, PlayerRecord& player, AcademyRecord& academy,
+                 char style) {
   addToField(player.standing, 1);
-  s.visit.academy.martialArtsPassed = 1;
-  int technique = s.door.random->draw(3) + 1;
+  academy.martialArtsPassed = 1;
+  int technique = random.draw(3) + 1;
   if (style == '0' + technique) {
-    printCentredLine(s.door.output(), TECHNIQUE_LINE);
+    printCentredLine(out, TECHNIQUE_LINE);
     addToField(player.experienceHours, 10);
     return;
   }
-  int esteem = s.door.random->draw(4) + 2;
-  printCentredLine(s.door.output(), Text(AS_ONE_LINE) + formatNumber(esteem) + AS_ONE_END);
+  int esteem = random.draw(4) + 2;
+  printCentredLine(out, Text(AS_ONE_LINE) + formatNumber(esteem) + AS_ONE_END);
   addToField(player.selfEsteem, esteem);
 }
 
 // True for a serious injury.
-bool injury(Session& s) {
-  auto& player = s.visit.player;
+bool injury(DoorOutput& out, Random& random, PlayerRecord& player) {
   addToField(player.standing, -1);
-  int kind = s.door.random->draw(3);
-  int loss = s.door.random->draw(10) + 3;
+  int kind = random.draw(3);
+  int loss = random.draw(10) + 3;
   if (player.health - loss < LOWEST_HEALTH) loss = player.health - 1;
-  printCentredLine(s.door.output(), Text(INJURY_LINES[kind]) + formatNumber(loss) + INJURY_END);
+  printCentredLine(out, Text(INJURY_LINES[kind]) + formatNumber(loss) + INJURY_END);
   if (player.health - loss < LOWEST_HEALTH) {
     player.health = 1;
     return true;
@@ -82,9 +81,9 @@ bool runMartialArts(Session& s) {
   char style = askForStyle(s.door);
   bool seriouslyInjured = false;
   if (s.door.random->draw(2) == 0)
-    goodWorkout(s, style);
+    goodWorkout(s.door.output(), *s.door.random, s.visit.player, s.visit.academy, style);
   else
-    seriouslyInjured = injury(s);
+    seriouslyInjured = injury(s.door.output(), *s.door.random, s.visit.player);
   pauseForKey(s.door, PAUSE_BLANKS, PauseMode::BlankAfter);
   s.door.output().clearRows(1, 17, 23);
   return seriouslyInjured;

@@ -61,14 +61,14 @@ const MileBand& bandFor(int best) {
   return MILE_BANDS.back();
 }
 
-int drawRunTime(Session& s) {
-  auto& best = s.visit.academy.mileRunBest;
+int drawRunTime(Random& random, AcademyRecord& academy) {
+  auto& best = academy.mileRunBest;
   const MileBand& band = bandFor(best);
   if (best > band.properUpTo) addToField(best, -SECONDS_REPAIR);
-  int time = s.door.random->draw(band.drawSpread) + band.drawBase;
+  int time = random.draw(band.drawSpread) + band.drawBase;
   if (time > band.properUpTo) time -= SECONDS_REPAIR;
   int step = best < FOUR_MINUTES ? SHORT_STEP : LONG_STEP;
-  if (time < best - step) time = best - (s.door.random->draw(step) + 1);
+  if (time < best - step) time = best - (random.draw(step) + 1);
   return time;
 }
 
@@ -83,9 +83,10 @@ void runMileRun(Session& s) {
   printCentredLine(s.door.output(), SHOES_LINE);
   s.door.output().printLine("");
   minuteStep(s);
-  int time = drawRunTime(s);
+  int time = drawRunTime(*s.door.random, s.visit.academy);
   printCentredLine(s.door.output(), Text(FINISH_LEAD) + mileTimeText(time));
-  if (time < academy.mileRunBest) beatBest(s, academy.mileRunBest, time);
+  if (time < academy.mileRunBest)
+    beatBest(s.door.output(), *s.door.random, s.visit.player, academy.mileRunBest, time);
   checkAcademyRecord(s, CourseEvent::MileRun, academy.mileRunBest);
 }
 

@@ -50,14 +50,13 @@ bool allRunsDone(const AcademyRecord& academy) {
   return true;
 }
 
-void showCourseMenu(Session& s) {
+void showCourseMenu(DoorOutput& out, AcademyRecord& academy) {
   for (const auto& choice : COURSE_CHOICES) {
-    bool done = s.visit.academy.*choice.done != 0;
-    s.door.output().printColorLine(Text(CHOICE_LEAD) + (done ? DONE_COLOR : OPEN_COLOR) +
-                                   choice.label);
+    bool done = academy.*choice.done != 0;
+    out.printColorLine(Text(CHOICE_LEAD) + (done ? DONE_COLOR : OPEN_COLOR) + choice.label);
   }
-  s.door.output().printLine("");
-  printCentred(s.door.output(), CHOICE_PROMPT);
+  out.printLine("");
+  printCentred(out, CHOICE_PROMPT);
 }
 
 // A key naming a run already done today is passed over without a word.
@@ -89,7 +88,7 @@ void runObstacleCourse(Session& s) {
   s.door.output().printTwoBlankLines();
   char key = 0;
   do {
-    showCourseMenu(s);
+    showCourseMenu(s.door.output(), s.visit.academy);
     key = readCourseKey(s);
     if (const CourseChoice* choice = choiceFor(key)) {
       choice->run(s);
@@ -121,11 +120,10 @@ Text ropeTimeText(int value) {
   return Text(d.substr(0, d.size() - 3) + "." + d.substr(d.size() - 3));
 }
 
-void beatBest(Session& s, int16_t& best, int time) {
-  auto& player = s.visit.player;
+void beatBest(DoorOutput& out, Random& random, PlayerRecord& player, int16_t& best, int time) {
   best = fitField<int16_t>(time);
-  int esteem = s.door.random->draw(5) + 2;
-  printCentredLine(s.door.output(), Text(BEAT_LEAD) + formatNumber(esteem) + BEAT_END);
+  int esteem = random.draw(5) + 2;
+  printCentredLine(out, Text(BEAT_LEAD) + formatNumber(esteem) + BEAT_END);
   addToField(player.selfEsteem, esteem);
   addToField(player.standing, 1);
 }

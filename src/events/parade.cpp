@@ -32,25 +32,23 @@ constexpr std::string_view AWARD_LINE = "`!The Director `3awards you `!1 `3vacat
 constexpr int VACATION_HOUR = 16;  // vacation credit of one hour
 constexpr std::string_view PAUSE_LEAD = "                               ";  // 31 blanks
 
-void marchWithMishap(Session& s, int k) {
-  PlayerRecord& p = s.visit.player;
-  printCentredLine(s.door.output(), OUTCOME_LINES[k]);
-  s.visit.academy.paradeResult = static_cast<int16_t>(k);
+void marchWithMishap(DoorOutput& out, PlayerRecord& p, AcademyRecord& academy, int k) {
+  printCentredLine(out, OUTCOME_LINES[k]);
+  academy.paradeResult = static_cast<int16_t>(k);
   // The hours lost never exceed the hours the player holds.
   int loss = std::min<int>(k, p.experienceHours);
   if (loss <= 0) return;
   std::string_view unit = loss == 1 ? " `3hour experience." : " `3hours experience.";
-  printCentredLine(s.door.output(), "`3You lose `@" + formatNumber(loss) + unit);
+  printCentredLine(out, "`3You lose `@" + formatNumber(loss) + unit);
   addToField(p.experienceHours, -loss);
 }
 
-void marchWithSuccess(Session& s, int k) {
-  PlayerRecord& p = s.visit.player;
-  printCentredLine(s.door.output(), OUTCOME_LINES[k + 5]);
-  s.visit.academy.paradeResult = static_cast<int16_t>(k + 5);
+void marchWithSuccess(DoorOutput& out, PlayerRecord& p, AcademyRecord& academy, int k) {
+  printCentredLine(out, OUTCOME_LINES[k + 5]);
+  academy.paradeResult = static_cast<int16_t>(k + 5);
   if (k == 0) return;
-  s.door.output().printLine("");
-  printCentredLine(s.door.output(), AWARD_LINE);
+  out.printLine("");
+  printCentredLine(out, AWARD_LINE);
   addToField(p.vacationTime, VACATION_HOUR);
   addToField(p.standing, (k + 1) / 2);
 }
@@ -63,9 +61,9 @@ void runParade(Session& s) {
   int success = s.door.random->draw(2);
   int k = s.door.random->draw(5);
   if (success == 0) {
-    marchWithMishap(s, k);
+    marchWithMishap(s.door.output(), s.visit.player, s.visit.academy, k);
   } else {
-    marchWithSuccess(s, k);
+    marchWithSuccess(s.door.output(), s.visit.player, s.visit.academy, k);
   }
   pauseForKey(s.door, PAUSE_LEAD, PauseMode::BlankAround);
   s.door.output().clearRows(1, 16, 21);

@@ -118,8 +118,8 @@ void addStanding(PlayerRecord& p, int change) { addToField(p.standing, change); 
 
 // Papers 1 and 2 make the score perfect, paper 13 makes it fail; the standing given for the
 // computed grade is corrected in the bands named here.
-const GradeBand& applyPaper(Session& s, int paper, int& score, const GradeBand& computed) {
-  PlayerRecord& p = s.visit.player;
+const GradeBand& applyPaper(Random& random, PlayerRecord& p, int paper, int& score,
+                            const GradeBand& computed) {
   if (paper == 1 || paper == 2) {
     if (score < 60) addStanding(p, 3);
     if (score >= 90 && score <= 99) addStanding(p, 1);
@@ -129,20 +129,19 @@ const GradeBand& applyPaper(Session& s, int paper, int& score, const GradeBand& 
   if (paper == FAILING_PAPER) {
     if (score >= 90 && score <= 99) addStanding(p, -2);
     if (score == 100) addStanding(p, -3);
-    score = s.door.random->draw(58) + 1;
+    score = random.draw(58) + 1;
     return FAILED;
   }
   return computed;
 }
 
-void showEsteemChange(Session& s, int grade) {
-  PlayerRecord& p = s.visit.player;
+void showEsteemChange(DoorOutput& out, PlayerRecord& p, int grade) {
   if (grade == 0) {
     if (p.selfEsteem <= 2) return;
-    printCentredLine(s.door.output(), "`3And lose `@3 `3esteem!");
+    printCentredLine(out, "`3And lose `@3 `3esteem!");
     addToField(p.selfEsteem, -3);
   } else if (grade >= 2) {
-    printCentredLine(s.door.output(), "`3And gain `!" + formatNumber(grade) + "`3 esteem!");
+    printCentredLine(out, "`3And gain `!" + formatNumber(grade) + "`3 esteem!");
     addToField(p.selfEsteem, grade);
   }
 }
@@ -160,11 +159,11 @@ int16_t takeProficiencyTest(Session& s) {
   int paper = s.door.random->draw(PAPERS) + 1;
   printCentredLine(s.door.output(),
                    "`3You take proficiency test `!#" + formatNumber(paper) + "`3.");
-  const GradeBand& result = applyPaper(s, paper, score, computed);
+  const GradeBand& result = applyPaper(*s.door.random, s.visit.player, paper, score, computed);
 
   printCentredLine(s.door.output(), "`3You scored `!" + formatNumber(score) + "%");
   printCentredLine(s.door.output(), "`3You " + Text(result.text));
-  showEsteemChange(s, result.grade);
+  showEsteemChange(s.door.output(), s.visit.player, result.grade);
 
   s.visit.academy.testGrade = static_cast<int16_t>(result.grade);
   s.door.output().printLine("");

@@ -49,11 +49,11 @@ void completeCourse(Session& s) {
 // up to 9001..9999. A best outside them (only a damaged record holds one) uses the nearest.
 int bandBase(int best) { return std::clamp((best - 1) / 1000 * 1000, 2000, 9000); }
 
-int drawClimbTime(Session& s) {
-  auto& best = s.visit.academy.ropeClimbBest;
+int drawClimbTime(Random& random, AcademyRecord& academy) {
+  auto& best = academy.ropeClimbBest;
   if (best % 1000 < FRACTION_BELOW) addToField(best, -FRACTION_BELOW);
-  int time = s.door.random->draw(1000) + bandBase(best);
-  if (time < best - MOST_STEP) time = best - (s.door.random->draw(MOST_STEP) + 1);
+  int time = random.draw(1000) + bandBase(best);
+  if (time < best - MOST_STEP) time = best - (random.draw(MOST_STEP) + 1);
   return time;
 }
 
@@ -69,9 +69,10 @@ void runRopeClimb(Session& s) {
   s.door.output().printLine("");
   printCentredLine(s.door.output(), GRIP_LINE);
   s.door.output().printLine("");
-  int time = drawClimbTime(s);
+  int time = drawClimbTime(*s.door.random, s.visit.academy);
   printCentredLine(s.door.output(), Text(TOP_LEAD) + ropeTimeText(time) + TOP_END);
-  if (time < academy.ropeClimbBest) beatBest(s, academy.ropeClimbBest, time);
+  if (time < academy.ropeClimbBest)
+    beatBest(s.door.output(), *s.door.random, s.visit.player, academy.ropeClimbBest, time);
   checkAcademyRecord(s, CourseEvent::RopeClimb, academy.ropeClimbBest);
 }
 

@@ -31,11 +31,11 @@ constexpr char NO_COMMAND = 'x';
 constexpr int PROMPT_ROW = 15;
 constexpr int TITLE_ART = 4;
 
-bool never(const Session&) { return false; }
-bool crimeSceneDone(const Session& s) { return s.visit.academy.crimeSceneDone != 0; }
-bool martialArtsDone(const Session& s) { return s.visit.academy.martialArtsDone != 0; }
-bool paradeDone(const Session& s) { return s.visit.academy.paradeDone != 0; }
-bool testTaken(const Session& s) { return s.visit.academy.testTaken != 0; }
+bool never(const AcademyRecord&) { return false; }
+bool crimeSceneDone(const AcademyRecord& academy) { return academy.crimeSceneDone != 0; }
+bool martialArtsDone(const AcademyRecord& academy) { return academy.martialArtsDone != 0; }
+bool paradeDone(const AcademyRecord& academy) { return academy.paradeDone != 0; }
+bool testTaken(const AcademyRecord& academy) { return academy.testTaken != 0; }
 
 // What the menu keeps from one command to a later one: the score of the test taken this visit
 // (the Director shows it), and whether the player came out of an event seriously injured.
@@ -72,7 +72,7 @@ MenuResults director(Session& s, MenuResults results) {
 
 struct MenuCommand {
   char key;
-  bool (*refused)(const Session&);  // done today: the key does nothing
+  bool (*refused)(const AcademyRecord&);  // done today: the key does nothing
   MenuResults (*run)(Session&, MenuResults);
   bool rewritesPrompt;  // the prompt on row 15 is written anew afterwards
 };
@@ -108,7 +108,7 @@ void rewritePrompt(Door& door) {
 std::pair<char, MenuResults> menuPass(Session& s, MenuResults results) {
   char key = readHotkey(s.door, MENU_KEYS);
   const MenuCommand* command = findCommand(key);
-  if (command == nullptr || command->refused(s)) return {NO_COMMAND, results};
+  if (command == nullptr || command->refused(s.visit.academy)) return {NO_COMMAND, results};
   results = command->run(s, results);
   if (command->rewritesPrompt) rewritePrompt(s.door);
   return {key, results};

@@ -101,10 +101,10 @@ struct SysopTerminal {
 
 // A run-time error before the module's exit procedure is installed reaches no log: like any
 // error no exit procedure reported, it is named on the console by the run-time system's own line.
-void showUnreportedError(Session& s, const ProgramEnd& ending) {
-  s.door.showNotice("Runtime error " + std::to_string(ending.exitCode) + " at " +
-                    hex4(ending.address.segment).str() + ":" + hex4(ending.address.offset).str() +
-                    ".");
+void showUnreportedError(Console& console, const ProgramEnd& ending) {
+  console.showNotice("Runtime error " + std::to_string(ending.exitCode) + " at " +
+                     hex4(ending.address.segment).str() + ":" + hex4(ending.address.offset).str() +
+                     ".");
 }
 
 }  // namespace
@@ -126,7 +126,7 @@ int runProgram(int argc, char** argv) {
     endProgram(0);
   } catch (const ProgramEnd& ending) {
     exitCode = session.exits.run(ending);
-    if (ending.runtimeError && !terminal.doorUp) showUnreportedError(session, ending);
+    if (ending.runtimeError && !terminal.doorUp) showUnreportedError(session.door, ending);
   }
   terminal.release(session);
   return exitCode;

@@ -43,13 +43,14 @@ constexpr uint8_t AcademyRecord::*DAY_FLAGS[] = {&AcademyRecord::crimeSceneDone,
                                                  &AcademyRecord::recordHolderToday};
 
 // A notice on the sysop's console (the local screen, as plain text).
-void consoleNotice(Session& s, const std::string& line) { s.door.showNotice(line); }
+void consoleNotice(Console& console, const std::string& line) { console.showNotice(line); }
 
 // A slot number on the command line that names no registry slot: the sysop is told which.
 [[noreturn]] void endForSlotOutsideRegistry(Session& s, const char* which, int position) {
-  consoleNotice(s, std::string(which) + " " + std::string(commandParameter(s.visit, position)) +
-                       " on the command line is not a module registry slot (0 to " +
-                       std::to_string(MODULE_SLOTS - 1) + ").");
+  consoleNotice(s.door, std::string(which) + " " +
+                            std::string(commandParameter(s.visit, position)) +
+                            " on the command line is not a module registry slot (0 to " +
+                            std::to_string(MODULE_SLOTS - 1) + ").");
   endProgram(0);
 }
 
@@ -72,14 +73,14 @@ void checkPlayerIndex(Session& s) {
   if (stat(onDisk->c_str(), &info) != 0) return;
   auto count = static_cast<long long>(info.st_size) / static_cast<long long>(PlayerRecord::SIZE);
   if (count > MAX_PLAYERS) {
-    consoleNotice(s, *onDisk + " holds " + std::to_string(count) + " players; at most " +
-                         std::to_string(MAX_PLAYERS) + " are allowed.");
+    consoleNotice(s.door, *onDisk + " holds " + std::to_string(count) + " players; at most " +
+                              std::to_string(MAX_PLAYERS) + " are allowed.");
     endProgram(0);
   }
   if (s.visit.playerIndex < 0 || s.visit.playerIndex >= count) {
-    consoleNotice(s, "Player " + std::string(commandParameter(s.visit, PARAM_PLAYER)) +
-                         " is not in " + *onDisk + " (it holds " + std::to_string(count) +
-                         " players).");
+    consoleNotice(s.door, "Player " + std::string(commandParameter(s.visit, PARAM_PLAYER)) +
+                              " is not in " + *onDisk + " (it holds " + std::to_string(count) +
+                              " players).");
     endProgram(0);
   }
 }
@@ -98,13 +99,13 @@ void bringUpDoor(Session& s) {
   initDoor(s.door, s.exits, s.visit.controlFileName, start);
 }
 
-void drawInspectionDays(Session& s) {
-  s.visit.inspection.inspectionDayDraw = static_cast<uint8_t>(s.door.random->draw(10));
-  s.visit.inspection.inspectionMatchDraw = static_cast<uint8_t>(s.door.random->draw(9));
+void drawInspectionDays(Random& random, InspectionState& inspection) {
+  inspection.inspectionDayDraw = static_cast<uint8_t>(random.draw(10));
+  inspection.inspectionMatchDraw = static_cast<uint8_t>(random.draw(9));
 }
 
-void blankItemMarks(Session& s) {
-  for (auto& row : s.visit.inspection.itemMarks) row.fill(' ');
+void blankItemMarks(InspectionState& inspection) {
+  for (auto& row : inspection.itemMarks) row.fill(' ');
 }
 
 }  // namespace
@@ -153,7 +154,7 @@ namespace {
   s.visit.todayDate = buildTodayDate(s.door.clock->date());
   bringUpDoor(s);
   if (doorIsUp) doorIsUp();
-  consoleNotice(s, problem);
+  consoleNotice(s.door, problem);
   s.door.output().setColors(15, 0);
   s.door.output().printLine("");
   s.door.output().printLine(LOCKS_UNUSABLE_FOR_CALLER);
@@ -172,9 +173,9 @@ void claimTheVisitor(Session& s, const std::function<void()>& doorIsUp) {
       s.claim = std::move(claimed.claim);
       return;
     case ClaimResult::Outcome::HeldElsewhere:
-      consoleNotice(s, "Player " + std::to_string(s.visit.playerIndex) +
-                           " is in the academy on another node already; this visit does not "
-                           "start.");
+      consoleNotice(s.door, "Player " + std::to_string(s.visit.playerIndex) +
+                                " is in the academy on another node already; this visit does not "
+                                "start.");
       endProgram(0);
     case ClaimResult::Outcome::Unusable:
       refuseVisit(s, claimed.problem, doorIsUp);
@@ -193,9 +194,9 @@ void runVisit(Session& s, const std::function<void()>& doorIsUp) {
   loadHostSettings(s);
   loadBestTimes(s, s.visit.bestTimesFileName);
   recomputeBestTimes(s, s.visit.academyFileName);
-  drawInspectionDays(s);
+  drawInspectionDays(*s.door.random, s.visit.inspection);
   startNewDayIfNeeded(s);
-  blankItemMarks(s);
+  blankItemMarks(s.visit.inspection);
   deleteIfExists(LEFTOVER_ANSI_FILE);
   s.door.output().setBackground(0);
   showArtScreen(s, TITLE_ART);
