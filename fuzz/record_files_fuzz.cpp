@@ -8,6 +8,7 @@
 
 #include "base/ending.h"
 #include "data/academy_file.h"
+#include "data/registry_file.h"
 #include "events/best_time_holders.h"
 #include "frame/startup.h"
 #include "scratch_directory.h"
@@ -55,19 +56,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       case 1:
         cdy::fuzz::writeFile("VOR.DAT", file, fileSize);
-        cdy::loadModuleRegistry(s);
+        s.visit.registry = cdy::readModuleRegistryFile(s);
         break;
       case 2:
         cdy::fuzz::writeFile("acdy.dat", file, fileSize);
-        cdy::loadBestTimes(s, "AHighs.dat");
+        cdy::loadBestTimes(s, s.visit, "AHighs.dat");
         cdy::recomputeBestTimes(s, "acdy.dat");
         cdy::startNewDayIfNeeded(s);
-        cdy::saveAcademyRecord(s, "acdy.dat");
+        cdy::saveAcademyRecord(s, s.visit, "acdy.dat");
         break;
       default:
         cdy::fuzz::writeFile("AHighs.dat", file, fileSize);
-        cdy::loadBestTimes(s, "AHighs.dat");
-        cdy::saveBestTimes(s, "ahighs.dat");
+        cdy::loadBestTimes(s, s.visit, "AHighs.dat");
+        cdy::saveBestTimes(s, s.visit, "ahighs.dat");
         break;
     }
   } catch (const cdy::ProgramEnd& end) {

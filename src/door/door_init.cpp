@@ -30,7 +30,7 @@ constexpr const char* FOSSIL_FAILED_2 =
     "Check the connection the control file names (STDIO, DESCRIPTOR or CONNECT).";
 constexpr const char* DIGI_FAILED = "DigiDriver was not initialized properly!";
 
-void consoleLine(Door& door, std::string_view text) { door.showNotice(text); }
+void consoleLine(Console& console, std::string_view text) { console.showNotice(text); }
 
 // The connection the BBS handed over before a multiport board's port before the tty driver.
 std::unique_ptr<DescriptorLine> chooseLine(const DoorConfig& config) {
@@ -57,11 +57,11 @@ std::unique_ptr<DescriptorLine> chooseLine(const DoorConfig& config) {
   endProgram(0);
 }
 
-void resetScreen(Door& door) {
-  door.screen.setWindowBottom(STATUS_ROW - 1);
-  door.screen.setForeground(7);
-  door.screen.setBackground(0);
-  door.screen.clearWindow();
+void resetScreen(LocalScreen& screen) {
+  screen.setWindowBottom(STATUS_ROW - 1);
+  screen.setForeground(7);
+  screen.setBackground(0);
+  screen.clearWindow();
 }
 
 // The settings the rest of the door layer reads from its own state.
@@ -123,9 +123,9 @@ void noticeUnusedConnection(Door& door) {
 
 // The control file's lines the door does not know, each named on the sysop's console, long
 // enough to be read before the title screen; the visit goes on.
-void showWarnings(Door& door, const std::vector<std::string>& warnings) {
-  for (const std::string& warning : warnings) door.showNotice(warning);
-  if (!warnings.empty()) door.clock->delay(UNUSED_CONNECTION_WAIT);
+void showWarnings(Clock& clock, Console& console, const std::vector<std::string>& warnings) {
+  for (const std::string& warning : warnings) console.showNotice(warning);
+  if (!warnings.empty()) clock.delay(UNUSED_CONNECTION_WAIT);
 }
 
 // The caller's character set as the settings and the probe say, and the caller's ESC wait from
@@ -147,7 +147,7 @@ void initDoor(Door& door, ExitChain& exits, std::string_view controlFileName,
   // The caller counts as active from the door's start.
   door.time.noteActivity(door.clock->timeOfDay().minuteOfDay());
   door.portOpen = false;
-  resetScreen(door);
+  resetScreen(door.screen);
   door.status.setColors(7, 1);
   exits.install([&door](ProgramEnd&) { doorExitProcedure(door); });
   door.status.requestRedraw();
@@ -157,9 +157,9 @@ void initDoor(Door& door, ExitChain& exits, std::string_view controlFileName,
   takeSettings(door);
   door.output().setLocalOnly(door.config.commPort == 0 || start.forceLocal);
 
-  resetScreen(door);
+  resetScreen(door.screen);
   door.output().reset();
-  showWarnings(door, warnings);
+  showWarnings(*door.clock, door, warnings);
   if (door.output().localOnly()) noticeUnusedConnection(door);
   door.time.begin(door.clock->timeOfDay());
 

@@ -22,30 +22,30 @@ struct ChatState {
   bool remote = false;  // who typed last
 };
 
-int column(const Door& door) { return door.screen.cursorColumn(); }
-int row(const Door& door) { return door.screen.cursorRow(); }
+int column(const LocalScreen& screen) { return screen.cursorColumn(); }
+int row(const LocalScreen& screen) { return screen.cursorRow(); }
 
 void markRow(DoorOutput& out, int markedRow) {
   out.moveCursor(1, markedRow);
   out.printText(ROW_MARK);
 }
 
-void scrollChatArea(Door& door, bool newLine) {
-  if (row(door) == LAST_ROW) {
+void scrollChatArea(DoorOutput& out, LocalScreen& screen, bool newLine) {
+  if (row(screen) == LAST_ROW) {
     // Back to the upper half: rows 20 and 21 start afresh.
-    door.output().clearRows(1, FIRST_ROW, FIRST_ROW + 1);
-    door.output().printText(ROW_MARK);
-    markRow(door.output(), FIRST_ROW);
+    out.clearRows(1, FIRST_ROW, FIRST_ROW + 1);
+    out.printText(ROW_MARK);
+    markRow(out, FIRST_ROW);
   } else if (newLine) {
-    door.output().printLine("");
-    if (row(door) == 21 || row(door) == 23 || row(door) == 24) door.output().printText(ROW_MARK);
+    out.printLine("");
+    if (row(screen) == 21 || row(screen) == 23 || row(screen) == 24) out.printText(ROW_MARK);
   }
-  if (row(door) == LOWER_HALF_ROW) {
+  if (row(screen) == LOWER_HALF_ROW) {
     // Into the lower half: rows 22..24 start afresh.
-    door.output().clearRows(2, LOWER_HALF_ROW, LAST_ROW);
-    markRow(door.output(), 23);
-    markRow(door.output(), 24);
-    door.output().moveCursor(2, LOWER_HALF_ROW);
+    out.clearRows(2, LOWER_HALF_ROW, LAST_ROW);
+    markRow(out, 23);
+    markRow(out, 24);
+    out.moveCursor(2, LOWER_HALF_ROW);
   }
 }
 
@@ -62,13 +62,13 @@ void openChat(DoorOutput& out) {
 }
 
 void enter(Door& door, ChatState& chat) {
-  if (row(door) > 23) {
-    scrollChatArea(door, false);
+  if (row(door.screen) > 23) {
+    scrollChatArea(door.output(), door.screen, false);
   } else {
     door.output().printText("\x0A");
-    if (row(door) == LOWER_HALF_ROW) scrollChatArea(door, false);
+    if (row(door.screen) == LOWER_HALF_ROW) scrollChatArea(door.output(), door.screen, false);
   }
-  door.output().moveCursor(2, row(door));
+  door.output().moveCursor(2, row(door.screen));
   chat.wordStart = 0;
   chat.word = Text();
 }
@@ -76,15 +76,15 @@ void enter(Door& door, ChatState& chat) {
 // At the right edge a word in progress moves whole to the next row; a row without a blank
 // breaks where it is. Either way the new row has no blank yet, so a word that still does not fit
 // breaks at the next edge instead of being moved (and written) again.
-void wrap(Door& door, ChatState& chat) {
+void wrap(DoorOutput& out, LocalScreen& screen, ChatState& chat) {
   if (chat.wordStart == 0) {
-    scrollChatArea(door, true);
-    door.output().moveCursor(2, row(door));
+    scrollChatArea(out, screen, true);
+    out.moveCursor(2, row(screen));
     return;
   }
-  while (column(door) > chat.wordStart) door.output().printText("\x08 \x08");
-  scrollChatArea(door, true);
-  door.output().printText(chat.word);
+  while (column(screen) > chat.wordStart) out.printText("\x08 \x08");
+  scrollChatArea(out, screen, true);
+  out.printText(chat.word);
   chat.wordStart = 0;
 }
 
@@ -93,19 +93,20 @@ void typeKey(Door& door, ChatState& chat, char key) {
     chat.remote = door.in.fromCaller();
     door.output().setForeground(chat.remote ? 14 : 15);
   }
-  if (key != KEY_BACKSPACE || column(door) >= 3) door.output().printText(std::string_view(&key, 1));
+  if (key != KEY_BACKSPACE || column(door.screen) >= 3)
+    door.output().printText(std::string_view(&key, 1));
   if (key == KEY_BACKSPACE) {
     door.output().printText(" \x08");
     chat.word.popBack();
   } else if (key == KEY_ENTER) {
     enter(door, chat);
   } else if (key == ' ') {
-    chat.wordStart = column(door);
+    chat.wordStart = column(door.screen);
     chat.word = Text();
   } else {
     chat.word += key;
   }
-  if (column(door) > WRAP_COLUMN) wrap(door, chat);
+  if (column(door.screen) > WRAP_COLUMN) wrap(door.output(), door.screen, chat);
 }
 
 }  // namespace

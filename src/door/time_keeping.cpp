@@ -14,21 +14,21 @@ constexpr int ASLEEP_ROW = 23;
 constexpr const char* ASLEEP_TEXT = "`%***  `@I guess you fell asleep!  `%***";
 constexpr const char* TIME_LIMIT_TEXT = "(*** Time limit exceeded ***)";
 
-[[noreturn]] void exitAsleep(Door& door, const StatusFrame& frame) {
-  door.screen.showCursor();
-  restoreLocalColors(door.screen, frame);
-  door.screen.setWindowBottom(24);
-  door.output().moveCursor(1, ASLEEP_ROW);
-  door.output().clearToLineEnd();
-  door.output().printColorLine(centerText(ASLEEP_TEXT, 76));
+[[noreturn]] void exitAsleep(DoorOutput& out, LocalScreen& screen, const StatusFrame& frame) {
+  screen.showCursor();
+  restoreLocalColors(screen, frame);
+  screen.setWindowBottom(24);
+  out.moveCursor(1, ASLEEP_ROW);
+  out.clearToLineEnd();
+  out.printColorLine(centerText(ASLEEP_TEXT, 76));
   endProgram(0);
 }
 
-[[noreturn]] void exitTimeLimit(Door& door) {
+[[noreturn]] void exitTimeLimit(DoorOutput& out, LocalScreen& screen) {
   // The status frame is left as it is: status colours, window to row 25.
-  door.screen.showCursor();
-  door.output().printLine(TIME_LIMIT_TEXT);
-  door.output().printLine("");
+  screen.showCursor();
+  out.printLine(TIME_LIMIT_TEXT);
+  out.printLine("");
   endProgram(0);
 }
 
@@ -64,9 +64,9 @@ void checkTime(Door& door) {
   TimeJudgement judged = door.time.judge(door.clock->timeOfDay(), door.in.chat());
   switch (judged.verdict) {
     case TimeVerdict::Asleep:
-      exitAsleep(door, frame);
+      exitAsleep(door.output(), door.screen, frame);
     case TimeVerdict::TimeUp:
-      exitTimeLimit(door);
+      exitTimeLimit(door.output(), door.screen);
     case TimeVerdict::TimeLeft:
       break;
   }

@@ -58,9 +58,9 @@ void recomputeBestTimes(Session& s, std::string_view academyFileName) {
           harmless(v.live() ? readOtherPlayerRecord(s, entry.holder, v.playerFileName).alias.text()
                             : v.player.alias.text());
     }
-    if (v.bestTimesLoaded) saveBestTimes(s, files.bestTimesSaveName);
+    if (v.bestTimesLoaded) saveBestTimes(s, s.visit, files.bestTimesSaveName);
   }
-  loadAcademyRecord(s, academyFileName);
+  loadAcademyRecord(s, s.visit, academyFileName);
 }
 
 }  // namespace cdy

@@ -133,7 +133,7 @@ void checkAcademyRecord(Session& s, CourseEvent event, int16_t best) {
   if (best >= record.time) return;
   const RunMode& mode = s.visit.mode();
   if (!mode.keepsRecords) return;
-  saveAcademyRecord(s, mode.files->academyFile);
+  saveAcademyRecord(s, s.visit, mode.files->academyFile);
   recomputeBestTimes(s, mode.files->academyFile);
 }
 

@@ -155,10 +155,10 @@ void installExitProcedure(Session& s) {
     writeErrorLog(s, ending);
   });
   s.exits.install([&s](ProgramEnd&) {
-    if (s.visit.bestTimesLoaded) saveBestTimes(s, s.visit.mode().files->bestTimesSaveName);
+    if (s.visit.bestTimesLoaded) saveBestTimes(s, s.visit, s.visit.mode().files->bestTimesSaveName);
   });
   s.exits.install([&s](ProgramEnd&) {
-    if (s.visit.academyLoaded) saveAcademyRecord(s, s.visit.mode().files->academyFile);
+    if (s.visit.academyLoaded) saveAcademyRecord(s, s.visit, s.visit.mode().files->academyFile);
   });
   s.exits.install([&s, first](ProgramEnd& ending) {
     s.door.leaving = true;

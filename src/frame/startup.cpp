@@ -7,6 +7,7 @@
 #include "base/file_names.h"
 #include "data/file_sets.h"
 #include "data/lock_files.h"
+#include "data/registry_file.h"
 #include "door/door_init.h"
 #include "door/input.h"
 #include "door/output.h"
@@ -57,7 +58,7 @@ void consoleNotice(Console& console, const std::string& line) { console.showNoti
 // The slot on the command line must name this module (a slot that names another is left
 // silently, as the host expects), and the Quit entry's slot must be one of the registry's.
 void checkRegistrySlot(Session& s) {
-  loadModuleRegistry(s);
+  s.visit.registry = readModuleRegistryFile(s);
   if (s.visit.moduleSlot < 0) endForSlotOutsideRegistry(s, "Slot", PARAM_MODULE_SLOT);
   if (slotParameter(commandParameter(s.visit, PARAM_RETURN_SLOT)) < 0)
     endForSlotOutsideRegistry(s, "Return slot", PARAM_RETURN_SLOT);
@@ -191,8 +192,8 @@ void runVisit(Session& s, const std::function<void()>& doorIsUp) {
   checkRegistrySlot(s);
   claimTheVisitor(s, doorIsUp);
   startUp(s, doorIsUp);
-  loadHostSettings(s);
-  loadBestTimes(s, s.visit.bestTimesFileName);
+  s.visit.hostSettings = loadHostSettings(s);
+  loadBestTimes(s, s.visit, s.visit.bestTimesFileName);
   recomputeBestTimes(s, s.visit.academyFileName);
   drawInspectionDays(*s.door.random, s.visit.inspection);
   startNewDayIfNeeded(s);

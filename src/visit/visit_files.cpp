@@ -39,58 +39,55 @@ void writePlayerRecord(Console& console, const Visit& v, const PlayerRecord& rec
   writePlayerRecordAt(console, v.playerFileName, v.playerIndex, record);
 }
 
-PlayerRecord readOtherPlayerRecord(Session& s, int recordNumber, std::string_view fileName) {
-  return readPlayerRecordAt(s, fileName, recordNumber);
+PlayerRecord readOtherPlayerRecord(Console& console, int recordNumber, std::string_view fileName) {
+  return readPlayerRecordAt(console, fileName, recordNumber);
 }
 
-void loadBestTimes(Session& s, std::string_view fileName) {
-  Visit& v = s.visit;
+void loadBestTimes(Console& console, Visit& v, std::string_view fileName) {
   // Something else in the file's place (a directory, a FIFO) could be neither read nor replaced:
   // the visit goes on from the new records' times, without holders, and keeps nothing of them.
   if (std::optional<OddFile> odd = oddFile(fileName, Links::Followed, false)) {
-    s.door.showNotice(oddFileNotice(*odd, "the best times are not read or kept this visit"));
+    console.showNotice(oddFileNotice(*odd, "the best times are not read or kept this visit"));
     v.bestTimes = newBestTimes(Text());
     return;
   }
   if (fileExists(fileName)) {
-    v.bestTimes = readBestTimesFile(s, fileName);
+    v.bestTimes = readBestTimesFile(console, fileName);
   } else {
     v.bestTimes = newBestTimes(v.player.alias.text());
-    writeBestTimesFile(s, fileName, v.bestTimes, false);
+    writeBestTimesFile(console, fileName, v.bestTimes, false);
   }
   v.bestTimesLoaded = true;
 }
 
-void saveBestTimes(Session& s, std::string_view fileName) {
-  writeBestTimesFile(s, fileName, s.visit.bestTimes, true);
+void saveBestTimes(Console& console, const Visit& v, std::string_view fileName) {
+  writeBestTimesFile(console, fileName, v.bestTimes, true);
 }
 
-void loadAcademyRecord(Session& s, std::string_view academyFileName) {
-  Visit& v = s.visit;
+void loadAcademyRecord(Console& console, Visit& v, std::string_view academyFileName) {
   if (fileExists(academyFileName)) {
-    v.academy = readAcademyRecordAt(s, academyFileName, v.playerIndex);
+    v.academy = readAcademyRecordAt(console, academyFileName, v.playerIndex);
   } else {
     // As many as a live file holds, in any run mode.
-    createAcademyFile(s, academyFileName, LIVE_FILE_SET.newAcademyRecords, v.playerIndex);
+    createAcademyFile(console, academyFileName, LIVE_FILE_SET.newAcademyRecords, v.playerIndex);
     v.academy = AcademyRecord::newRecord();
   }
   v.academyLoaded = true;
 }
 
-void saveAcademyRecord(Session& s, std::string_view academyFileName) {
+void saveAcademyRecord(Console& console, const Visit& v, std::string_view academyFileName) {
   if (!fileExists(academyFileName)) return;
-  writeAcademyRecordAt(s, academyFileName, s.visit.playerIndex, s.visit.academy);
+  writeAcademyRecordAt(console, academyFileName, v.playerIndex, v.academy);
 }
-
-void loadModuleRegistry(Session& s) { s.visit.registry = readModuleRegistryFile(s); }
 
 // A setting outside its range is taken as the nearest value it has a meaning at; the sysop is
 // told, long enough to read it before the title screen.
-void loadHostSettings(Session& s) {
-  s.visit.hostSettings = readHostSettingsFile(s);
-  std::vector<std::string> notices = keepSettingsInRange(s.visit.hostSettings);
-  for (const std::string& notice : notices) s.door.showNotice(notice);
-  if (!notices.empty()) s.door.wait(SETTINGS_NOTICE_WAIT);
+HostSettings loadHostSettings(Console& console) {
+  HostSettings settings = readHostSettingsFile(console);
+  std::vector<std::string> notices = keepSettingsInRange(settings);
+  for (const std::string& notice : notices) console.showNotice(notice);
+  if (!notices.empty()) console.wait(SETTINGS_NOTICE_WAIT);
+  return settings;
 }
 
 }  // namespace cdy

@@ -17,20 +17,21 @@ struct VisitorRead {
 VisitorRead readPlayerRecord(Console& console, const Visit& v);
 // `record` saved as the visitor's record.
 void writePlayerRecord(Console& console, const Visit& v, const PlayerRecord& record);
-PlayerRecord readOtherPlayerRecord(Session& s, int recordNumber, std::string_view fileName);
+PlayerRecord readOtherPlayerRecord(Console& console, int recordNumber, std::string_view fileName);
 
 // The best times; a missing file is made with the new records' times and the visitor as holder.
-void loadBestTimes(Session& s, std::string_view fileName);
+void loadBestTimes(Console& console, Visit& v, std::string_view fileName);
 // The best times written over the file, which must exist.
-void saveBestTimes(Session& s, std::string_view fileName);
+void saveBestTimes(Console& console, const Visit& v, std::string_view fileName);
 
 // The visitor's academy record; a missing file is made with 150 new records (more when the
 // visitor's record lies beyond them).
-void loadAcademyRecord(Session& s, std::string_view academyFileName);
+void loadAcademyRecord(Console& console, Visit& v, std::string_view academyFileName);
 // The visitor's academy record, saved only into an existing file.
-void saveAcademyRecord(Session& s, std::string_view academyFileName);
+void saveAcademyRecord(Console& console, const Visit& v, std::string_view academyFileName);
 
-void loadModuleRegistry(Session& s);
-void loadHostSettings(Session& s);
+// The host's settings, each outside its range taken as the nearest value it has a meaning at; the
+// sysop is told, long enough to read it before the title screen.
+HostSettings loadHostSettings(Console& console);
 
 }  // namespace cdy

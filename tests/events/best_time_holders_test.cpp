@@ -40,7 +40,7 @@ TEST_F(GameFilesTest, ANewAcademyFileHoldsNewRecordsByRunMode) {
   FreshDataDirectory fresh;
   s.visit.runMode = "2";
   s.visit.playerIndex = 0;
-  loadAcademyRecord(s, "acdy.dat");  // made here, it holds 150 in any run mode
+  loadAcademyRecord(s, s.visit, "acdy.dat");  // made here, it holds 150 in any run mode
   EXPECT_EQ(FreshDataDirectory::read("acdy.dat").size(), 150 * AcademyRecord::SIZE);
 }
 
@@ -52,7 +52,7 @@ TEST_F(GameFilesTest, RecomputationFindsStrictlyBetterTimesWithTiesToTheLowerRec
   writeAcademy("cdy.dat", {withBests(7000, 7000, 9000), withBests(6000, 6500, 9000),
                            withBests(6000, 7000, 8000), withBests(7722, 6500, 9500)});
   FreshDataDirectory::write("Highs.dat", "Old\r\n7722\r\nOld\r\n6500\r\nOld\r\n8000\r\n");
-  loadBestTimes(s, "Highs.dat");
+  loadBestTimes(s, s.visit, "Highs.dat");
   PlayerRecord visitor = s.visit.player;
   recomputeBestTimes(s, "cdy.dat");
   // Barricade: Bob and Cy tie below the record, Bob (lower number) takes it. Mile run and rope
@@ -76,7 +76,7 @@ TEST_F(GameFilesTest, InTestModeNewHoldersAreNamedWithTheVisitor) {
   s.visit.player = player(0, "Visitor");
   writeAcademy("acdy.dat", {withBests(9000, 9000, 9000), withBests(7000, 6000, 9000)});
   FreshDataDirectory::write("AHighs.dat", "Old\r\n7722\r\nOld\r\n7000\r\nOld\r\n9999\r\n");
-  loadBestTimes(s, "AHighs.dat");
+  loadBestTimes(s, s.visit, "AHighs.dat");
   recomputeBestTimes(s, "acdy.dat");
   EXPECT_EQ(FreshDataDirectory::read("AHighs.dat"),
             "Visitor\r\n7000\r\nVisitor\r\n6000\r\nVisitor\r\n9000\r\n");
@@ -88,7 +88,7 @@ TEST_F(GameFilesTest, AShortAcademyFileIsExtendedInsteadOfReadPastItsEnd) {
   s.visit.playerIndex = 4;
   writeAcademy("cdy.dat", {withBests(7000, 7000, 9000), withBests(6000, 6500, 9000)});
   std::string before = FreshDataDirectory::read("cdy.dat");
-  loadBestTimes(s, "Highs.dat");
+  loadBestTimes(s, s.visit, "Highs.dat");
   recomputeBestTimes(s, "cdy.dat");
   std::string after = FreshDataDirectory::read("cdy.dat");
   ASSERT_EQ(after.size(), 5 * AcademyRecord::SIZE);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/ending.h"
+#include "data/registry_file.h"
 #include "frame/hand_off.h"
 #include "frame/startup.h"
 #include "support/endings.h"
@@ -60,7 +61,7 @@ TEST(AcademyRecord, ANewDayClearsTheDayAndKeepsTheBests) {
 TEST_F(GameFilesTest, AMissingRegistryIsMadeEmptySoNoSlotNamesThisModule) {
   s.visit.args = {"1", "0", "0", "3", "3", "60", "0", "", "", "", "7"};
   readCommandLine(s);
-  loadModuleRegistry(s);
+  s.visit.registry = readModuleRegistryFile(s);
   EXPECT_EQ(FreshDataDirectory::read("VOR.DAT"), encoded(ModuleRegistry::newRegistry()));
   EXPECT_EQ(s.visit.returnSlot, 7);
   EXPECT_FALSE(slotNamesThisModule(s));
@@ -68,7 +69,7 @@ TEST_F(GameFilesTest, AMissingRegistryIsMadeEmptySoNoSlotNamesThisModule) {
 
 TEST_F(GameFilesTest, TheSlotCheckIsCaseSensitiveAndStaysInsideTheRegistry) {
   FreshDataDirectory::write("VOR.DAT", readFixture("module_registry.bin"));  // slot 1: "CDY.EXE"
-  loadModuleRegistry(s);
+  s.visit.registry = readModuleRegistryFile(s);
   s.visit.registry.executable[4] = "cdy.exe";
   struct {
     int16_t slot;

@@ -58,7 +58,7 @@ TEST_F(GameFilesTest, APlayerBeyondTheFileIsAReadPastTheEnd) {
 
 TEST_F(GameFilesTest, AMissingBestTimesFileIsMadeWithTheVisitorAsHolder) {
   s.visit.player.alias = "`9Dee";
-  loadBestTimes(s, "Highs.dat");
+  loadBestTimes(s, s.visit, "Highs.dat");
   EXPECT_EQ(FreshDataDirectory::read("Highs.dat"),
             "`9Dee\r\n7722\r\n`9Dee\r\n7000\r\n`9Dee\r\n9999\r\n");
   EXPECT_TRUE(s.visit.bestTimesLoaded);
@@ -70,7 +70,7 @@ TEST_F(GameFilesTest, AMissingBestTimesFileIsMadeWithTheVisitorAsHolder) {
 // visit goes on from the new records' times without holders, and nothing is saved over it.
 TEST_F(GameFilesTest, BestTimesThatAreNoFileAreNeitherReadNorKept) {
   std::filesystem::create_directory("Highs.dat");
-  loadBestTimes(s, "Highs.dat");
+  loadBestTimes(s, s.visit, "Highs.dat");
   EXPECT_FALSE(s.visit.bestTimesLoaded);
   EXPECT_EQ(s.visit.bestTimes.entries[0].time, 7722);
   EXPECT_EQ(s.visit.bestTimes.entries[0].holderName, "");
@@ -80,7 +80,7 @@ TEST_F(GameFilesTest, BestTimesThatAreNoFileAreNeitherReadNorKept) {
 
 TEST_F(GameFilesTest, BestTimesAreReadAndWrittenByteForByte) {
   FreshDataDirectory::write("Highs.dat", readFixture("best_times.txt"));
-  loadBestTimes(s, "highs.dat");
+  loadBestTimes(s, s.visit, "highs.dat");
   const BestTimes& b = s.visit.bestTimes;
   EXPECT_EQ(b.entries[0].holderName, "`9Officer Dee");
   EXPECT_EQ(b.entries[0].time, 6999);
@@ -89,7 +89,7 @@ TEST_F(GameFilesTest, BestTimesAreReadAndWrittenByteForByte) {
   EXPECT_EQ(b.entries[2].holderName, "A name longer than t");
   EXPECT_EQ(b.entries[2].time, 8123);
   s.visit.bestTimes.entries[1].time = 5000;
-  saveBestTimes(s, "highs.dat");
+  saveBestTimes(s, s.visit, "highs.dat");
   EXPECT_EQ(FreshDataDirectory::read("Highs.dat"),
             "`9Officer Dee\r\n6999\r\nSam\r\n5000\r\nA name longer than t\r\n8123\r\n");
   EXPECT_EQ(dir.names(), std::vector<std::string>{"Highs.dat"});
@@ -106,25 +106,25 @@ ino_t fileInode(const char* name) {
 // temporary file made, no flush; one that changes a byte replaces it.
 TEST_F(GameFilesTest, BestTimesThatDidNotChangeAreNotRewritten) {
   FreshDataDirectory::write("Highs.dat", OLD_BEST_TIMES);
-  loadBestTimes(s, "highs.dat");
+  loadBestTimes(s, s.visit, "highs.dat");
   auto inode = [] { return fileInode("Highs.dat"); };
   ino_t before = inode();
   {
     testing::SystemCallFaults faults;  // any write, flush or rename would fail the save
     faults.fault = {1, Call::Write, EIO, false, ""};
-    saveBestTimes(s, "highs.dat");
+    saveBestTimes(s, s.visit, "highs.dat");
     EXPECT_FALSE(faults.fired());
   }
   EXPECT_EQ(inode(), before);
   EXPECT_EQ(dir.names(), std::vector<std::string>{"Highs.dat"});
   s.visit.bestTimes.entries[0].holderName = "Bob";
-  saveBestTimes(s, "highs.dat");
+  saveBestTimes(s, s.visit, "highs.dat");
   EXPECT_NE(inode(), before);
   EXPECT_EQ(FreshDataDirectory::read("Highs.dat"), "Bob\r\n7000\r\nAnn\r\n6000\r\nAnn\r\n9000\r\n");
 }
 
 TEST_F(GameFilesTest, SavingBestTimesToAMissingFileIsTheDoesNotExistEnding) {
-  ProgramEnd end = endingOf([&] { saveBestTimes(s, "ahighs.dat"); });
+  ProgramEnd end = endingOf([&] { saveBestTimes(s, s.visit, "ahighs.dat"); });
   EXPECT_EQ(end.exitCode, 0);
   EXPECT_EQ(s.door.screen.rowText(1), "ahighs.dat Does Not Exist!");
   EXPECT_EQ(FreshDataDirectory::read("cdy.ERR"), "");
@@ -148,13 +148,13 @@ TEST_F(GameFilesTest, ABestTimesSaveThatFailsLeavesTheOldFile) {
     SCOPED_TRACE(c.what);
     FreshDataDirectory fresh;
     FreshDataDirectory::write("Highs.dat", OLD_BEST_TIMES);
-    loadBestTimes(s, "Highs.dat");
+    loadBestTimes(s, s.visit, "Highs.dat");
     s.visit.bestTimes.entries[1].time = 5000;
     ProgramEnd end;
     {
       testing::SystemCallFaults faults;
       faults.fault = c.fault;
-      end = endingOf([&] { saveBestTimes(s, "Highs.dat"); });
+      end = endingOf([&] { saveBestTimes(s, s.visit, "Highs.dat"); });
       EXPECT_TRUE(faults.fired());
     }
     EXPECT_EQ(end.exitCode, c.exitCode);
@@ -163,7 +163,7 @@ TEST_F(GameFilesTest, ABestTimesSaveThatFailsLeavesTheOldFile) {
     std::vector<std::string> left = {"Highs.dat"};
     if (c.exitCode == 11) left = {"Highs.daX", "Highs.dat"};
     EXPECT_EQ(fresh.names(), left);
-    loadBestTimes(s, "Highs.dat");
+    loadBestTimes(s, s.visit, "Highs.dat");
     EXPECT_EQ(s.visit.bestTimes.entries[1].time, 6000);
   }
 }
@@ -172,7 +172,7 @@ TEST_F(GameFilesTest, ABestTimesSaveThatFailsLeavesTheOldFile) {
 // save breaks the lock left behind and clears away the dead node's new file.
 TEST_F(GameFilesTest, ABestTimesWriterKilledMidWriteLeavesTheOldFile) {
   FreshDataDirectory::write("Highs.dat", OLD_BEST_TIMES);
-  loadBestTimes(s, "Highs.dat");
+  loadBestTimes(s, s.visit, "Highs.dat");
   s.visit.bestTimes.entries[1].time = 5000;
   for (Call at : {Call::Write, Call::Sync, Call::Rename}) {
     SCOPED_TRACE(testing::callName(at));
@@ -180,7 +180,7 @@ TEST_F(GameFilesTest, ABestTimesWriterKilledMidWriteLeavesTheOldFile) {
     if (writer == 0) {
       testing::SystemCallFaults faults;
       faults.fault = Fault{1, at, 0, true, ".tmp"};
-      saveBestTimes(s, "Highs.dat");
+      saveBestTimes(s, s.visit, "Highs.dat");
       ::_exit(0);
     }
     int status = 0;
@@ -192,10 +192,10 @@ TEST_F(GameFilesTest, ABestTimesWriterKilledMidWriteLeavesTheOldFile) {
 
     Session reader;
     reader.door.clock = &clock;
-    loadBestTimes(reader, "highs.dat");
+    loadBestTimes(reader, reader.visit, "highs.dat");
     EXPECT_EQ(reader.visit.bestTimes.entries[1].time, 6000);
   }
-  saveBestTimes(s, "Highs.dat");
+  saveBestTimes(s, s.visit, "Highs.dat");
   EXPECT_EQ(FreshDataDirectory::read("Highs.dat"), "Ann\r\n7000\r\nAnn\r\n5000\r\nAnn\r\n9000\r\n");
   EXPECT_EQ(dir.names(), std::vector<std::string>{"Highs.dat"});
 }
@@ -203,22 +203,22 @@ TEST_F(GameFilesTest, ABestTimesWriterKilledMidWriteLeavesTheOldFile) {
 TEST_F(GameFilesTest, TheAcademyRecordIsSavedOnlyIntoAnExistingFile) {
   s.visit.playerIndex = 1;
   s.visit.academy = withBests(1, 2, 3);
-  saveAcademyRecord(s, "cdy.dat");
+  saveAcademyRecord(s, s.visit, "cdy.dat");
   EXPECT_FALSE(FreshDataDirectory::exists("cdy.dat"));
   writeAcademy("CDY.DAT", {withBests(7000, 7000, 9000), withBests(6000, 6500, 9000)});
-  saveAcademyRecord(s, "cdy.dat");
+  saveAcademyRecord(s, s.visit, "cdy.dat");
   EXPECT_EQ(FreshDataDirectory::read("CDY.DAT").substr(AcademyRecord::SIZE),
             encoded(withBests(1, 2, 3)));
-  loadAcademyRecord(s, "cdy.dat");
+  loadAcademyRecord(s, s.visit, "cdy.dat");
   EXPECT_EQ(s.visit.academy, withBests(1, 2, 3));
 }
 
 TEST_F(GameFilesTest, HostSettingsAreReadWhenTheFileExists) {
   s.visit.hostSettings.atmSkimPercent = 9;
-  loadHostSettings(s);
+  s.visit.hostSettings = loadHostSettings(s);
   EXPECT_EQ(s.visit.hostSettings.atmSkimPercent, 0);
   FreshDataDirectory::write("pxmaint.dat", readFixture("host_settings.bin"));
-  loadHostSettings(s);
+  s.visit.hostSettings = loadHostSettings(s);
   EXPECT_EQ(s.visit.hostSettings.atmSkimPercent, 15);
   EXPECT_EQ(s.visit.hostSettings.atmBreakInLimit, 3);
   // A setting outside its meaningful range is taken as the nearest value in it, and the sysop
