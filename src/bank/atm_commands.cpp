@@ -75,8 +75,7 @@ int32_t availableOf(int32_t balance, int64_t debits) {
 }
 
 // The TAMPERED message that tells the victim, and changes the victim's balance when it is read.
-Message victimAlert(Session& s, std::string_view deed, int32_t amount, int32_t balanceChange) {
-  const Visit& v = s.visit;
+Message victimAlert(Visit& v, std::string_view deed, int32_t amount, int32_t balanceChange) {
   Text line = Text("`!Someone has accessed your Account and ") + deed + " `0$" +
               formatNumber(amount) + "`!!";
   return composeMessage("TAMPERED", v.todayDate, v.player.alias.text(), v.playerIndex,
@@ -106,7 +105,8 @@ void deposit(Session& s, const Account& account) {
   if (amount <= 0) return;
   if (account) {
     v.accountTouched[static_cast<uint8_t>(account->victim)] = true;
-    if (!appendMessage(s, account->victim, victimAlert(s, "deposited", amount, amount))) return;
+    if (!appendMessage(s, account->victim, victimAlert(s.visit, "deposited", amount, amount)))
+      return;
     rereadOwnRecord(s);
     countBreakIn(s.visit.player, s.visit.hostSettings);
   } else {
@@ -150,7 +150,7 @@ Withdrawal withdrawByBreakIn(Session& s, const BreakInOffer& offer, int32_t amou
            : !markAccountRobbed(s, offer.victim) ? Withdrawal::Denied
                                                  : Withdrawal::Made;
     if (made != Withdrawal::Made) return std::nullopt;
-    return victimAlert(s, "stolen", amount, -amount);
+    return victimAlert(s.visit, "stolen", amount, -amount);
   });
   return sent ? Withdrawal::Made : made;
 }

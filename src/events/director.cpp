@@ -101,10 +101,10 @@ bool namesPlayer(const Text& holderName, const Text& alias) {
 // The player holds a record when one of the three record holders' names (barricade hurdle, mile
 // run, rope climb) names the player. The board's preparation leaves the names in full, so a long
 // name is still recognised.
-bool holdsRecord(Session& s) {
-  prepareBestTimes(s);
-  Text alias = withoutTrailingBlanks(stripColorCodes(s.visit.player.alias.text()));
-  const auto& entries = s.visit.bestTimes.entries;
+bool holdsRecord(Visit& v) {
+  prepareBestTimes(v);
+  Text alias = withoutTrailingBlanks(stripColorCodes(v.player.alias.text()));
+  const auto& entries = v.bestTimes.entries;
   return std::any_of(entries.begin(), entries.end(),
                      [&](const BestTime& entry) { return namesPlayer(entry.holderName, alias); });
 }
@@ -114,14 +114,14 @@ struct Report {
   int points = 0;
 };
 
-Report buildReport(Session& s, int16_t testScore) {
-  AcademyRecord& a = s.visit.academy;
+Report buildReport(Visit& v, int16_t testScore) {
+  AcademyRecord& a = v.academy;
   Report r;
   r.crimeScene = a.crimeScenePassed ? PASSED : FAILED;
   r.martialArts = a.martialArtsPassed ? PASSED : FAILED;
   r.points += (a.crimeScenePassed ? 1 : 0) + (a.martialArtsPassed ? 1 : 0);
 
-  bool holder = holdsRecord(s);
+  bool holder = holdsRecord(v);
   if (holder) a.recordHolderToday = 1;
   r.obstacleCourse = holder ? LEADER : FAILED;
   r.points += holder ? 2 : 1;
@@ -201,7 +201,7 @@ void giveEvaluation(Session& s, int16_t testScore) {
   s.door.output().printColorLine(INDENT +
                                  Text("`!The Director `3hands you a copy of your performance "
                                       "evaluation."));
-  Report report = buildReport(s, testScore);
+  Report report = buildReport(s.visit, testScore);
   printReport(s.door.output(), report);
   s.door.output().printLine("");
   closingRemark(s, report.points);

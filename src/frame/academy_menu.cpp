@@ -44,51 +44,77 @@ struct MenuResults {
   bool seriouslyInjured = false;
 };
 
-void viewStatus(Session& s) {
-  showStatusScreen(s);
-  showArtScreen(s, TITLE_ART);
-  showAcademyMenu(s, PromptStyle::Money, PromptKeys::BlankLine);
-}
-void quit(Session&) {}
-
-// A command that neither needs nor gives a result, as the menu runs it.
-template <void (*command)(Session&)>
-MenuResults plain(Session& s, MenuResults results) {
-  command(s);
-  return results;
-}
-MenuResults martialArts(Session& s, MenuResults results) {
-  results.seriouslyInjured = runMartialArts(s);
-  return results;
-}
-MenuResults proficiencyTest(Session& s, MenuResults results) {
-  results.testScore = takeProficiencyTest(s);
-  return results;
-}
-MenuResults director(Session& s, MenuResults results) {
-  seeDirector(s, results.testScore);
-  return results;
-}
+// What a menu key runs.
+enum class MenuAction : uint8_t {
+  Atm,
+  CrimeScene,
+  MartialArts,
+  ObstacleCourse,
+  Parade,
+  Director,
+  Test,
+  ViewStatus,
+  HandOff,
+  Quit
+};
 
 struct MenuCommand {
   char key;
   bool (*refused)(const AcademyRecord&);  // done today: the key does nothing
-  MenuResults (*run)(Session&, MenuResults);
+  MenuAction action;
   bool rewritesPrompt;  // the prompt on row 15 is written anew afterwards
 };
 
 constexpr std::array<MenuCommand, 10> MENU_COMMANDS = {{
-    {'A', never, plain<useAtm>, true},
-    {'C', crimeSceneDone, plain<runCrimeScene>, true},
-    {'M', martialArtsDone, martialArts, true},
-    {'O', never, plain<runObstacleCourse>, true},
-    {'P', paradeDone, plain<runParade>, true},
-    {'S', never, director, true},
-    {'T', testTaken, proficiencyTest, true},
-    {'V', never, plain<viewStatus>, false},
-    {'Z', never, plain<handOff>, false},
-    {'Q', never, plain<quit>, false},
+    {'A', never, MenuAction::Atm, true},
+    {'C', crimeSceneDone, MenuAction::CrimeScene, true},
+    {'M', martialArtsDone, MenuAction::MartialArts, true},
+    {'O', never, MenuAction::ObstacleCourse, true},
+    {'P', paradeDone, MenuAction::Parade, true},
+    {'S', never, MenuAction::Director, true},
+    {'T', testTaken, MenuAction::Test, true},
+    {'V', never, MenuAction::ViewStatus, false},
+    {'Z', never, MenuAction::HandOff, false},
+    {'Q', never, MenuAction::Quit, false},
 }};
+
+// Runs a command; the results it leaves for later commands come back with what it changed.
+MenuResults run(Session& s, MenuAction action, MenuResults results) {
+  switch (action) {
+    case MenuAction::Atm:
+      useAtm(s);
+      break;
+    case MenuAction::CrimeScene:
+      runCrimeScene(s);
+      break;
+    case MenuAction::MartialArts:
+      results.seriouslyInjured = runMartialArts(s);
+      break;
+    case MenuAction::ObstacleCourse:
+      runObstacleCourse(s);
+      break;
+    case MenuAction::Parade:
+      runParade(s);
+      break;
+    case MenuAction::Director:
+      seeDirector(s, results.testScore);
+      break;
+    case MenuAction::Test:
+      results.testScore = takeProficiencyTest(s);
+      break;
+    case MenuAction::ViewStatus:
+      showStatusScreen(s);
+      showArtScreen(s, TITLE_ART);
+      showAcademyMenu(s, PromptStyle::Money, PromptKeys::BlankLine);
+      break;
+    case MenuAction::HandOff:
+      handOff(s.visit);
+      break;
+    case MenuAction::Quit:
+      break;
+  }
+  return results;
+}
 
 const MenuCommand* findCommand(char key) {
   for (const MenuCommand& command : MENU_COMMANDS) {
@@ -109,7 +135,7 @@ std::pair<char, MenuResults> menuPass(Session& s, MenuResults results) {
   char key = readHotkey(s.door, MENU_KEYS);
   const MenuCommand* command = findCommand(key);
   if (command == nullptr || command->refused(s.visit.academy)) return {NO_COMMAND, results};
-  results = command->run(s, results);
+  results = run(s, command->action, results);
   if (command->rewritesPrompt) rewritePrompt(s.door);
   return {key, results};
 }

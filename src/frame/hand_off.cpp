@@ -15,8 +15,7 @@ constexpr std::array<std::string_view, 10> HAND_OFF_BY_RANK = {
 
 }  // namespace
 
-void handOff(Session& s) {
-  Visit& v = s.visit;
+void handOff(Visit& v) {
   if (!v.live()) return;
   if (v.player.rank < 1 || v.player.rank > HAND_OFF_BY_RANK.size()) return;
   std::string_view target = HAND_OFF_BY_RANK[v.player.rank - 1u];

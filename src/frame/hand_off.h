@@ -8,6 +8,6 @@ namespace cdy {
 
 // Ends the program (exit code 0) with nextModule set to the first active slot of the rank's
 // module; returns when there is none, the rank is outside 1..10 or the run mode is a test.
-void handOff(Session& s);
+void handOff(Visit& v);
 
 }  // namespace cdy

@@ -62,7 +62,7 @@ void checkRegistrySlot(Session& s) {
   if (s.visit.moduleSlot < 0) endForSlotOutsideRegistry(s, "Slot", PARAM_MODULE_SLOT);
   if (slotParameter(commandParameter(s.visit, PARAM_RETURN_SLOT)) < 0)
     endForSlotOutsideRegistry(s, "Return slot", PARAM_RETURN_SLOT);
-  if (!slotNamesThisModule(s)) endProgram(0);
+  if (!slotNamesThisModule(s.visit)) endProgram(0);
 }
 
 // The player file holds at most 255 players and the visitor's record must be one of them; a
@@ -119,14 +119,12 @@ void startNewDay(AcademyRecord& record, std::string_view today) {
   record.visitDate = today;
 }
 
-bool slotNamesThisModule(const Session& s) {
-  const Visit& v = s.visit;
+bool slotNamesThisModule(const Visit& v) {
   if (v.moduleSlot < 0 || v.moduleSlot >= MODULE_SLOTS) return false;
   return v.registry.executable[static_cast<std::size_t>(v.moduleSlot)].text() == MODULE_EXECUTABLE;
 }
 
-void startNewDayIfNeeded(Session& s) {
-  Visit& v = s.visit;
+void startNewDayIfNeeded(Visit& v) {
   if (v.academy.visitDate.text() != v.todayDate || v.mode().newDayEveryStart)
     startNewDay(v.academy, v.todayDate);
 }
@@ -196,7 +194,7 @@ void runVisit(Session& s, const std::function<void()>& doorIsUp) {
   loadBestTimes(s, s.visit, s.visit.bestTimesFileName);
   recomputeBestTimes(s, s.visit.academyFileName);
   drawInspectionDays(*s.door.random, s.visit.inspection);
-  startNewDayIfNeeded(s);
+  startNewDayIfNeeded(s.visit);
   blankItemMarks(s.visit.inspection);
   deleteIfExists(LEFTOVER_ANSI_FILE);
   s.door.output().setBackground(0);

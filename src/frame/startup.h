@@ -48,13 +48,13 @@ void keepNodeNumber(Session& s);
 void chooseFileSet(Visit& visit, std::string_view nodeParameter);
 
 // Whether the command line's slot holds this module in the registry (case matters).
-bool slotNamesThisModule(const Session& s);
+bool slotNamesThisModule(const Visit& v);
 // A new academy day: the day's 13 flags cleared, the day's results RESULT_NONE, the date
 // today's. The personal bests and recordInUse stay.
 void startNewDay(AcademyRecord& record, std::string_view today);
 // A visit on another day than the academy record's (or in the run mode that restarts the day
 // at every start) begins a new academy day.
-void startNewDayIfNeeded(Session& s);
+void startNewDayIfNeeded(Visit& v);
 
 // Month/day/two-digit year without leading zeros (3/5/97, 12/25/97, 1/1/00).
 Text buildTodayDate(const CalendarDate& date);

@@ -39,21 +39,21 @@ constexpr int MAX_PLAYER_NUMBER = 255;
 constexpr std::string_view SCRAMBLED =
     "`!Oh oh!  Seems as though this message was scrambled and lost!";
 
-Text ownNumberText(const Session& s) { return formatNumber(s.visit.playerIndex); }
+Text ownNumberText(const Visit& v) { return formatNumber(v.playerIndex); }
 
-bool fromThemselves(const Session& s, const MessageInReading& m) {
-  return m.header().senderNumberText == ownNumberText(s);
+bool fromThemselves(const Visit& v, const MessageInReading& m) {
+  return m.header().senderNumberText == ownNumberText(v);
 }
 
-bool offersReply(const Session& s, const MessageInReading& m) {
-  return tagOf(m.kind()).answered && !fromThemselves(s, m);
+bool offersReply(const Visit& v, const MessageInReading& m) {
+  return tagOf(m.kind()).answered && !fromThemselves(v, m);
 }
 
 // Whether the title bar names the sender. Alerts from the ATM, accusations, commendations and a
 // player's own messages show the date alone; Chief mail is always signed.
-bool namesSender(const Session& s, const MessageInReading& m) {
+bool namesSender(const Visit& v, const MessageInReading& m) {
   if (m.kind() == MessageKind::Chief) return true;
-  return !tagOf(m.kind()).anonymous && !fromThemselves(s, m);
+  return !tagOf(m.kind()).anonymous && !fromThemselves(v, m);
 }
 
 void blankBodyArea(DoorOutput& out) {
@@ -101,7 +101,7 @@ class MessageWindow {
  private:
   // Columns 3 to 79; a sender's name too long for them is cut at the frame.
   void drawTitleBar(const MessageInReading& m) {
-    bool named = namesSender(s_, m);
+    bool named = namesSender(s_.visit, m);
     Text date = harmless(m.header().date);
     int room = TITLE_WIDTH - 1 - static_cast<int>(date.size());
     Text name = harmless(m.header().senderName);
@@ -145,7 +145,7 @@ class MessageWindow {
   }
 
   void showPages(const MessageInReading& m) {
-    bool reply = offersReply(s_, m);
+    bool reply = offersReply(s_.visit, m);
     auto count = static_cast<int32_t>(m.shown.size());
     int32_t last = 0;
     do {

@@ -38,8 +38,7 @@ Text boardHolderName(const Text& holderName) {
 
 }  // namespace
 
-void prepareBestTimes(Session& s) {
-  Visit& v = s.visit;
+void prepareBestTimes(Visit& v) {
   v.boardTexts.barricadeBest = fourDigits(v.academy.barricadeBest);
   for (std::size_t e = 0; e < v.bestTimes.entries.size(); ++e) {
     const BestTime& entry = v.bestTimes.entries[e];
@@ -337,7 +336,7 @@ void showStatusScreen(Session& s) {
     // Whether the academy file is there is asked where the picture first depends on it, so the
     // record's rows are on their way by then.
     withBoard = boardShown(s.visit);
-    if (withBoard) prepareBestTimes(s);
+    if (withBoard) prepareBestTimes(s.visit);
     drawRecordEnd(door.output(), withBoard);
     drawBottom(s, withBoard);
   }

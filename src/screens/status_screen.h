@@ -8,7 +8,7 @@
 
 namespace cdy {
 
-void prepareBestTimes(Session& s);
+void prepareBestTimes(Visit& v);
 void showStatusScreen(Session& s);
 
 }  // namespace cdy

@@ -38,7 +38,7 @@ TEST_F(GameFilesTest, ANewDayStartsWhenTheDateDiffersOrInRunModeOne) {
     s.visit.academy.paradeDone = 1;
     s.visit.academy.testGrade = 4;
     s.visit.academy.recordInUse = 0;
-    startNewDayIfNeeded(s);
+    startNewDayIfNeeded(s.visit);
     EXPECT_EQ(s.visit.academy.paradeDone == 0, c.newDay) << c.visitDate << c.runMode;
     EXPECT_EQ(s.visit.academy.testGrade == RESULT_NONE, c.newDay);
     EXPECT_EQ(s.visit.academy.visitDate.text(), c.newDay ? "3/5/97" : c.visitDate);
@@ -64,7 +64,7 @@ TEST_F(GameFilesTest, AMissingRegistryIsMadeEmptySoNoSlotNamesThisModule) {
   s.visit.registry = readModuleRegistryFile(s);
   EXPECT_EQ(FreshDataDirectory::read("VOR.DAT"), encoded(ModuleRegistry::newRegistry()));
   EXPECT_EQ(s.visit.returnSlot, 7);
-  EXPECT_FALSE(slotNamesThisModule(s));
+  EXPECT_FALSE(slotNamesThisModule(s.visit));
 }
 
 TEST_F(GameFilesTest, TheSlotCheckIsCaseSensitiveAndStaysInsideTheRegistry) {
@@ -77,7 +77,7 @@ TEST_F(GameFilesTest, TheSlotCheckIsCaseSensitiveAndStaysInsideTheRegistry) {
   } const cases[] = {{1, true}, {0, false}, {4, false}, {-1, false}, {15, false}, {300, false}};
   for (const auto& c : cases) {
     s.visit.moduleSlot = c.slot;
-    EXPECT_EQ(slotNamesThisModule(s), c.accepted) << c.slot;
+    EXPECT_EQ(slotNamesThisModule(s.visit), c.accepted) << c.slot;
   }
 }
 
@@ -107,18 +107,18 @@ TEST_F(GameFilesTest, HandOffGoesToTheFirstActiveSlotOfTheRanksModule) {
     s.visit.player.rank = static_cast<uint8_t>(c.rank);
     s.visit.player.nextModule = NEXT_MODULE_ACADEMY;
     if (c.slot < 0) {
-      handOff(s);
+      handOff(s.visit);
       EXPECT_EQ(s.visit.player.nextModule, NEXT_MODULE_ACADEMY) << c.rank;
       continue;
     }
-    ProgramEnd end = endingOf([&] { handOff(s); });
+    ProgramEnd end = endingOf([&] { handOff(s.visit); });
     EXPECT_EQ(end.exitCode, 0) << c.rank;
     EXPECT_EQ(s.visit.player.nextModule, c.slot) << c.rank;
   }
   s.visit.runMode = "2";
   s.visit.player.rank = 2;
   s.visit.player.nextModule = NEXT_MODULE_ACADEMY;
-  handOff(s);  // test mode never leaves the academy
+  handOff(s.visit);  // test mode never leaves the academy
   EXPECT_EQ(s.visit.player.nextModule, NEXT_MODULE_ACADEMY);
 }
 

@@ -32,7 +32,7 @@ TEST(PrepareBestTimes, HolderNamesLoseColourCodesAndShowSeventeenCharactersAndAB
   for (const auto& c : cases) {
     Session s;
     for (auto& entry : s.visit.bestTimes.entries) entry.holderName = c.stored;
-    prepareBestTimes(s);
+    prepareBestTimes(s.visit);
     for (std::size_t e = 0; e < 3; ++e) {
       EXPECT_EQ(s.visit.boardTexts.holderNames[e], c.shown) << "stored " << c.stored;
       // The names that are saved at the end of the visit stay as they were.
@@ -47,7 +47,7 @@ TEST(PrepareBestTimes, TimesBecomeFourDigitTexts) {
   s.visit.bestTimes.entries[0].time = 4722;
   s.visit.bestTimes.entries[1].time = 3200;
   s.visit.bestTimes.entries[2].time = 999;  // below 1000: led by a zero, never read short
-  prepareBestTimes(s);
+  prepareBestTimes(s.visit);
   EXPECT_EQ(s.visit.boardTexts.barricadeBest, "5123");
   EXPECT_EQ(s.visit.boardTexts.recordTimes[0], "4722");
   EXPECT_EQ(s.visit.boardTexts.recordTimes[1], "3200");
@@ -57,8 +57,8 @@ TEST(PrepareBestTimes, TimesBecomeFourDigitTexts) {
 TEST(PrepareBestTimes, PreparingTwiceKeepsTheShownNames) {
   Session s;
   s.visit.bestTimes.entries[1].holderName = "`!Officer Longname Here";
-  prepareBestTimes(s);
-  prepareBestTimes(s);
+  prepareBestTimes(s.visit);
+  prepareBestTimes(s.visit);
   EXPECT_EQ(s.visit.boardTexts.holderNames[1], "Officer Longname  ");
   EXPECT_EQ(s.visit.bestTimes.entries[1].holderName, "`!Officer Longname Here");
 }
