@@ -17,6 +17,7 @@
 #include "door/field_editor.h"
 #include "door/input.h"
 #include "door/output.h"
+#include "door/prompts.h"
 #include "screens/art_screens.h"
 #include "visit/visit_files.h"
 

@@ -42,10 +42,10 @@ std::optional<int> reportColumn(std::string_view report) {
 }
 
 // A byte from the caller for the probe; none when none came (a NUL byte did come).
-std::optional<uint8_t> takeRipByte(Door& door) {
-  if (!door.port->byteWaiting()) return std::nullopt;
-  door.in.noteFromCaller(true);
-  return door.port->receiveByte();
+std::optional<uint8_t> takeRipByte(KeyInput& in, Transport& port) {
+  if (!port.byteWaiting()) return std::nullopt;
+  in.noteFromCaller(true);
+  return port.receiveByte();
 }
 
 struct ProbeRun {
@@ -60,32 +60,29 @@ struct ProbeRun {
   }
 };
 
-void checkCarrier(Door& door) {
-  if (hangupSignalled() || !door.port->carrierPresent()) exitCarrierLost(door);
-}
-
 // Takes the bytes that have come, one at a time, until the probe is answered; true when a byte
 // came.
-bool takeWaiting(Door& door, ProbeRun& run) {
+bool takeWaiting(Clock& clock, KeyInput& in, Transport& port, ProbeRun& run) {
   bool came = false;
   while (!run.answered()) {
-    std::optional<uint8_t> byte = takeRipByte(door);
+    std::optional<uint8_t> byte = takeRipByte(in, port);
     if (!byte) break;
     came = true;
-    run.answers.feed(*byte, door.clock->steadyNow());
+    run.answers.feed(*byte, clock.steadyNow());
   }
   return came;
 }
 
 // Waits until `end` for answers, taking them as they come.
-void waitForAnswers(Door& door, ProbeRun& run, Instant end) {
+void waitForAnswers(DoorOutput& out, Clock& clock, KeyInput& in, Transport& port, ProbeRun& run,
+                    Instant end) {
   for (;;) {
-    checkCarrier(door);
-    takeWaiting(door, run);
+    out.checkCarrier();
+    takeWaiting(clock, in, port, run);
     if (run.answered()) return;
-    int left = millisecondsUntil(end, door.clock->steadyNow());
+    int left = millisecondsUntil(end, clock.steadyNow());
     if (left <= 0) return;
-    door.clock->waitFor(door.port->waitDescriptor(), POLLIN, std::chrono::milliseconds(left));
+    clock.waitFor(port.waitDescriptor(), POLLIN, std::chrono::milliseconds(left));
   }
 }
 
@@ -137,10 +134,11 @@ CallerProbe detectRip(Door& door, bool askCharset) {
   run.reportsWanted = askCharset ? 2 : 1;
   door.in.noteFromCaller(false);
   // The terminal's time to answer, its answers taken as they come.
-  waitForAnswers(door, run, sent + RIP_ANSWER_WAIT);
+  waitForAnswers(door.output(), *door.clock, door.in, *door.port, run, sent + RIP_ANSWER_WAIT);
   for (int polls = 1; polls <= RIP_LAST_POLL + 1 && !run.answered(); ++polls) {
-    checkCarrier(door);
-    if (!takeWaiting(door, run) && polls % RIP_RELEASE_EVERY == 0) releaseTimeSlice(door);
+    door.output().checkCarrier();
+    if (!takeWaiting(*door.clock, door.in, *door.port, run) && polls % RIP_RELEASE_EVERY == 0)
+      releaseTimeSlice(door);
     if (run.answered()) break;
     door.clock->delay(RIP_POLL_WAIT);
   }
@@ -148,15 +146,15 @@ CallerProbe detectRip(Door& door, bool askCharset) {
   result.rip = run.answers.reply().compare(0, 3, "RIP") == 0;
   if (result.rip) {
     door.showNotice("Rip Detected");
-    if (std::optional<uint8_t> byte = takeRipByte(door))
+    if (std::optional<uint8_t> byte = takeRipByte(door.in, *door.port))
       run.answers.feed(*byte, door.clock->steadyNow());
   }
   if (run.answers.holding()) {
     // A report begun: its rest is taken, so none of it is read as keys.
     Instant end = door.clock->steadyNow() + REPORT_REST_WAIT;
     while (run.answers.holding() && millisecondsUntil(end, door.clock->steadyNow()) > 0) {
-      checkCarrier(door);
-      if (std::optional<uint8_t> byte = takeRipByte(door))
+      door.output().checkCarrier();
+      if (std::optional<uint8_t> byte = takeRipByte(door.in, *door.port))
         run.answers.feed(*byte, door.clock->steadyNow());
       else
         door.clock->waitFor(door.port->waitDescriptor(), POLLIN, RIP_POLL_WAIT);

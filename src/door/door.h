@@ -60,6 +60,15 @@ class KeyInput {
   uint8_t multitasker_ = 0;
 };
 
+// What the sysop's function keys do. The door wires them to its sysop's keys when it is made; the
+// key wait only calls them, so it knows nothing of the chat, the eject or the status line.
+struct SysopActions {
+  std::function<void()> toggleHelp;        // F1: the status line's reminder of the keys
+  std::function<bool()> chat;              // F2: true when a chat was held (the screen is restored)
+  std::function<void(int)> changeMinutes;  // F7, F8: minutes more or less
+  std::function<void()> eject;             // F10: the caller goes back to the BBS; the program ends
+};
+
 struct Door final : Console {
   Door() : Door(CallerTexts{}) {}
   explicit Door(CallerTexts callerTexts);
@@ -83,6 +92,7 @@ struct Door final : Console {
 
   // The door's output, to the caller and the local screen.
   DoorOutput& output() { return output_; }
+  const SysopActions& sysopActions() const { return sysopActions_; }
 
   LocalScreen screen;
   KeyInput in;
@@ -129,6 +139,7 @@ struct Door final : Console {
 
  private:
   DoorOutput output_{screen, port, status};
+  SysopActions sysopActions_;
 };
 
 }  // namespace cdy

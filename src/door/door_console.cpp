@@ -12,6 +12,7 @@
 #include "base/cp437.h"
 #include "door/carrier_lost.h"
 #include "door/input.h"
+#include "door/sysop_keys.h"
 
 namespace cdy {
 
@@ -42,6 +43,7 @@ std::string logLine(Clock& clock, int node, std::string_view text) {
 
 Door::Door(CallerTexts callerTexts) : caller(std::move(callerTexts)) {
   output_.onCarrierLost([this] { exitCarrierLost(*this); });
+  sysopActions_ = sysopActionsOf(*this);
 }
 
 void Door::showNotice(std::string_view text) {

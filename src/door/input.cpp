@@ -1,16 +1,14 @@
 #include "door/input.h"
 
-#include "base/ascii.h"
 #include "base/keys.h"
 #include "door/carrier_lost.h"
 #include "door/key_poll.h"
-#include "door/prompts.h"
-#include "door/sysop_keys.h"
 
 namespace cdy {
 namespace {
 
 constexpr int16_t RELEASE_PASS = 99;
+constexpr int MINUTES_PER_KEY = 5;
 constexpr int16_t CHECK_PASS = 1;
 constexpr int16_t LAST_PASS = 100;
 
@@ -56,6 +54,32 @@ char keyOf(Door& door, const KeyPass& pass) {
 
 }  // namespace
 
+char handleSysopKey(Door& door, int key) {
+  const SysopActions& sysop = door.sysopActions();
+  switch (key) {
+    case 1:
+      sysop.toggleHelp();
+      return 0;
+    case 2:
+      return sysop.chat() ? REDRAW_KEY : 0;
+    case 7:
+      sysop.changeMinutes(MINUTES_PER_KEY);
+      return 0;
+    case 8:
+      sysop.changeMinutes(-MINUTES_PER_KEY);
+      return 0;
+    case 10:
+      sysop.eject();
+      return 0;
+    case SYSOP_KEY_UP:
+      return 'H';
+    case SYSOP_KEY_DOWN:
+      return 'P';
+    default:
+      return 0;
+  }
+}
+
 char waitKey(Door& door) {
   // What the game wrote before it waits goes out at once: to the caller first (the line is the
   // slower way), then to the sysop's screen.
@@ -90,7 +114,9 @@ void releaseTimeSlice(Door& door) {
   if (door.idler) door.idler->releaseTimeSlice();
 }
 
-char readLocalKey(Door& door) { return keyOf(door, pollLocalKeyboard(door, door.in.context())); }
+char readLocalKey(Door& door) {
+  return keyOf(door, pollLocalKeyboard(*door.keyboard, door.in.context()));
+}
 
 char readKey(Door& door) {
   char key = 0;
@@ -107,25 +133,6 @@ char readKey(Door& door, RedrawContext context) {
 }
 
 void enterScreen(Door& door, RedrawContext context) { door.in.enter(context); }
-
-char readHotkey(Door& door, std::string_view allowed) {
-  KeyInput& in = door.in;
-  do {
-    int column = door.screen.cursorColumn();
-    int row = door.screen.cursorRow();
-    door.time.noteActivity(door.clock->timeOfDay().minuteOfDay());
-    in.keep(readKey(door));
-    if (in.lastKey() == REDRAW_KEY) {
-      if (in.context() == STATUS_SCREEN_CONTEXT)
-        commandPrompt(door, PromptStyle::Plain, PromptKeys::BlankLine);
-      door.output().moveCursor(column, row);
-    } else {
-      in.enter(NO_REDRAW_CONTEXT);
-    }
-    in.keep(toUpperAscii(in.lastKey()));
-  } while (allowed.find(in.lastKey()) == std::string_view::npos);
-  return in.lastKey();
-}
 
 char readPrintableKey(Door& door) {
   char key = readKey(door);

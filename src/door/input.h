@@ -21,8 +21,6 @@ void enterScreen(Door& door, RedrawContext context);
 // The local keyboard's key for the polling loop: an ordinary key as it is, an extended key as
 // its sysop key's result in the screen in progress (key_contexts.h); 0 for none.
 char readLocalKey(Door& door);
-// Waits for a key that, upper-cased, is in `allowed`; the key is also left in lastKey.
-char readHotkey(Door& door, std::string_view allowed);
 char readPrintableKey(Door& door);
 
 // While one lives, the key wait counts as in a chat: the inactivity exit and the sysop's chat
@@ -47,6 +45,11 @@ uint8_t detectMultitasker();
 
 // The time slice given up, after the sysop's screen is painted and the caller's bytes written.
 void releaseTimeSlice(Door& door);
+
+// Acts on sysop key `key` (key_contexts.h numbers it) through the door's sysop actions; returns
+// the key the wait gets: the redraw key after a chat, "H" and "P" for the arrows, 0 for none. F10
+// ends the program.
+char handleSysopKey(Door& door, int key);
 
 // Inside the layer.
 char waitKey(Door& door);

@@ -22,8 +22,7 @@ KeyPass pollCaller(Door& door) {
 
 }  // namespace
 
-KeyPass pollLocalKeyboard(Door& door, RedrawContext context) {
-  LocalKeyboard& keyboard = *door.keyboard;
+KeyPass pollLocalKeyboard(LocalKeyboard& keyboard, RedrawContext context) {
   uint8_t key = keyboard.readKey();
   if (key != 0) return KeyPass{KeyPass::Found::Key, static_cast<char>(key), KeyFrom::Sysop};
   if (!keyboard.keyPressed()) return KeyPass{};
@@ -35,7 +34,7 @@ KeyPass pollLocalKeyboard(Door& door, RedrawContext context) {
 KeyPass pollKeys(Door& door, RedrawContext context) {
   KeyPass pass = pollCaller(door);
   if (pass.found == KeyPass::Found::CarrierLost) return pass;
-  if (door.keyboard->keyPressed()) pass = pollLocalKeyboard(door, context);
+  if (door.keyboard->keyPressed()) pass = pollLocalKeyboard(*door.keyboard, context);
   return pass;
 }
 

@@ -31,6 +31,6 @@ struct KeyPass {
 // the same pass.
 KeyPass pollKeys(Door& door, RedrawContext context);
 // The sysop's keyboard alone: an ordinary key, or an extended key as its sysop key in `context`.
-KeyPass pollLocalKeyboard(Door& door, RedrawContext context);
+KeyPass pollLocalKeyboard(LocalKeyboard& keyboard, RedrawContext context);
 
 }  // namespace cdy

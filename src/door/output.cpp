@@ -134,8 +134,8 @@ void DoorOutput::reset() {
 }
 
 void DoorOutput::sendRemote(std::string_view bytes) {
+  checkCarrier();
   Transport& line = *line_;
-  if ((hangupSignalled() || !line.carrierPresent()) && carrierLost_) carrierLost_();
   if (!callerUtf8_ || sameForUtf8Terminal(bytes)) {
     line.sendBytes(bytes);
   } else {
@@ -145,6 +145,10 @@ void DoorOutput::sendRemote(std::string_view bytes) {
     line.sendBytes(glyphs);
   }
   noteWritten(bytes.size());
+}
+
+void DoorOutput::checkCarrier() {
+  if ((hangupSignalled() || !line_->carrierPresent()) && carrierLost_) carrierLost_();
 }
 
 void DoorOutput::noteWritten(std::size_t bytes) {

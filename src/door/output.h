@@ -88,6 +88,8 @@ class DoorOutput {
   // Carrier check, then the bytes to the caller. The line gathers them: they are written when
   // its buffer is full or at the next flushCaller.
   void sendRemote(std::string_view bytes);
+  // A hang-up signal or a line without carrier ends the visit here.
+  void checkCarrier();
   void noteWritten(std::size_t bytes);
   // Writes what is gathered for the caller, without waiting: called before every key wait, delay
   // and pause, so the caller always sees what the game has shown before it waits.

@@ -3,6 +3,7 @@
 
 #include "door/prompts.h"
 
+#include "base/ascii.h"
 #include "door/input.h"
 
 namespace cdy {
@@ -34,6 +35,25 @@ Text promptText(PromptStyle style, const Text& alias, const Text& money) {
 }
 
 }  // namespace
+
+char readHotkey(Door& door, std::string_view allowed) {
+  KeyInput& in = door.in;
+  do {
+    int column = door.screen.cursorColumn();
+    int row = door.screen.cursorRow();
+    door.time.noteActivity(door.clock->timeOfDay().minuteOfDay());
+    in.keep(readKey(door));
+    if (in.lastKey() == REDRAW_KEY) {
+      if (in.context() == STATUS_SCREEN_CONTEXT)
+        commandPrompt(door, PromptStyle::Plain, PromptKeys::BlankLine);
+      door.output().moveCursor(column, row);
+    } else {
+      in.enter(NO_REDRAW_CONTEXT);
+    }
+    in.keep(toUpperAscii(in.lastKey()));
+  } while (allowed.find(in.lastKey()) == std::string_view::npos);
+  return in.lastKey();
+}
 
 void pauseForKey(Door& door, std::string_view text, PauseMode mode) {
   if (mode != PauseMode::BlankAfter) door.output().printLine("");

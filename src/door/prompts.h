@@ -32,6 +32,10 @@ enum class PromptKeys : uint8_t {
 };
 void commandPrompt(Door& door, PromptStyle style, PromptKeys keys);
 
+// Waits for a key that, upper-cased, is in `allowed`; the key is also left in lastKey. After a
+// chat the status screen's command prompt is written again.
+char readHotkey(Door& door, std::string_view allowed);
+
 // The blanks most pause prompts pass as their text.
 inline constexpr std::string_view PAUSE_BLANKS = "                                ";
 

@@ -61,14 +61,14 @@ void openChat(DoorOutput& out) {
   out.setForeground(15);
 }
 
-void enter(Door& door, ChatState& chat) {
-  if (row(door.screen) > 23) {
-    scrollChatArea(door.output(), door.screen, false);
+void enter(DoorOutput& out, LocalScreen& screen, ChatState& chat) {
+  if (row(screen) > 23) {
+    scrollChatArea(out, screen, false);
   } else {
-    door.output().printText("\x0A");
-    if (row(door.screen) == LOWER_HALF_ROW) scrollChatArea(door.output(), door.screen, false);
+    out.printText("\x0A");
+    if (row(screen) == LOWER_HALF_ROW) scrollChatArea(out, screen, false);
   }
-  door.output().moveCursor(2, row(door.screen));
+  out.moveCursor(2, row(screen));
   chat.wordStart = 0;
   chat.word = Text();
 }
@@ -88,25 +88,25 @@ void wrap(DoorOutput& out, LocalScreen& screen, ChatState& chat) {
   chat.wordStart = 0;
 }
 
-void typeKey(Door& door, ChatState& chat, char key) {
-  if (door.in.fromCaller() != chat.remote) {
-    chat.remote = door.in.fromCaller();
-    door.output().setForeground(chat.remote ? 14 : 15);
+// A key typed by the caller (`fromCaller`) or the sysop.
+void typeKey(DoorOutput& out, LocalScreen& screen, ChatState& chat, char key, bool fromCaller) {
+  if (fromCaller != chat.remote) {
+    chat.remote = fromCaller;
+    out.setForeground(chat.remote ? 14 : 15);
   }
-  if (key != KEY_BACKSPACE || column(door.screen) >= 3)
-    door.output().printText(std::string_view(&key, 1));
+  if (key != KEY_BACKSPACE || column(screen) >= 3) out.printText(std::string_view(&key, 1));
   if (key == KEY_BACKSPACE) {
-    door.output().printText(" \x08");
+    out.printText(" \x08");
     chat.word.popBack();
   } else if (key == KEY_ENTER) {
-    enter(door, chat);
+    enter(out, screen, chat);
   } else if (key == ' ') {
-    chat.wordStart = column(door.screen);
+    chat.wordStart = column(screen);
     chat.word = Text();
   } else {
     chat.word += key;
   }
-  if (column(door.screen) > WRAP_COLUMN) wrap(door.output(), door.screen, chat);
+  if (column(screen) > WRAP_COLUMN) wrap(out, screen, chat);
 }
 
 }  // namespace
@@ -117,7 +117,7 @@ void sysopChat(Door& door) {
   char key = 0;
   while (key != KEY_ESCAPE) {
     key = readKey(door);
-    typeKey(door, chat, key);
+    typeKey(door.output(), door.screen, chat, key, door.in.fromCaller());
   }
   door.output().setColors(7, 0);
   door.output().clearRows(1, BANNER_ROW, LAST_ROW);

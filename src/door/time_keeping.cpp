@@ -47,10 +47,11 @@ void redrawPendingFixedPart(Door& door) {
   door.status.drawFixedPart(door.screen, userName, door.nodeNumber);
 }
 
-void drawTimeLeft(Door& door, const StatusFrame& frame, TimeOfDay clock, int16_t left) {
-  int seconds = 60 - elapsedTime(clock, door.time.started()).seconds;
-  door.status.drawClock(door.screen, left - 1, seconds);
-  endStatusFrame(door.screen, frame, door.output().localScreenOff());
+void drawTimeLeft(DoorOutput& out, LocalScreen& screen, VisitTimer& timer, StatusLine& status,
+                  const StatusFrame& frame, TimeOfDay clock, int16_t left) {
+  int seconds = 60 - elapsedTime(clock, timer.started()).seconds;
+  status.drawClock(screen, left - 1, seconds);
+  endStatusFrame(screen, frame, out.localScreenOff());
 }
 
 }  // namespace
@@ -70,14 +71,16 @@ void checkTime(Door& door) {
     case TimeVerdict::TimeLeft:
       break;
   }
-  drawTimeLeft(door, frame, clock, judged.minutesLeft);
+  drawTimeLeft(door.output(), door.screen, door.time, door.status, frame, clock,
+               judged.minutesLeft);
 }
 
 void showTimeLeft(Door& door) {
   StatusFrame frame = door.status.beginFrame(door.screen);
   redrawPendingFixedPart(door);
   TimeOfDay clock = door.clock->timeOfDay();
-  drawTimeLeft(door, frame, clock, std::max<int16_t>(timeLeft(door.time, *door.clock), 1));
+  drawTimeLeft(door.output(), door.screen, door.time, door.status, frame, clock,
+               std::max<int16_t>(timeLeft(door.time, *door.clock), 1));
 }
 
 }  // namespace cdy

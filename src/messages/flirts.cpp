@@ -4,6 +4,7 @@
 #include "data/message_file.h"
 #include "door/input.h"
 #include "door/output.h"
+#include "door/prompts.h"
 #include "messages/field_sums.h"
 
 namespace cdy {

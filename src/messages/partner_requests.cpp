@@ -10,6 +10,7 @@
 #include "data/newspaper.h"
 #include "door/input.h"
 #include "door/output.h"
+#include "door/prompts.h"
 #include "messages/field_sums.h"
 
 namespace cdy {

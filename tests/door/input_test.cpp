@@ -1,4 +1,5 @@
 #include "door/input.h"
+#include "door/prompts.h"
 
 #include <gtest/gtest.h>
 
