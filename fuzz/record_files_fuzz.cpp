@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 2:
         cdy::fuzz::writeFile("acdy.dat", file, fileSize);
         cdy::loadBestTimes(s, s.visit, "AHighs.dat");
-        cdy::recomputeBestTimes(s, "acdy.dat");
+        cdy::recomputeBestTimes(s, s.visit, "acdy.dat");
         cdy::startNewDayIfNeeded(s.visit);
         cdy::saveAcademyRecord(s, s.visit, "acdy.dat");
         break;

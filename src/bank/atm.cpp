@@ -38,8 +38,8 @@ constexpr std::string_view BREAK_IN_NEWS =
 
 // One access under the player file's lock: every account's PIN, number and balance, by record,
 // and the visitor's own record again (just saved, so nothing is lost).
-AccountScan scanAccounts(Session& s) {
-  return readAccounts(s, s.visit.playerFileName, s.visit.playerIndex);
+AccountScan scanAccounts(Console& console, Visit& v) {
+  return readAccounts(console, v.playerFileName, v.playerIndex);
 }
 
 // Asked again until it is 0 (leave) or a PIN of four digits.
@@ -121,7 +121,7 @@ void showAccessDenied(Session& s, bool raised) {
 void useAtm(Session& s) {
   showArtScreen(s, ATM_ART);
   writePlayerRecord(s, s.visit, s.visit.player);
-  AccountScan scan = scanAccounts(s);
+  AccountScan scan = scanAccounts(s, s.visit);
   s.visit.playerCount = static_cast<uint8_t>(scan.accounts.size());
   s.visit.player = scan.own;
   const std::vector<PlayerAccount>& accounts = scan.accounts;

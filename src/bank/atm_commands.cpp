@@ -85,10 +85,10 @@ Message victimAlert(Visit& v, std::string_view deed, int32_t amount, int32_t bal
 
 // The visitor's record as the file holds it now (a message may have changed it meanwhile), and
 // the number of players with it.
-void rereadOwnRecord(Session& s) {
-  VisitorRead read = readPlayerRecord(s, s.visit);
-  s.visit.player = read.record;
-  s.visit.playerCount = read.playerCount;
+void rereadOwnRecord(Console& console, Visit& v) {
+  VisitorRead read = readPlayerRecord(console, v);
+  v.player = read.record;
+  v.playerCount = read.playerCount;
 }
 
 void countBreakIn(PlayerRecord& p, HostSettings& hostSettings) {
@@ -98,17 +98,16 @@ void countBreakIn(PlayerRecord& p, HostSettings& hostSettings) {
 }
 
 void deposit(Session& s, const Account& account) {
-  Visit& v = s.visit;
-  PlayerRecord& p = v.player;
+  PlayerRecord& p = s.visit.player;
   int32_t balance = account ? account->victimBalance : p.bankedMoney;
   int32_t amount =
       askAmount(s, "`3How Much To Deposit? ", capForRoom(p.pocketMoney, balance), p.pocketMoney);
   if (amount <= 0) return;
   if (account) {
-    v.accountTouched[static_cast<uint8_t>(account->victim)] = true;
+    s.visit.accountTouched[static_cast<uint8_t>(account->victim)] = true;
     if (!appendMessage(s, account->victim, victimAlert(s.visit, "deposited", amount, amount)))
       return;
-    rereadOwnRecord(s);
+    rereadOwnRecord(s, s.visit);
     countBreakIn(s.visit.player, s.visit.hostSettings);
   } else {
     addMoney(p.bankedMoney, amount);
@@ -122,15 +121,15 @@ enum class Withdrawal { Made, TooMuch, Denied, Undelivered };
 
 // The visitor's own balance, less what intruders took from it meanwhile, saved with the
 // withdrawal in the same access: a debit posted after the look waits for the next one.
-Withdrawal withdrawOwn(Session& s, int32_t amount, int32_t& limit) {
-  PlayerRecord& p = s.visit.player;
+Withdrawal withdrawOwn(Console& console, Visit& v, int32_t amount, int32_t& limit) {
+  PlayerRecord& p = v.player;
   Withdrawal made = Withdrawal::TooMuch;
-  withDebitsHeld(s, s.visit.playerIndex, [&](int64_t debits) {
+  withDebitsHeld(console, v.playerIndex, [&](int64_t debits) {
     limit = availableOf(p.bankedMoney, debits);
     if (amount > limit) return;
     addMoney(p.bankedMoney, -amount);
     addMoney(p.pocketMoney, amount);
-    writePlayerRecord(s, s.visit, s.visit.player);
+    writePlayerRecord(console, v, v.player);
     made = Withdrawal::Made;
   });
   return made;
@@ -139,20 +138,20 @@ Withdrawal withdrawOwn(Session& s, int32_t amount, int32_t& limit) {
 // The intruder's take, never more than the victim's balance holds now, less the debits already
 // waiting for it (the owner may have withdrawn since the menu was drawn), and only by the
 // intruder who makes the account's robbed marker; the alert goes in the same access.
-Withdrawal withdrawByBreakIn(Session& s, const BreakInOffer& offer, int32_t amount,
+Withdrawal withdrawByBreakIn(Console& console, Visit& v, const BreakInOffer& offer, int32_t amount,
                              int32_t& limit) {
-  Visit& v = s.visit;
   Withdrawal made = Withdrawal::Undelivered;
-  bool sent = appendMessageGiven(s, offer.victim, [&](int64_t debits) -> std::optional<Message> {
-    PlayerRecord victim =
-        readOtherPlayerRecord(s, static_cast<int>(offer.victimRecord), v.playerFileName);
-    limit = std::min(offer.stealable, availableOf(victim.bankedMoney, debits));
-    made = amount > limit                        ? Withdrawal::TooMuch
-           : !markAccountRobbed(s, offer.victim) ? Withdrawal::Denied
-                                                 : Withdrawal::Made;
-    if (made != Withdrawal::Made) return std::nullopt;
-    return victimAlert(s.visit, "stolen", amount, -amount);
-  });
+  bool sent =
+      appendMessageGiven(console, offer.victim, [&](int64_t debits) -> std::optional<Message> {
+        PlayerRecord victim =
+            readOtherPlayerRecord(console, static_cast<int>(offer.victimRecord), v.playerFileName);
+        limit = std::min(offer.stealable, availableOf(victim.bankedMoney, debits));
+        made = amount > limit                              ? Withdrawal::TooMuch
+               : !markAccountRobbed(console, offer.victim) ? Withdrawal::Denied
+                                                           : Withdrawal::Made;
+        if (made != Withdrawal::Made) return std::nullopt;
+        return victimAlert(v, "stolen", amount, -amount);
+      });
   return sent ? Withdrawal::Made : made;
 }
 
@@ -166,7 +165,8 @@ void withdraw(Session& s, const Account& account) {
   while (made == Withdrawal::TooMuch) {
     amount = askAmount(s, "`3How Much To Withdraw? ", capForRoom(limit, p.pocketMoney), limit);
     if (amount <= 0) return;
-    made = account ? withdrawByBreakIn(s, *account, amount, limit) : withdrawOwn(s, amount, limit);
+    made = account ? withdrawByBreakIn(s, s.visit, *account, amount, limit)
+                   : withdrawOwn(s, s.visit, amount, limit);
     // Less is there than the menu showed: the amount is asked for again, the menu's figure new.
     if (made == Withdrawal::TooMuch) reprintAmount(s.door.output(), WITHDRAW_ROW, limit);
   }
@@ -174,7 +174,7 @@ void withdraw(Session& s, const Account& account) {
   if (made != Withdrawal::Made) return;
   if (account) {
     v.accountTouched[static_cast<uint8_t>(account->victim)] = true;
-    rereadOwnRecord(s);
+    rereadOwnRecord(s, s.visit);
     p.standing = fitField<int16_t>(p.standing - 1);
     countBreakIn(s.visit.player, s.visit.hostSettings);
     addMoney(p.pocketMoney, amount);

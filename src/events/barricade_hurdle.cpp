@@ -90,7 +90,7 @@ void runBarricadeHurdle(Session& s) {
   if (time < academy.barricadeBest) academy.barricadeBest = fitField<int16_t>(time);
   s.door.output().printLine("");
   gradeTime(s.door.output(), *s.door.random, s.visit.player, time);
-  checkAcademyRecord(s, CourseEvent::Barricade, academy.barricadeBest);
+  checkAcademyRecord(s, s.visit, CourseEvent::Barricade, academy.barricadeBest);
 }
 
 }  // namespace cdy

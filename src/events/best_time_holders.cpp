@@ -27,17 +27,16 @@ int16_t personalBest(const AcademyRecord& r, std::size_t entry) {
 
 }  // namespace
 
-void recomputeBestTimes(Session& s, std::string_view academyFileName) {
-  Visit& v = s.visit;
+void recomputeBestTimes(Console& console, Visit& v, std::string_view academyFileName) {
   const FileSet& files = *v.mode().files;
   if (!fileExists(academyFileName)) {
-    createAcademyFile(s, academyFileName, files.newAcademyRecords, v.playerIndex);
+    createAcademyFile(console, academyFileName, files.newAcademyRecords, v.playerIndex);
     v.academy = AcademyRecord::newRecord();
     v.academyLoaded = true;
     return;
   }
   std::vector<AcademyRecord> records =
-      readAcademyRecords(s, academyFileName, v.playerCount, v.playerIndex);
+      readAcademyRecords(console, academyFileName, v.playerCount, v.playerIndex);
   std::array<bool, 3> improved{};
   for (uint32_t i = 0; i < records.size(); ++i) {
     for (std::size_t e = 0; e < improved.size(); ++e) {
@@ -54,13 +53,13 @@ void recomputeBestTimes(Session& s, std::string_view academyFileName) {
       if (!improved[e]) continue;
       BestTime& entry = v.bestTimes.entries[e];
       // Every caller sees the board: a name's control bytes go as dots.
-      entry.holderName =
-          harmless(v.live() ? readOtherPlayerRecord(s, entry.holder, v.playerFileName).alias.text()
-                            : v.player.alias.text());
+      entry.holderName = harmless(
+          v.live() ? readOtherPlayerRecord(console, entry.holder, v.playerFileName).alias.text()
+                   : v.player.alias.text());
     }
-    if (v.bestTimesLoaded) saveBestTimes(s, s.visit, files.bestTimesSaveName);
+    if (v.bestTimesLoaded) saveBestTimes(console, v, files.bestTimesSaveName);
   }
-  loadAcademyRecord(s, s.visit, academyFileName);
+  loadAcademyRecord(console, v, academyFileName);
 }
 
 }  // namespace cdy

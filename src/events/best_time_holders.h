@@ -13,6 +13,6 @@ namespace cdy {
 // alias (live) or the visitor's (test modes), and the best times are saved when any entry
 // changed. The visitor's academy record is then read again. A missing academy file is made with
 // new records (150 live, 1 in test modes, more when the visitor's record lies beyond) instead.
-void recomputeBestTimes(Session& s, std::string_view academyFileName);
+void recomputeBestTimes(Console& console, Visit& v, std::string_view academyFileName);
 
 }  // namespace cdy

@@ -29,7 +29,7 @@ Text ropeTimeText(int value);
 // When `best` beats the academy's record for `event`, saves the visitor's academy record and has
 // the record holders recomputed from the run mode's academy file, when the run mode keeps the
 // records; other test modes save nothing here.
-void checkAcademyRecord(Session& s, CourseEvent event, int16_t best);
+void checkAcademyRecord(Console& console, Visit& v, CourseEvent event, int16_t best);
 
 // A run that beat the personal best `best`: the new best is kept and the player gains 2..6
 // esteem (drawn) and a point of standing.

@@ -87,7 +87,7 @@ void runMileRun(Session& s) {
   printCentredLine(s.door.output(), Text(FINISH_LEAD) + mileTimeText(time));
   if (time < academy.mileRunBest)
     beatBest(s.door.output(), *s.door.random, s.visit.player, academy.mileRunBest, time);
-  checkAcademyRecord(s, CourseEvent::MileRun, academy.mileRunBest);
+  checkAcademyRecord(s, s.visit, CourseEvent::MileRun, academy.mileRunBest);
 }
 
 }  // namespace cdy

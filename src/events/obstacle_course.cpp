@@ -128,13 +128,13 @@ void beatBest(DoorOutput& out, Random& random, PlayerRecord& player, int16_t& be
   addToField(player.standing, 1);
 }
 
-void checkAcademyRecord(Session& s, CourseEvent event, int16_t best) {
-  const auto& record = s.visit.bestTimes.entries[static_cast<std::size_t>(event)];
+void checkAcademyRecord(Console& console, Visit& v, CourseEvent event, int16_t best) {
+  const auto& record = v.bestTimes.entries[static_cast<std::size_t>(event)];
   if (best >= record.time) return;
-  const RunMode& mode = s.visit.mode();
+  const RunMode& mode = v.mode();
   if (!mode.keepsRecords) return;
-  saveAcademyRecord(s, s.visit, mode.files->academyFile);
-  recomputeBestTimes(s, mode.files->academyFile);
+  saveAcademyRecord(console, v, mode.files->academyFile);
+  recomputeBestTimes(console, v, mode.files->academyFile);
 }
 
 }  // namespace cdy

@@ -73,7 +73,7 @@ void runRopeClimb(Session& s) {
   printCentredLine(s.door.output(), Text(TOP_LEAD) + ropeTimeText(time) + TOP_END);
   if (time < academy.ropeClimbBest)
     beatBest(s.door.output(), *s.door.random, s.visit.player, academy.ropeClimbBest, time);
-  checkAcademyRecord(s, CourseEvent::RopeClimb, academy.ropeClimbBest);
+  checkAcademyRecord(s, s.visit, CourseEvent::RopeClimb, academy.ropeClimbBest);
 }
 
 }  // namespace cdy

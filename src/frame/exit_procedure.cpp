@@ -77,7 +77,9 @@ constexpr std::array<ErrorMessage, 38> MESSAGES = {{
     {0, nullptr},
 }};
 
-ErrorLog openLog(Session& s) { return ErrorLog::open(s.door, ERROR_LOG_FILE, LOG_OPEN_ATTEMPTS); }
+ErrorLog openLog(Console& console) {
+  return ErrorLog::open(console, ERROR_LOG_FILE, LOG_OPEN_ATTEMPTS);
+}
 
 // The entry's lines appended in one write, so entries of nodes ending at once do not interleave.
 void appendEntry(ErrorLog& log, const std::vector<std::string>& lines) {
@@ -86,29 +88,29 @@ void appendEntry(ErrorLog& log, const std::vector<std::string>& lines) {
   log.append(bytes);  // the log is a last resort: nothing more can be done when it fails
 }
 
-void writeRuntimeErrorEntry(Session& s, const ProgramEnd& e) {
-  ErrorLog log = openLog(s);
-  std::vector<std::string> lines = {"Date : " + s.visit.todayDate.str(),
+void writeRuntimeErrorEntry(Console& console, Visit& v, const ProgramEnd& e) {
+  ErrorLog log = openLog(console);
+  std::vector<std::string> lines = {"Date : " + v.todayDate.str(),
                                     "Run-time error occurred",
                                     "Exitcode = " + std::to_string(e.exitCode),
                                     describeError(static_cast<int16_t>(e.exitCode)).str(),
                                     "Address of error:",
                                     "  Segment: " + hex4(e.address.segment).str(),
                                     "  Offset:  " + hex4(e.address.offset).str()};
-  for (const std::string& line : lines) s.door.showNotice(line);
+  for (const std::string& line : lines) console.showNotice(line);
   lines.push_back(SEPARATOR);
   appendEntry(log, lines);
 }
 
-void writeTerminationEntry(Session& s, const ProgramEnd& e) {
-  ErrorLog log = openLog(s);
-  std::string date = "Date : " + s.visit.todayDate.str();
+void writeTerminationEntry(Console& console, Visit& v, const ProgramEnd& e) {
+  ErrorLog log = openLog(console);
+  std::string date = "Date : " + v.todayDate.str();
   std::string code = std::to_string(e.exitCode);
   for (const std::string& line : {date, std::string(" "), std::string("Program Termination"), code})
-    s.door.showNotice(line);
+    console.showNotice(line);
   // The heading and the rest go out together: another node's entry cannot come between them.
   appendEntry(log, {LOG_HEADING, " ", date, "Program Termination", code});
-  s.door.wait(TERMINATION_PAUSE);
+  console.wait(TERMINATION_PAUSE);
 }
 
 bool sameEnding(const ProgramEnd& a, const ProgramEnd& b) {
@@ -138,9 +140,9 @@ Text hex4(uint16_t value) {
 
 void writeErrorLog(Session& s, const ProgramEnd& ending) {
   if (ending.runtimeError) {
-    writeRuntimeErrorEntry(s, ending);
+    writeRuntimeErrorEntry(s, s.visit, ending);
   } else if (ending.exitCode != 0) {
-    writeTerminationEntry(s, ending);
+    writeTerminationEntry(s, s.visit, ending);
   }
 }
 

@@ -136,7 +136,7 @@ void startUp(Session& s, const std::function<void()>& doorIsUp) {
   VisitorRead read = readPlayerRecord(s, s.visit);
   s.visit.player = read.record;
   s.visit.playerCount = read.playerCount;
-  if (s.visit.live()) finishInterruptedReading(s);
+  if (s.visit.live()) finishInterruptedReading(s, s.visit);
   bringUpDoor(s);
   if (doorIsUp) doorIsUp();
   keepNodeNumber(s);
@@ -192,7 +192,7 @@ void runVisit(Session& s, const std::function<void()>& doorIsUp) {
   startUp(s, doorIsUp);
   s.visit.hostSettings = loadHostSettings(s);
   loadBestTimes(s, s.visit, s.visit.bestTimesFileName);
-  recomputeBestTimes(s, s.visit.academyFileName);
+  recomputeBestTimes(s, s.visit, s.visit.academyFileName);
   drawInspectionDays(*s.door.random, s.visit.inspection);
   startNewDayIfNeeded(s.visit);
   blankItemMarks(s.visit.inspection);

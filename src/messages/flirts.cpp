@@ -100,11 +100,10 @@ Text reward(PlayerRecord& p, int outcome, int k) {
 }
 
 // The flirter is told the answer: the flirt's action and the result, 0 accepted or 1 rejected.
-void answer(Session& s, const MessageInReading& m, int32_t result) {
+void answer(Console& console, Visit& v, const MessageInReading& m, int32_t result) {
   if (m.flirtSender < 0 || m.flirtSender > UINT8_MAX) return;  // no such player to tell
-  const Visit& v = s.visit;
   // An answer that cannot be delivered is named for the sysop; the visitor's own choice stands.
-  (void)appendMessage(s, m.flirtSender,
+  (void)appendMessage(console, m.flirtSender,
                       composeMessage("FLIRT ANSWER", v.todayDate, v.player.alias.text(),
                                      static_cast<uint8_t>(v.playerIndex),
                                      MessageFields{{}, {m.flirtAction, result}, {}}));
@@ -138,12 +137,12 @@ void answerFlirt(Session& s, const MessageInReading& m, int promptColumn) {
     int outcome = door.random->draw(REWARD_OUTCOMES);
     outcome = withinCeiling(outcome, p, s.visit.hostSettings.workHoursCeiling);
     door.output().printColor(reward(p, outcome, m.flirtAction + 1));
-    answer(s, m, 0);
+    answer(s, s.visit, m, 0);
   } else {
     p.standing = addWithinRange(p.standing, -1);
     door.output().printColor("`!" + harmless(m.header().senderName) +
                              "`3 will be disappointed, but notified.");
-    answer(s, m, 1);
+    answer(s, s.visit, m, 1);
   }
   door.output().moveCursor(promptColumn, PROMPT_ROW);
 }

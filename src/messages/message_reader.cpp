@@ -246,21 +246,21 @@ class MessageWindow {
 // Takes the oldest message with its effect on a copy of the visitor's record, and makes the copy
 // the record once the message is out of the file: taking the message and saving its effect are
 // one journalled step, so a reader that is killed applies each message at most once.
-std::optional<Reading> takeAndApply(Session& s, MessageInReading& m) {
-  int own = s.visit.playerIndex;
+std::optional<Reading> takeAndApply(Console& console, Visit& v, MessageInReading& m) {
+  int own = v.playerIndex;
   Reading reading;
   PlayerRecord withEffect;
-  std::optional<TakenMessage> taken = takeOldestMessage(s, own, [&](const TakenMessage& t) {
+  std::optional<TakenMessage> taken = takeOldestMessage(console, own, [&](const TakenMessage& t) {
     m.taken = t;
     m.scrambled = t.body.scrambled;
-    withEffect = s.visit.player;
+    withEffect = v.player;
     reading = readMessage(withEffect, m);
-    return RecordChange{s.visit.player, withEffect};
+    return RecordChange{v.player, withEffect};
   });
   if (!taken) return std::nullopt;
-  s.visit.player = withEffect;
-  writePlayerRecord(s, s.visit, s.visit.player);
-  deleteJournal(s, own);
+  v.player = withEffect;
+  writePlayerRecord(console, v, v.player);
+  deleteJournal(console, own);
   return reading;
 }
 
@@ -279,22 +279,21 @@ std::string joined(const std::vector<std::string>& names) {
 
 // A journal that is no file is moved out of the way; anything odd in the place of the message
 // file or its work copy keeps the messages waiting for the rest of the visit, named once.
-bool messageFilesUsable(Session& s) {
-  Visit& v = s.visit;
+bool messageFilesUsable(Console& console, Visit& v) {
   if (v.messagesOff) return false;
   int own = v.playerIndex;
   if (std::optional<OddFile> odd = oddFile(journalName(own), Links::Refused, false)) {
-    std::optional<std::string> aside = setJournalAside(s, own);
+    std::optional<std::string> aside = setJournalAside(console, own);
     if (aside) {
-      s.door.showNotice(odd->path + " is " + odd->what + ": moved out of the reader's way, to " +
-                        *aside + ".");
+      console.showNotice(odd->path + " is " + odd->what + ": moved out of the reader's way, to " +
+                         *aside + ".");
     } else {
-      s.door.showNotice(oddFileNotice(*odd, "no messages are read this visit"));
+      console.showNotice(oddFileNotice(*odd, "no messages are read this visit"));
       v.messagesOff = true;
     }
   }
-  if (std::optional<OddFile> odd = oddMessageFile(s, own)) {
-    s.door.showNotice(oddFileNotice(*odd, "no messages are read this visit"));
+  if (std::optional<OddFile> odd = oddMessageFile(console, own)) {
+    console.showNotice(oddFileNotice(*odd, "no messages are read this visit"));
     v.messagesOff = true;
   }
   return !v.messagesOff;
@@ -303,7 +302,7 @@ bool messageFilesUsable(Session& s) {
 }  // namespace
 
 void readMessages(Session& s) {
-  if (!messageFilesUsable(s) || !messageFileExists(s.visit.playerIndex)) return;
+  if (!messageFilesUsable(s, s.visit) || !messageFileExists(s.visit.playerIndex)) return;
   // The record on the disk is the one each message's journal finds: a journal tells whether its
   // effect was saved by the fields it changed, so those must not differ there already.
   writePlayerRecord(s, s.visit, s.visit.player);
@@ -311,7 +310,7 @@ void readMessages(Session& s) {
   MessageWindow window(s);
   for (;;) {
     MessageInReading m;
-    std::optional<Reading> reading = takeAndApply(s, m);
+    std::optional<Reading> reading = takeAndApply(s, s.visit, m);
     if (!reading || reading->endReader) break;
     if (reading->show) window.show(m);
     if (!m.moreMessages()) break;
@@ -321,34 +320,34 @@ void readMessages(Session& s) {
   if (window.open()) window.close();
 }
 
-void finishInterruptedReading(Session& s) {
-  int own = s.visit.playerIndex;
-  if (!messageFilesUsable(s) || !journalExists(own)) return;
+void finishInterruptedReading(Console& console, Visit& v) {
+  int own = v.playerIndex;
+  if (!messageFilesUsable(console, v) || !journalExists(own)) return;
   std::string name = journalName(own);
-  std::optional<MessageJournal> journal = readJournal(s, own);
+  std::optional<MessageJournal> journal = readJournal(console, own);
   if (!journal) {
     // Whether its message was applied cannot be told: it is not applied again.
-    std::optional<std::string> aside = setJournalAside(s, own);
-    s.door.showNotice(name + " is damaged: its message is not applied again; the journal is " +
-                      (aside ? "kept as " + *aside + "." : "left as it is."));
+    std::optional<std::string> aside = setJournalAside(console, own);
+    console.showNotice(name + " is damaged: its message is not applied again; the journal is " +
+                       (aside ? "kept as " + *aside + "." : "left as it is."));
     return;
   }
   if (workCopyExists(own)) {
     // The message was not cut: it waits in the file. The journal goes first, so a work copy
     // left by a failed delete is a leftover like any other.
-    deleteJournal(s, own);
-    deleteWorkCopy(s, own);
+    deleteJournal(console, own);
+    deleteWorkCopy(console, own);
     return;
   }
-  JournalRecovery recovery = recoverRecord(*journal, s.visit.player);
+  JournalRecovery recovery = recoverRecord(*journal, v.player);
   if (recovery.outcome == JournalOutcome::NotSaved) {
-    s.visit.player = recovery.record;
-    writePlayerRecord(s, s.visit, s.visit.player);
+    v.player = recovery.record;
+    writePlayerRecord(console, v, v.player);
   } else if (recovery.outcome == JournalOutcome::ChangedSince) {
-    s.door.showNotice(name + ": " + messageNamed(journal->message) + " is not applied again: " +
-                      joined(recovery.fields) + " changed since it was read.");
+    console.showNotice(name + ": " + messageNamed(journal->message) + " is not applied again: " +
+                       joined(recovery.fields) + " changed since it was read.");
   }
-  deleteJournal(s, own);
+  deleteJournal(console, own);
 }
 
 }  // namespace cdy

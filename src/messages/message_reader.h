@@ -12,6 +12,6 @@ void readMessages(Session& s);
 
 // A reading the last visit did not finish (the program was killed while a message was taken):
 // the message it was taking is applied to the visitor's record exactly once.
-void finishInterruptedReading(Session& s);
+void finishInterruptedReading(Console& console, Visit& v);
 
 }  // namespace cdy

@@ -56,12 +56,12 @@ void clearRequest(PartnerTable& table, const Text& requester) {
 }
 
 // The requester is told the answer: a message of the tag alone, from the visitor's record.
-void tellRequester(Session& s, std::string_view tagWord, const MessageInReading& m) {
-  const PlayerRecord& p = s.visit.player;
+void tellRequester(Console& console, Visit& v, std::string_view tagWord,
+                   const MessageInReading& m) {
+  const PlayerRecord& p = v.player;
   // An answer that cannot be delivered is named for the sysop; the visitor's own choice stands.
-  (void)appendMessage(
-      s, m.partnerRequester,
-      composeMessage(tagWord, s.visit.todayDate, p.alias.text(), p.playerNumber, {}));
+  (void)appendMessage(console, m.partnerRequester,
+                      composeMessage(tagWord, v.todayDate, p.alias.text(), p.playerNumber, {}));
 }
 
 void accept(Session& s, const MessageInReading& m) {
@@ -74,7 +74,7 @@ void accept(Session& s, const MessageInReading& m) {
   s.door.output().printColor(" `!" + harmless(requester) + " `3will be gleefully notified!");
   p.partnerName = harmless(requester).view();
   p.partnerNumber = m.partnerRequester;
-  tellRequester(s, "ACCPART", m);
+  tellRequester(s, s.visit, "ACCPART", m);
   std::vector<Text> news;
   updatePartnerTable(s, [&](PartnerTable& t) { news = enterPartnership(t, requester, p); });
   for (const Text& item : news) postNews(s, item.view());
@@ -89,7 +89,7 @@ void reject(Session& s, const MessageInReading& m) {
   const Text& requester = m.header().senderName;
   s.door.output().printColor(" `!" + harmless(requester) + " `3will be reluctantly notified!");
   clearPartner(p);
-  tellRequester(s, "REJPART", m);
+  tellRequester(s, s.visit, "REJPART", m);
   updatePartnerTable(s, [&](PartnerTable& t) { clearRequest(t, requester); });
 }
 

@@ -27,7 +27,7 @@ TEST_F(GameFilesTest, ANewAcademyFileHoldsNewRecordsByRunMode) {
     s.visit.runMode = c.runMode;
     s.visit.playerIndex = c.playerIndex;
     s.visit.bestTimes.entries[0].time = 1;
-    recomputeBestTimes(s, "cdy.dat");
+    recomputeBestTimes(s, s.visit, "cdy.dat");
     std::string file = FreshDataDirectory::read("cdy.dat");
     ASSERT_EQ(file.size(), c.records * AcademyRecord::SIZE) << c.runMode << c.playerIndex;
     for (std::size_t n = 0; n < c.records; ++n)
@@ -54,7 +54,7 @@ TEST_F(GameFilesTest, RecomputationFindsStrictlyBetterTimesWithTiesToTheLowerRec
   FreshDataDirectory::write("Highs.dat", "Old\r\n7722\r\nOld\r\n6500\r\nOld\r\n8000\r\n");
   loadBestTimes(s, s.visit, "Highs.dat");
   PlayerRecord visitor = s.visit.player;
-  recomputeBestTimes(s, "cdy.dat");
+  recomputeBestTimes(s, s.visit, "cdy.dat");
   // Barricade: Bob and Cy tie below the record, Bob (lower number) takes it. Mile run and rope
   // climb: equal to the record only, so nobody.
   EXPECT_EQ(FreshDataDirectory::read("Highs.dat"), "Bob\r\n6000\r\nOld\r\n6500\r\nOld\r\n8000\r\n");
@@ -64,7 +64,7 @@ TEST_F(GameFilesTest, RecomputationFindsStrictlyBetterTimesWithTiesToTheLowerRec
 
   // Nothing better: the file is not written.
   FreshDataDirectory::write("Highs.dat", "unchanged");
-  recomputeBestTimes(s, "cdy.dat");
+  recomputeBestTimes(s, s.visit, "cdy.dat");
   EXPECT_EQ(FreshDataDirectory::read("Highs.dat"), "unchanged");
 }
 
@@ -77,7 +77,7 @@ TEST_F(GameFilesTest, InTestModeNewHoldersAreNamedWithTheVisitor) {
   writeAcademy("acdy.dat", {withBests(9000, 9000, 9000), withBests(7000, 6000, 9000)});
   FreshDataDirectory::write("AHighs.dat", "Old\r\n7722\r\nOld\r\n7000\r\nOld\r\n9999\r\n");
   loadBestTimes(s, s.visit, "AHighs.dat");
-  recomputeBestTimes(s, "acdy.dat");
+  recomputeBestTimes(s, s.visit, "acdy.dat");
   EXPECT_EQ(FreshDataDirectory::read("AHighs.dat"),
             "Visitor\r\n7000\r\nVisitor\r\n6000\r\nVisitor\r\n9000\r\n");
 }
@@ -89,7 +89,7 @@ TEST_F(GameFilesTest, AShortAcademyFileIsExtendedInsteadOfReadPastItsEnd) {
   writeAcademy("cdy.dat", {withBests(7000, 7000, 9000), withBests(6000, 6500, 9000)});
   std::string before = FreshDataDirectory::read("cdy.dat");
   loadBestTimes(s, s.visit, "Highs.dat");
-  recomputeBestTimes(s, "cdy.dat");
+  recomputeBestTimes(s, s.visit, "cdy.dat");
   std::string after = FreshDataDirectory::read("cdy.dat");
   ASSERT_EQ(after.size(), 5 * AcademyRecord::SIZE);
   EXPECT_EQ(after.substr(0, before.size()), before);

@@ -42,7 +42,7 @@ class InterruptedReading : public ReaderTest {
     record.hoursUsed = hoursUsed;
     writePlayerRecord(s, s.visit, record);
     s.visit.player = readPlayerRecord(s, s.visit).record;
-    finishInterruptedReading(s);
+    finishInterruptedReading(s, s.visit);
   }
   std::string notices() { return testing::wrappedText(s.door.screen); }
 };
@@ -63,7 +63,7 @@ TEST_F(InterruptedReading, AnEffectNeverSavedIsAppliedOnceOverTheHostsLaterSave)
   EXPECT_EQ(savedVisitor().bankedMoney, 2200);
   EXPECT_EQ(savedVisitor().hoursUsed, 5);
   EXPECT_EQ(FreshDataDirectory::read(journalName(VISITOR)), "<missing>");
-  finishInterruptedReading(s);  // nothing left to do
+  finishInterruptedReading(s, s.visit);  // nothing left to do
   EXPECT_EQ(savedVisitor().bankedMoney, 2200);
 }
 

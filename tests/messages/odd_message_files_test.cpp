@@ -74,7 +74,7 @@ TEST_F(ReaderTest, AJournalThatIsALinkIsMovedAsideAndTheMessagesRead) {
   std::filesystem::create_symlink("elsewhere", journalName(VISITOR));
   post(message("TRANSFER", {"gift", "1000"}));
   press("\r");
-  finishInterruptedReading(s);  // at start-up
+  finishInterruptedReading(s, s.visit);  // at start-up
   EXPECT_NE(testing::wrappedText(s.door.screen)
                 .find("OLMJ.3 is a symbolic link: moved out of the reader's way, to OLMJ.3."),
             std::string::npos)
