@@ -95,20 +95,19 @@ double rawRate(bool gameTexts) {
 }
 
 struct CallerDoor {
-  cdy::Door door;
   cdy::SystemClock clock;
+  cdy::Door door{cdy::DoorPorts{&clock}};
   Pty pty;
   cdy::TtyLine line{{pty.slaveName, "", "", ""}};
   cdy::PollIdler idler{door};
 
   CallerDoor() {
-    door.clock = &clock;
-    door.idler = &idler;
+    door.useIdler(&idler);
     door.output().setLocalOnly(false);
-    door.time.give(120);
-    door.time.begin(clock.timeOfDay());
+    door.timer().give(120);
+    door.timer().begin(clock.timeOfDay());
     if (!line.openPort(1)) std::exit(1);
-    door.port = &line;
+    door.useLine(&line);
   }
 };
 
@@ -138,7 +137,7 @@ double idleShare(double seconds) {
     ssize_t n = write(bench.pty.master, "q", 1);
     (void)n;
   });
-  bench.door.time.noteActivity(bench.clock.timeOfDay().minuteOfDay());
+  bench.door.timer().noteActivity(bench.clock.timeOfDay().minuteOfDay());
   double cpuBefore = cpuSeconds();
   auto start = Steady::now();
   char key = cdy::readKey(bench.door);

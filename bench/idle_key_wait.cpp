@@ -35,19 +35,18 @@ using namespace std::chrono_literals;
 using Steady = std::chrono::steady_clock;
 
 struct Bench {
-  cdy::Door door;
   cdy::SystemClock clock;
+  cdy::Door door{cdy::DoorPorts{&clock}};
 
   Bench() {
-    door.clock = &clock;
     door.output().setLocalOnly(true);
-    door.time.setChecks(true);
-    door.time.give(120);
-    door.time.begin(clock.timeOfDay());
+    door.timer().setChecks(true);
+    door.timer().give(120);
+    door.timer().begin(clock.timeOfDay());
   }
   char waitKey() {
     // A key wait as readHotkey begins it: the inactivity clock starts now.
-    door.time.noteActivity(clock.timeOfDay().minuteOfDay());
+    door.timer().noteActivity(clock.timeOfDay().minuteOfDay());
     return cdy::readKey(door);
   }
 };
@@ -136,10 +135,10 @@ int main(int argc, char** argv) {
   cdy::TerminalPainter painter(slave);
   Bench bench;
   cdy::PollIdler idler(bench.door, wait);
-  bench.door.keyboard = &keyboard;
-  bench.door.idler = &idler;
-  bench.door.output().paintWith([&] { painter.paint(bench.door.screen); });
-  bench.door.screen.write("Waiting for a key...");
+  bench.door.attachKeyboard(&keyboard);
+  bench.door.useIdler(&idler);
+  bench.door.output().paintWith([&] { painter.paint(bench.door.screen()); });
+  bench.door.screen().write("Waiting for a key...");
 
   std::vector<double> shares;
   for (int i = 0; i < runs; ++i) shares.push_back(idleShare(bench, master, seconds * 1s));
@@ -148,9 +147,9 @@ int main(int argc, char** argv) {
   for (double s : shares) std::printf("  cpu share %.4f%% of one core\n", s * 100);
   std::printf("  median cpu share %.4f%% (target < 0.5%%)\n", median(shares) * 100);
 
-  bench.door.idler = nullptr;  // the same wait without an idler, for comparison
+  bench.door.useIdler(nullptr);  // the same wait without an idler, for comparison
   double busy = idleShare(bench, master, 1s);
-  bench.door.idler = &idler;
+  bench.door.useIdler(&idler);
   std::printf("  loop that never idles: %.1f%% of one core; idle/busy ratio 1:%.0f\n", busy * 100,
               busy / median(shares));
 

@@ -72,8 +72,7 @@ struct Outcome {
 // Exit status of a worker: bits 0..4 the stale locks it broke, 5..6 the put-backs, 7 overlap.
 inline int runWorker(int index, const Plan& plan) {
   SystemClock clock;
-  Door door;
-  door.clock = &clock;
+  Door door{DoorPorts{&clock}};
   lockStatistics() = {};
   ::srandom(static_cast<unsigned>(::getpid()));
   bool overlapped = false;
@@ -152,8 +151,7 @@ inline Outcome runStress(const Plan& plan) {
   // The count is read through the helper as well, so a lock left by a worker killed after all
   // the others had finished is broken here.
   SystemClock clock;
-  Door door;
-  door.clock = &clock;
+  Door door{DoorPorts{&clock}};
   lockStatistics() = {};
   try {
     out.counter = readSharedRecord<Counter>(door, COUNTER_FILE, "cf", 0);

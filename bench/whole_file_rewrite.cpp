@@ -55,8 +55,7 @@ int main(int argc, char** argv) {
   if (::mkdtemp(dir.data()) == nullptr) return 1;
   std::filesystem::current_path(dir);
   cdy::SystemClock clock;
-  cdy::Door door;
-  door.clock = &clock;
+  cdy::Door door{cdy::DoorPorts{&clock}};
   cdy::writeSharedText(door, "Highs.dat", "data", BEST_TIMES);
 
   double atomic = medianMicroseconds(

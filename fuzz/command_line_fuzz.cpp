@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   if (v.moduleSlot < -1 || v.moduleSlot >= cdy::MODULE_SLOTS) std::abort();
   if (v.returnSlot >= cdy::MODULE_SLOTS) std::abort();
-  if (s.door.nodeText.size() > 3) std::abort();
+  if (s.door.nodeText().size() > 3) std::abort();
 
   cdy::DoorConfig config;
   (void)cdy::applySwitches(config, cdy::commandSwitches(v));

@@ -36,8 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   cdy::fuzz::ScratchDirectory scratch;
   NoWaitClock clock;
-  cdy::Session s;
-  s.door.clock = &clock;
+  cdy::Session s{cdy::DoorPorts{&clock}};
   cdy::Visit& v = s.visit;
   uint8_t pick = data[0];
   const uint8_t* file = data + 1;

@@ -67,7 +67,7 @@ int32_t shareOf(int64_t percent, int32_t balance) {
 void offerAccount(Session& s, const PlayerAccount& account, std::size_t record) {
   Door& door = s.door;
   Visit& v = s.visit;
-  int r = door.random->draw(SHARE_DRAWS);
+  int r = door.random().draw(SHARE_DRAWS);
   BreakInOffer offer{account.playerNumber, record,
                      shareOf(int64_t{v.hostSettings.atmSkimPercent} + r, account.balance),
                      account.balance};

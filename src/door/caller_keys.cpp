@@ -10,26 +10,27 @@
 namespace cdy {
 
 char takeCallerKey(Door& door, KeyDecoder::Time now) {
-  KeyDecoder& keys = door.callerKeys;
+  KeyDecoder& keys = door.callerKeys();
   for (;;) {
     // Bytes are taken up to the next whole key: what the caller typed ahead waits on the line.
-    while (!keys.hasKey() && door.port->byteWaiting()) keys.feed(door.port->receiveByte(), now);
+    while (!keys.hasKey() && door.line().byteWaiting()) keys.feed(door.line().receiveByte(), now);
     keys.expire(now);
     if (!keys.hasKey()) return 0;
     while (keys.hasKey()) {
       if (uint8_t key = keys.nextKey(); key != 0) return static_cast<char>(key);
-      if (char letter = arrowLetter(keys.nextKey(), door.in.context()); letter != 0) return letter;
+      if (char letter = arrowLetter(keys.nextKey(), door.input().context()); letter != 0)
+        return letter;
     }
   }
 }
 
 char takeCallerKey(Door& door) {
-  Clock& clock = *door.clock;
+  Clock& clock = door.clock();
   char key = takeCallerKey(door, clock.steadyNow());
-  while (key == 0 && door.callerKeys.holding()) {
-    int left = millisecondsUntil(door.callerKeys.deadline(), clock.steadyNow());
+  while (key == 0 && door.callerKeys().holding()) {
+    int left = millisecondsUntil(door.callerKeys().deadline(), clock.steadyNow());
     if (left > 0)
-      clock.waitFor(door.port->waitDescriptor(), POLLIN, std::chrono::milliseconds(left));
+      clock.waitFor(door.line().waitDescriptor(), POLLIN, std::chrono::milliseconds(left));
     key = takeCallerKey(door, clock.steadyNow());
   }
   return key;

@@ -128,36 +128,38 @@ CallerProbe detectRip(Door& door, bool askCharset) {
   door.output().sendRemote(POSITION_REQUEST);
   if (askCharset) door.output().sendRemote(CHARSET_TEST);
   door.output().flushCaller();
-  Instant sent = door.clock->steadyNow();
+  Instant sent = door.clock().steadyNow();
 
   ProbeRun run;
   run.reportsWanted = askCharset ? 2 : 1;
-  door.in.noteFromCaller(false);
+  door.input().noteFromCaller(false);
   // The terminal's time to answer, its answers taken as they come.
-  waitForAnswers(door.output(), *door.clock, door.in, *door.port, run, sent + RIP_ANSWER_WAIT);
+  waitForAnswers(door.output(), door.clock(), door.input(), door.line(), run,
+                 sent + RIP_ANSWER_WAIT);
   for (int polls = 1; polls <= RIP_LAST_POLL + 1 && !run.answered(); ++polls) {
     door.output().checkCarrier();
-    if (!takeWaiting(*door.clock, door.in, *door.port, run) && polls % RIP_RELEASE_EVERY == 0)
+    if (!takeWaiting(door.clock(), door.input(), door.line(), run) &&
+        polls % RIP_RELEASE_EVERY == 0)
       releaseTimeSlice(door);
     if (run.answered()) break;
-    door.clock->delay(RIP_POLL_WAIT);
+    door.clock().delay(RIP_POLL_WAIT);
   }
 
   result.rip = run.answers.reply().compare(0, 3, "RIP") == 0;
   if (result.rip) {
     door.showNotice("Rip Detected");
-    if (std::optional<uint8_t> byte = takeRipByte(door.in, *door.port))
-      run.answers.feed(*byte, door.clock->steadyNow());
+    if (std::optional<uint8_t> byte = takeRipByte(door.input(), door.line()))
+      run.answers.feed(*byte, door.clock().steadyNow());
   }
   if (run.answers.holding()) {
     // A report begun: its rest is taken, so none of it is read as keys.
-    Instant end = door.clock->steadyNow() + REPORT_REST_WAIT;
-    while (run.answers.holding() && millisecondsUntil(end, door.clock->steadyNow()) > 0) {
+    Instant end = door.clock().steadyNow() + REPORT_REST_WAIT;
+    while (run.answers.holding() && millisecondsUntil(end, door.clock().steadyNow()) > 0) {
       door.output().checkCarrier();
-      if (std::optional<uint8_t> byte = takeRipByte(door.in, *door.port))
-        run.answers.feed(*byte, door.clock->steadyNow());
+      if (std::optional<uint8_t> byte = takeRipByte(door.input(), door.line()))
+        run.answers.feed(*byte, door.clock().steadyNow());
       else
-        door.clock->waitFor(door.port->waitDescriptor(), POLLIN, RIP_POLL_WAIT);
+        door.clock().waitFor(door.line().waitDescriptor(), POLLIN, RIP_POLL_WAIT);
     }
     run.answers.release();
   }

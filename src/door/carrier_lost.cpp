@@ -6,7 +6,7 @@ namespace cdy {
 
 void exitCarrierLost(Door& door) {
   // The sysop's only: the line is gone.
-  door.screen.write("\r\n");
+  door.screen().write("\r\n");
   door.showNotice("Carrier Dropped, returning to BBS.");
   endProgram(0);
 }

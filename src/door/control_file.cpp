@@ -40,11 +40,11 @@ std::string missingControlFileHint(const std::string& fileName) {
 }  // namespace
 
 void reportConfigError(Door& door, std::string_view message) {
-  door.screen.write("\x07\x07");
+  door.screen().write("\x07\x07");
   door.showNotice("ERROR: " + std::string(message));
-  door.screen.write("\x07\x07");
+  door.screen().write("\x07\x07");
   door.output().paint();
-  door.clock->delay(REPORT_WAIT);
+  door.clock().delay(REPORT_WAIT);
 }
 
 namespace {
@@ -60,7 +60,7 @@ namespace {
 std::vector<std::string> readDoorConfig(Door& door, std::string_view name,
                                         const std::vector<std::string>& arguments) {
   DoorConfig config;
-  config.commPort = door.config.commPort;
+  config.commPort = door.config().commPort;
   if (std::optional<std::string> report = applySwitches(config, arguments))
     reportAndEnd(door, "the command line: " + *report);
   std::string fileName(name);
@@ -72,7 +72,7 @@ std::vector<std::string> readDoorConfig(Door& door, std::string_view name,
     reportAndEnd(door, "Configuration file, " + fileName + ", is missing!",
                  missingControlFileHint(fileName));
   ControlFileResult result = applyControlFile(config, *text, readName);
-  door.config = config;
+  door.config() = config;
   if (result.error) reportAndEnd(door, *result.error);
   std::vector<std::string> warnings = switchWarnings(arguments);
   warnings.insert(warnings.end(), result.warnings.begin(), result.warnings.end());

@@ -69,15 +69,26 @@ struct SysopActions {
   std::function<void()> eject;             // F10: the caller goes back to the BBS; the program ends
 };
 
-struct Door final : Console {
-  Door() : Door(CallerTexts{}) {}
-  explicit Door(CallerTexts callerTexts);
+// What a door reaches the world through. The clock and the random generator are given by whoever
+// runs the door (the program its system's, a test its scripted ones): no door falls back on the
+// machine's time unasked, and a door given none reads no time. No line: no caller on it. No
+// keyboard: no keys. No idler: no idling.
+struct DoorPorts {
+  Clock* clock = nullptr;
+  Random* random = nullptr;
+  Transport* line = nullptr;
+  LocalKeyboard* keyboard = nullptr;
+  Idler* idler = nullptr;
+};
+
+class Door final : public Console {
+ public:
+  explicit Door(DoorPorts ports = {}, CallerTexts callerTexts = {});
   Door(const Door&) = delete;
   Door& operator=(const Door&) = delete;
 
   // The console: a notice goes to the local screen as plain text and is painted at once; a wait
-  // goes by the door's clock (the machine's when none is set), after what the caller is to see
-  // has been written out.
+  // goes by the door's clock, after what the caller is to see has been written out.
   void showNotice(std::string_view text) override;
   void wait(std::chrono::microseconds duration) override;
   Instant steadyNow() override;
@@ -90,56 +101,98 @@ struct Door final : Console {
   static constexpr std::chrono::seconds BUSY_AFTER{5};
   static constexpr std::chrono::milliseconds SHOWN_AFTER{100};
 
-  // The door's output, to the caller and the local screen.
+  // The door's parts, each owning its state.
+  LocalScreen& screen() { return screen_; }
+  const LocalScreen& screen() const { return screen_; }
   DoorOutput& output() { return output_; }
+  KeyInput& input() { return input_; }
+  const KeyInput& input() const { return input_; }
+  VisitTimer& timer() { return timer_; }
+  StatusLine& statusLine() { return statusLine_; }
+  DoorConfig& config() { return config_; }
+  const DoorConfig& config() const { return config_; }
+  // The caller's bytes on their way to keys (escape sequences, the lone ESC).
+  KeyDecoder& callerKeys() { return callerKeys_; }
   const SysopActions& sysopActions() const { return sysopActions_; }
-
-  LocalScreen screen;
-  KeyInput in;
-  VisitTimer time;
-  StatusLine status;
-  DoorConfig config;
-
-  // The line and the keyboard are never null: by default a line with no caller and a keyboard
-  // with no keys. The clock and the random generator are given by whoever runs the door (the
-  // program its system's, a test its scripted ones): no door falls back on the machine's time
-  // unasked. No idler: no idling.
-  Transport* port = &noCaller;
-  LocalKeyboard* keyboard = &noKeyboard;
-  Clock* clock = nullptr;
-  Random* random = nullptr;
-  Idler* idler = nullptr;
-
   // What the door shows of the visitor, asked for whenever it is shown: the command prompt's
   // alias and pocket money, the status line's user name. Unset, nothing is shown.
-  CallerTexts caller;
-  Text nodeText;           // command-line parameter 1, at most 3 characters
-  uint8_t nodeNumber = 0;  // its value
-  uint8_t graphicsMode = 3;
-  bool portOpen = false;
+  const CallerTexts& caller() const { return caller_; }
+
+  // The ports. The line and the keyboard are never missing: without one, a line with no caller
+  // and a keyboard with no keys.
+  Clock& clock() { return *clock_; }
+  Random& random() { return *random_; }
+  Transport& line() const { return *port_; }
+  LocalKeyboard& keyboard() const { return *keyboard_; }
+  Idler* idler() { return idler_; }
+  // A line set up by whoever runs the door, kept by them (none: no caller).
+  void useLine(Transport* line) { port_ = line ? line : &noCaller_; }
+  // The line door initialisation opened; the door keeps it until it ends.
+  void adoptLine(std::unique_ptr<Transport> line) {
+    ownLine_ = std::move(line);
+    port_ = ownLine_ ? ownLine_.get() : &noCaller_;
+  }
+  // The sysop's keyboard and the idle waits, once the sysop's terminal is taken over (none:
+  // no keys, no idling).
+  void attachKeyboard(LocalKeyboard* keyboard) { keyboard_ = keyboard ? keyboard : &noKeyboard_; }
+  bool keyboardIs(const LocalKeyboard& keyboard) const { return keyboard_ == &keyboard; }
+  bool hasKeyboard() const { return keyboard_ != &noKeyboard_; }
+  // Whether door initialisation opened a line of its own.
+  bool ownsLine() const { return ownLine_ != nullptr; }
+  void useIdler(Idler* idler) { idler_ = idler; }
+
+  // The node the door runs on: command-line parameter 1 (at most 3 characters) and its value.
+  void identifyNode(Text text, uint8_t number) {
+    nodeText_ = std::move(text);
+    nodeNumber_ = number;
+  }
+  const Text& nodeText() const { return nodeText_; }
+  uint8_t nodeNumber() const { return nodeNumber_; }
+  uint8_t graphicsMode() const { return graphicsMode_; }
+  void setGraphicsMode(uint8_t mode) { graphicsMode_ = mode; }
+  bool portOpen() const { return portOpen_; }
+  void notePortOpen(bool open) { portOpen_ = open; }
   // False when the caller's connection is this process's own terminal (standard input/output):
   // there is no separate sysop's terminal, so the local screen is not painted and the local
   // keyboard is not read.
-  bool console = true;
+  bool sysopScreen() const { return sysopScreen_; }
+  void loseSysopScreen() { sysopScreen_ = false; }
   // The sysop has no screen of this program's to read (the caller is, or may be, on standard
   // input/output): every notice also goes to standard error as one line with the time and the
   // node, for the BBS's log of the door.
-  bool noticesToStandardError = false;
+  bool noticesToStandardError() const { return noticesToStandardError_; }
+  void sendNoticesToStandardError(bool on) { noticesToStandardError_ = on; }
   // The program is ending: its exit procedures save the records, for a caller who may be gone.
-  bool leaving = false;
-
-  // The caller's bytes on their way to keys (escape sequences, the lone ESC).
-  KeyDecoder callerKeys{KeySource::Caller};
-
-  // The line door initialisation opened, when `port` points to one.
-  std::unique_ptr<Transport> line;
-
-  NoCaller noCaller;
-  NoKeyboard noKeyboard;
+  bool leaving() const { return leaving_; }
+  void beginLeaving() { leaving_ = true; }
 
  private:
-  DoorOutput output_{screen, port, status};
+  NoCaller noCaller_;
+  NoKeyboard noKeyboard_;
+  Clock* clock_;
+  Random* random_;
+  Transport* port_;
+  LocalKeyboard* keyboard_;
+  Idler* idler_;
+  std::unique_ptr<Transport> ownLine_;
+
+  LocalScreen screen_;
+  KeyInput input_;
+  VisitTimer timer_;
+  StatusLine statusLine_;
+  DoorConfig config_;
+  KeyDecoder callerKeys_{KeySource::Caller};
+  CallerTexts caller_;
+  DoorOutput output_{screen_, port_, statusLine_};
   SysopActions sysopActions_;
+
+  Text nodeText_;
+  uint8_t nodeNumber_ = 0;
+  uint8_t graphicsMode_ = 3;
+  bool portOpen_ = false;
+  bool sysopScreen_ = true;
+  bool noticesToStandardError_ = false;
+  bool leaving_ = false;
 };
 
 }  // namespace cdy

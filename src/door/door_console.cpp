@@ -41,17 +41,23 @@ std::string logLine(Clock& clock, int node, std::string_view text) {
 
 }  // namespace
 
-Door::Door(CallerTexts callerTexts) : caller(std::move(callerTexts)) {
+Door::Door(DoorPorts ports, CallerTexts callerTexts)
+    : clock_(ports.clock),
+      random_(ports.random),
+      port_(ports.line ? ports.line : &noCaller_),
+      keyboard_(ports.keyboard ? ports.keyboard : &noKeyboard_),
+      idler_(ports.idler),
+      caller_(std::move(callerTexts)) {
   output_.onCarrierLost([this] { exitCarrierLost(*this); });
   sysopActions_ = sysopActionsOf(*this);
 }
 
 void Door::showNotice(std::string_view text) {
-  screen.write(text);
-  screen.write("\r\n");
+  screen().write(text);
+  screen().write("\r\n");
   output_.paint();
-  if (noticesToStandardError && !text.empty()) {
-    std::string logged = logLine(*clock, nodeNumber, text);
+  if (noticesToStandardError_ && !text.empty()) {
+    std::string logged = logLine(clock(), nodeNumber_, text);
     (void)!::write(STDERR_FILENO, logged.data(), logged.size());
   }
 }
@@ -61,17 +67,17 @@ void Door::waitForOtherNode(std::string_view file, std::chrono::microseconds dur
   // A short wait (most are well under a millisecond) only waits; the screens are brought up to
   // date once it lasts long enough to show.
   bool shown = waited + duration >= SHOWN_AFTER;
-  if (!leaving && shown) {
+  if (!leaving_ && shown) {
     // The caller is not asleep while the academy waits for another node; the status line's
     // clock goes on. A hang-up or a used-up time ends the visit at the next key, once what is
     // under way is done: ending here could save a change half made.
-    time.noteActivity(clock->timeOfDay().minuteOfDay());
-    if (time.checks()) showTimeLeft(*this);
+    timer_.noteActivity(clock().timeOfDay().minuteOfDay());
+    if (timer_.checks()) showTimeLeft(*this);
   }
   if (waited < BUSY_AFTER && waited + duration >= BUSY_AFTER) {
-    if (!leaving) output_.printLine(BUSY_TEXT);
-    if (noticesToStandardError) {
-      std::string logged = logLine(*clock, nodeNumber,
+    if (!leaving_) output_.printLine(BUSY_TEXT);
+    if (noticesToStandardError_) {
+      std::string logged = logLine(clock(), nodeNumber_,
                                    "Waiting for " + std::string(file) + ": another node holds it.");
       (void)!::write(STDERR_FILENO, logged.data(), logged.size());
     }
@@ -84,9 +90,9 @@ void Door::flush() { output_.flushCaller(); }
 
 void Door::wait(std::chrono::microseconds duration) {
   output_.flushCaller();  // the caller sees what was shown before the pause
-  clock->delay(duration);
+  clock().delay(duration);
 }
 
-Instant Door::steadyNow() { return clock->steadyNow(); }
+Instant Door::steadyNow() { return clock().steadyNow(); }
 
 }  // namespace cdy

@@ -40,20 +40,20 @@ std::unique_ptr<DescriptorLine> chooseLine(const DoorConfig& config) {
 
 [[noreturn]] void reportOpenFailure(Door& door, const std::string& reason) {
   consoleLine(door, "");
-  if (door.config.fossilDriver) {
+  if (door.config().fossilDriver) {
     consoleLine(door, FOSSIL_FAILED_1);
     consoleLine(door, FOSSIL_FAILED_2);
-  } else if (door.config.digiDriver) {
+  } else if (door.config().digiDriver) {
     consoleLine(door, DIGI_FAILED);
   }
   if (!reason.empty()) consoleLine(door, reason);
-  if (!door.config.fossilDriver) {
+  if (!door.config().fossilDriver) {
     // A tty device: which key names it, and the keys of the connections a BBS opens itself.
-    consoleLine(door, "DEVICE" + std::to_string(door.config.commPort) +
+    consoleLine(door, "DEVICE" + std::to_string(door.config().commPort) +
                           " names this tty; a caller the BBS hands over needs FOSSIL and STDIO.");
   }
   door.output().paint();
-  door.clock->delay(OPEN_FAILURE_WAIT);
+  door.clock().delay(OPEN_FAILURE_WAIT);
   endProgram(0);
 }
 
@@ -66,33 +66,32 @@ void resetScreen(LocalScreen& screen) {
 
 // The settings the rest of the door layer reads from its own state.
 void takeSettings(Door& door) {
-  const DoorConfig& config = door.config;
-  door.status.setColors(config.statusFg, config.statusBg);
+  const DoorConfig& config = door.config();
+  door.statusLine().setColors(config.statusFg, config.statusBg);
   door.output().takeLocalSettings(config.localColor, config.localScreenOff);
-  door.time.setChecks(config.timeChecks);
+  door.timer().setChecks(config.timeChecks);
 }
 
 // The caller's line: opened, set to its speed; the program ends when it cannot be opened.
 void openLine(Door& door) {
-  std::unique_ptr<DescriptorLine> line = chooseLine(door.config);
-  line->useClock(*door.clock);
+  std::unique_ptr<DescriptorLine> line = chooseLine(door.config());
+  line->useClock(door.clock());
   // A send that waits for a caller who takes nothing watches the time limits as a key wait does.
   line->setPatience([&door] { return withinTimeLimits(door); });
-  bool opened = line->openPort(door.config.commPort);
+  bool opened = line->openPort(door.config().commPort);
   std::string reason = line->openError();
-  if (opened) line->setSpeed(door.config.lockedBaud);
+  if (opened) line->setSpeed(door.config().lockedBaud);
   auto* handedOver = dynamic_cast<HandedOverLine*>(line.get());
   bool onStandardIo = handedOver != nullptr && handedOver->onStandardIo();
-  door.port = line.get();
-  door.line = std::move(line);
-  door.portOpen = opened;
+  door.adoptLine(std::move(line));
+  door.notePortOpen(opened);
   if (!opened) reportOpenFailure(door, reason);
   if (onStandardIo) {
     // The process's terminal is the caller's: nothing of the sysop's may reach it, and its keys
     // are the caller's.
-    door.console = false;
+    door.loseSysopScreen();
     door.output().paintWith(nullptr);
-    door.keyboard = &door.noKeyboard;
+    door.attachKeyboard(nullptr);
   }
 }
 
@@ -112,13 +111,13 @@ std::string connectionSetting(const DoorConfig& config) {
 // A local visit opens no line: a connection setting for one is named and the sysop told why it
 // is not used, long enough to be read before the title screen.
 void noticeUnusedConnection(Door& door) {
-  if (!door.config.fossilDriver) return;
+  if (!door.config().fossilDriver) return;
   std::string why =
-      door.config.commPort == 0 ? "port 0 plays locally" : "this run mode plays locally";
-  consoleLine(door, "The connection setting " + connectionSetting(door.config) +
+      door.config().commPort == 0 ? "port 0 plays locally" : "this run mode plays locally";
+  consoleLine(door, "The connection setting " + connectionSetting(door.config()) +
                         " is ignored: " + why + ".");
   door.output().paint();
-  door.clock->delay(UNUSED_CONNECTION_WAIT);
+  door.clock().delay(UNUSED_CONNECTION_WAIT);
 }
 
 // The control file's lines the door does not know, each named on the sysop's console, long
@@ -131,12 +130,12 @@ void showWarnings(Clock& clock, Console& console, const std::vector<std::string>
 // The caller's character set as the settings and the probe say, and the caller's ESC wait from
 // the line's round trip.
 void takeCallerCharset(Door& door, const CallerProbe& probe) {
-  door.callerKeys.setEscapeWait(callerEscapeWait(probe.roundTrip));
-  bool utf8 = door.config.charset == Charset::Utf8 ||
-              (door.config.charset == Charset::Auto && probe.utf8.value_or(false));
+  door.callerKeys().setEscapeWait(callerEscapeWait(probe.roundTrip));
+  bool utf8 = door.config().charset == Charset::Utf8 ||
+              (door.config().charset == Charset::Auto && probe.utf8.value_or(false));
   DoorOutput& out = door.output();
   out.setCallerUtf8(utf8 && !out.localOnly());
-  door.callerKeys.takeUtf8(out.callerUtf8());
+  door.callerKeys().takeUtf8(out.callerUtf8());
 }
 
 }  // namespace
@@ -145,59 +144,59 @@ void initDoor(Door& door, ExitChain& exits, std::string_view controlFileName,
               const DoorStart& start) {
   installHangupHandlers();
   // The caller counts as active from the door's start.
-  door.time.noteActivity(door.clock->timeOfDay().minuteOfDay());
-  door.portOpen = false;
-  resetScreen(door.screen);
-  door.status.setColors(7, 1);
+  door.timer().noteActivity(door.clock().timeOfDay().minuteOfDay());
+  door.notePortOpen(false);
+  resetScreen(door.screen());
+  door.statusLine().setColors(7, 1);
   exits.install([&door](ProgramEnd&) { doorExitProcedure(door); });
-  door.status.requestRedraw();
+  door.statusLine().requestRedraw();
 
-  door.config.commPort = start.commPort;
+  door.config().commPort = start.commPort;
   std::vector<std::string> warnings = readDoorConfig(door, controlFileName, start.arguments);
   takeSettings(door);
-  door.output().setLocalOnly(door.config.commPort == 0 || start.forceLocal);
+  door.output().setLocalOnly(door.config().commPort == 0 || start.forceLocal);
 
-  resetScreen(door.screen);
+  resetScreen(door.screen());
   door.output().reset();
-  showWarnings(*door.clock, door, warnings);
+  showWarnings(door.clock(), door, warnings);
   if (door.output().localOnly()) noticeUnusedConnection(door);
-  door.time.begin(door.clock->timeOfDay());
+  door.timer().begin(door.clock().timeOfDay());
 
   if (!door.output().localOnly()) openLine(door);
 
-  door.graphicsMode = start.graphicsMode;
-  if (door.config.ripLocal && door.output().localOnly()) door.graphicsMode = GRAPHICS_RIP;
+  door.setGraphicsMode(start.graphicsMode);
+  if (door.config().ripLocal && door.output().localOnly()) door.setGraphicsMode(GRAPHICS_RIP);
   CallerProbe probe;
-  if (door.graphicsMode != GRAPHICS_RIP) {
-    probe = detectRip(door, door.config.charset == Charset::Auto);
-    if (probe.rip) door.graphicsMode = GRAPHICS_RIP;
+  if (door.graphicsMode() != GRAPHICS_RIP) {
+    probe = detectRip(door, door.config().charset == Charset::Auto);
+    if (probe.rip) door.setGraphicsMode(GRAPHICS_RIP);
   }
   takeCallerCharset(door, probe);
-  if (door.graphicsMode == GRAPHICS_ANSI) {
-    door.output().setForeground(door.status.foreground());
-    door.output().setBackground(door.status.background());
+  if (door.graphicsMode() == GRAPHICS_ANSI) {
+    door.output().setForeground(door.statusLine().foreground());
+    door.output().setBackground(door.statusLine().background());
   }
 
-  door.time.clearAdjustment();
-  door.in.resetPasses();
-  door.in.setMultitasker(start.multitasker);
-  if (!door.config.keepDosIdle && door.in.multitasker() == TRUE_DOS_FIVE)
-    door.in.setMultitasker(PLAIN_DOS_IDLE);
+  door.timer().clearAdjustment();
+  door.input().resetPasses();
+  door.input().setMultitasker(start.multitasker);
+  if (!door.config().keepDosIdle && door.input().multitasker() == TRUE_DOS_FIVE)
+    door.input().setMultitasker(PLAIN_DOS_IDLE);
 
   if (start.statusColors) {
-    door.status.setColors(start.statusColors->foreground, start.statusColors->background);
+    door.statusLine().setColors(start.statusColors->foreground, start.statusColors->background);
   }
-  if (start.minutesLeft) door.time.give(*start.minutesLeft);
+  if (start.minutesLeft) door.timer().give(*start.minutesLeft);
 }
 
 void doorExitProcedure(Door& door) {
   if (!door.output().localOnly()) {
-    if (door.portOpen) door.port->drainOutput();
-    if (!door.config.xfossil) door.port->closePort(door.config.commPort);
-    door.portOpen = false;
+    if (door.portOpen()) door.line().drainOutput();
+    if (!door.config().xfossil) door.line().closePort(door.config().commPort);
+    door.notePortOpen(false);
   }
   // The local terminal's mode is the terminal layer's to restore; the cursor is shown again.
-  door.screen.showCursor();
+  door.screen().showCursor();
 }
 
 }  // namespace cdy

@@ -85,7 +85,7 @@ char waitKey(Door& door) {
   // slower way), then to the sysop's screen.
   door.output().flushCaller();
   door.output().paint();
-  KeyInput& in = door.in;
+  KeyInput& in = door.input();
   in.resetPasses();
   in.noteFromCaller(false);
   char key = 0;
@@ -95,12 +95,12 @@ char waitKey(Door& door) {
     char passKey = keyOf(door, pass);
     if (passKey != 0) {
       key = passKey;
-    } else if (idlePassDue(in, door.time.checks())) {
+    } else if (idlePassDue(in, door.timer().checks())) {
       releaseTimeSlice(door);
     }
     // Without time checks the counter is never wrapped and runs on through its 16-bit range.
     in.countPass();
-    if (door.time.checks()) {
+    if (door.timer().checks()) {
       if (in.passes() == CHECK_PASS) checkTime(door);
       if (in.passes() > LAST_PASS) in.resetPasses();
     }
@@ -111,11 +111,11 @@ char waitKey(Door& door) {
 void releaseTimeSlice(Door& door) {
   door.output().paint();
   door.output().flushCaller();
-  if (door.idler) door.idler->releaseTimeSlice();
+  if (door.idler()) door.idler()->releaseTimeSlice();
 }
 
 char readLocalKey(Door& door) {
-  return keyOf(door, pollLocalKeyboard(*door.keyboard, door.in.context()));
+  return keyOf(door, pollLocalKeyboard(door.keyboard(), door.input().context()));
 }
 
 char readKey(Door& door) {
@@ -132,7 +132,7 @@ char readKey(Door& door, RedrawContext context) {
   return readKey(door);
 }
 
-void enterScreen(Door& door, RedrawContext context) { door.in.enter(context); }
+void enterScreen(Door& door, RedrawContext context) { door.input().enter(context); }
 
 char readPrintableKey(Door& door) {
   char key = readKey(door);

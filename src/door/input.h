@@ -27,8 +27,8 @@ char readPrintableKey(Door& door);
 // key are kept away, however its scope is left (the message reader holds one).
 class ChatHeld {
  public:
-  explicit ChatHeld(Door& door) : door_(door) { door_.in.holdChat(true); }
-  ~ChatHeld() { door_.in.holdChat(false); }
+  explicit ChatHeld(Door& door) : door_(door) { door_.input().holdChat(true); }
+  ~ChatHeld() { door_.input().holdChat(false); }
   ChatHeld(const ChatHeld&) = delete;
   ChatHeld& operator=(const ChatHeld&) = delete;
 

@@ -13,8 +13,8 @@ namespace {
 KeyPass pollCaller(Door& door) {
   KeyPass lost{KeyPass::Found::CarrierLost};
   if (hangupSignalled()) return lost;
-  if (door.output().localOnly()) return door.keyboard->gone() ? lost : KeyPass{};
-  if (!door.port->carrierPresent()) return lost;
+  if (door.output().localOnly()) return door.keyboard().gone() ? lost : KeyPass{};
+  if (!door.line().carrierPresent()) return lost;
   char key = takeCallerKey(door);
   if (key == 0) return KeyPass{};
   return KeyPass{KeyPass::Found::Key, key, KeyFrom::Caller};
@@ -34,7 +34,7 @@ KeyPass pollLocalKeyboard(LocalKeyboard& keyboard, RedrawContext context) {
 KeyPass pollKeys(Door& door, RedrawContext context) {
   KeyPass pass = pollCaller(door);
   if (pass.found == KeyPass::Found::CarrierLost) return pass;
-  if (door.keyboard->keyPressed()) pass = pollLocalKeyboard(*door.keyboard, context);
+  if (door.keyboard().keyPressed()) pass = pollLocalKeyboard(door.keyboard(), context);
   return pass;
 }
 

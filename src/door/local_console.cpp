@@ -9,22 +9,22 @@ LocalConsole::LocalConsole(int inputFd, int outputFd, Clock& clock)
 
 void LocalConsole::attach(Door& door) {
   enterRawMode(inputFd_, painter_.active() ? outputFd_ : -1);
-  if (inputFd_ >= 0 && fcntl(inputFd_, F_GETFD) != -1) door.keyboard = &keyboard_;
+  if (inputFd_ >= 0 && fcntl(inputFd_, F_GETFD) != -1) door.attachKeyboard(&keyboard_);
   // A terminal that is not the process's controlling terminal sends no SIGWINCH: its size is
   // asked again once per idle wait, never on the way from a key to its screen.
   idler_.emplace(door, IDLE_WAIT, [this] { painter_.refreshSize(); });
-  door.idler = &*idler_;
+  door.useIdler(&*idler_);
   door.output().paintWith(
-      [this, &door] { painter_.paint(door.screen); },
-      [this, &door] { painter_.paint(door.screen, door.screen.cursorRow() - 1); });
+      [this, &door] { painter_.paint(door.screen()); },
+      [this, &door] { painter_.paint(door.screen(), door.screen().cursorRow() - 1); });
 }
 
 void LocalConsole::release(Door& door) {
-  if (!terminalHungUp(outputFd_)) painter_.paint(door.screen);  // nobody sees a gone terminal
+  if (!terminalHungUp(outputFd_)) painter_.paint(door.screen());  // nobody sees a gone terminal
   restoreTerminal();
   door.output().paintWith(nullptr);
-  if (door.keyboard == &keyboard_) door.keyboard = &door.noKeyboard;
-  if (door.idler == &*idler_) door.idler = nullptr;
+  if (door.keyboardIs(keyboard_)) door.attachKeyboard(nullptr);
+  if (door.idler() == &*idler_) door.useIdler(nullptr);
 }
 
 }  // namespace cdy

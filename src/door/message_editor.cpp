@@ -52,13 +52,13 @@ class LineEditor {
  private:
   // Line n (1-based) of the message; one more than the limit is held for Enter past the last.
   Text& line() { return lines_[static_cast<std::size_t>(current_ - 1)]; }
-  int column() const { return door_.screen.cursorColumn(); }
+  int column() const { return door_.screen().cursorColumn(); }
 
   char nextKey() {
     for (;;) {
-      int column = door_.screen.cursorColumn();
-      int row = door_.screen.cursorRow();
-      door_.in.enter(MESSAGE_EDITOR_CONTEXT);
+      int column = door_.screen().cursorColumn();
+      int row = door_.screen().cursorRow();
+      door_.input().enter(MESSAGE_EDITOR_CONTEXT);
       char key = readKey(door_);
       if (key != REDRAW_KEY) return key;
       door_.output().moveCursor(column, row);
@@ -120,7 +120,7 @@ class LineEditor {
   void discardLine() {
     door_.output().printText("\r");
     line() = Text();
-    door_.output().moveCursor(PROMPT_COLUMN, door_.screen.cursorRow());
+    door_.output().moveCursor(PROMPT_COLUMN, door_.screen().cursorRow());
     door_.output().printText(LINE_PROMPT);
     lastBlankColumn_ = 0;
   }
@@ -128,7 +128,7 @@ class LineEditor {
   void nextLine() {
     ++current_;
     door_.output().printText("\n");
-    door_.output().moveCursor(PROMPT_COLUMN, door_.screen.cursorRow());
+    door_.output().moveCursor(PROMPT_COLUMN, door_.screen().cursorRow());
     door_.output().printText(LINE_PROMPT);
     lastBlankColumn_ = 0;
     if (current_ > limit_) {

@@ -8,7 +8,7 @@ void PollIdler::releaseTimeSlice() {
   if (beforeWait_) beforeWait_();
   pollfd fds[2];
   nfds_t count = 0;
-  for (int fd : {door_.keyboard->waitDescriptor(), door_.port->waitDescriptor()})
+  for (int fd : {door_.keyboard().waitDescriptor(), door_.line().waitDescriptor()})
     if (fd >= 0) fds[count++] = pollfd{fd, POLLIN, 0};
   // Nothing is read here: the polling loop takes the input on its next pass. An interrupted
   // wait (a signal) simply returns early.

@@ -37,11 +37,11 @@ Text promptText(PromptStyle style, const Text& alias, const Text& money) {
 }  // namespace
 
 char readHotkey(Door& door, std::string_view allowed) {
-  KeyInput& in = door.in;
+  KeyInput& in = door.input();
   do {
-    int column = door.screen.cursorColumn();
-    int row = door.screen.cursorRow();
-    door.time.noteActivity(door.clock->timeOfDay().minuteOfDay());
+    int column = door.screen().cursorColumn();
+    int row = door.screen().cursorRow();
+    door.timer().noteActivity(door.clock().timeOfDay().minuteOfDay());
     in.keep(readKey(door));
     if (in.lastKey() == REDRAW_KEY) {
       if (in.context() == STATUS_SCREEN_CONTEXT)
@@ -59,23 +59,23 @@ void pauseForKey(Door& door, std::string_view text, PauseMode mode) {
   if (mode != PauseMode::BlankAfter) door.output().printLine("");
   door.output().printColor(Text("  ") + text + PAUSE_MARK);
   do {
-    door.in.keep(readKey(door));
-    if (door.in.context() == ACADEMY_MENU_CONTEXT)
+    door.input().keep(readKey(door));
+    if (door.input().context() == ACADEMY_MENU_CONTEXT)
       door.output().moveCursor(MENU_PAUSE_COLUMN, MENU_PAUSE_ROW);
-  } while (door.in.lastKey() == REDRAW_KEY);
-  door.in.enter(NO_REDRAW_CONTEXT);
+  } while (door.input().lastKey() == REDRAW_KEY);
+  door.input().enter(NO_REDRAW_CONTEXT);
   if (mode == PauseMode::BlankAfter || mode == PauseMode::BlankAround) door.output().printLine("");
 }
 
 void commandPrompt(Door& door, PromptStyle style, PromptKeys keys) {
   door.output().leaveAnsiArt();
   if (keys == PromptKeys::BlankLine) door.output().printLine("");
-  const CallerTexts& caller = door.caller;
+  const CallerTexts& caller = door.caller();
   Text alias = caller.alias ? caller.alias() : Text();
   Text money = formatNumber(caller.pocketMoney ? caller.pocketMoney() : 0);
   Text prompt = promptText(style, alias, money);
   if (!prompt.empty()) door.output().printColor(prompt);
-  if (keys == PromptKeys::ReadKey) door.in.keep(readKey(door));
+  if (keys == PromptKeys::ReadKey) door.input().keep(readKey(door));
 }
 
 }  // namespace cdy

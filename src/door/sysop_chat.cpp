@@ -117,7 +117,7 @@ void sysopChat(Door& door) {
   char key = 0;
   while (key != KEY_ESCAPE) {
     key = readKey(door);
-    typeKey(door.output(), door.screen, chat, key, door.in.fromCaller());
+    typeKey(door.output(), door.screen(), chat, key, door.input().fromCaller());
   }
   door.output().setColors(7, 0);
   door.output().clearRows(1, BANNER_ROW, LAST_ROW);

@@ -12,10 +12,10 @@ constexpr std::string_view EJECT_TEXT =
 constexpr int CHAT_ENDS_IN = 11;  // the colour the screen below goes on in
 
 bool startChat(Door& door) {
-  if (door.in.chat() != 0) return false;
-  door.in.holdChat(true);
+  if (door.input().chat() != 0) return false;
+  door.input().holdChat(true);
   sysopChat(door);
-  door.in.holdChat(false);
+  door.input().holdChat(false);
   door.output().setForeground(CHAT_ENDS_IN);
   return true;
 }
@@ -24,9 +24,9 @@ bool startChat(Door& door) {
 
 SysopActions sysopActionsOf(Door& door) {
   return SysopActions{
-      [&door] { door.status.toggle(door.screen, door.output().localScreenOff()); },
+      [&door] { door.statusLine().toggle(door.screen(), door.output().localScreenOff()); },
       [&door] { return startChat(door); },
-      [&door](int minutes) { door.time.adjust(minutes); },
+      [&door](int minutes) { door.timer().adjust(minutes); },
       [&door] {
         sysopEject(door);
         endProgram(0);
@@ -40,7 +40,7 @@ void sysopEject(Door& door) {
   door.output().setColors(15, 0);
   door.output().printText(EJECT_TEXT);
   releaseTimeSlice(door);
-  door.clock->delay(std::chrono::milliseconds(500));
+  door.clock().delay(std::chrono::milliseconds(500));
   releaseTimeSlice(door);
 }
 

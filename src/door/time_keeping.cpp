@@ -35,16 +35,17 @@ constexpr const char* TIME_LIMIT_TEXT = "(*** Time limit exceeded ***)";
 }  // namespace
 
 bool withinTimeLimits(Door& door) {
-  if (!door.time.checks()) return true;
-  return door.time.judge(door.clock->timeOfDay(), door.in.chat()).verdict == TimeVerdict::TimeLeft;
+  if (!door.timer().checks()) return true;
+  return door.timer().judge(door.clock().timeOfDay(), door.input().chat()).verdict ==
+         TimeVerdict::TimeLeft;
 }
 
 namespace {
 
 void redrawPendingFixedPart(Door& door) {
-  if (!door.status.redrawPending()) return;
-  Text userName = door.caller.userName ? door.caller.userName() : Text();
-  door.status.drawFixedPart(door.screen, userName, door.nodeNumber);
+  if (!door.statusLine().redrawPending()) return;
+  Text userName = door.caller().userName ? door.caller().userName() : Text();
+  door.statusLine().drawFixedPart(door.screen(), userName, door.nodeNumber());
 }
 
 void drawTimeLeft(DoorOutput& out, LocalScreen& screen, VisitTimer& timer, StatusLine& status,
@@ -57,30 +58,30 @@ void drawTimeLeft(DoorOutput& out, LocalScreen& screen, VisitTimer& timer, Statu
 }  // namespace
 
 void checkTime(Door& door) {
-  StatusFrame frame = door.status.beginFrame(door.screen);
+  StatusFrame frame = door.statusLine().beginFrame(door.screen());
   redrawPendingFixedPart(door);
 
-  TimeOfDay clock = door.clock->timeOfDay();
-  door.time.passMidnight(clock.minuteOfDay());
-  TimeJudgement judged = door.time.judge(door.clock->timeOfDay(), door.in.chat());
+  TimeOfDay clock = door.clock().timeOfDay();
+  door.timer().passMidnight(clock.minuteOfDay());
+  TimeJudgement judged = door.timer().judge(door.clock().timeOfDay(), door.input().chat());
   switch (judged.verdict) {
     case TimeVerdict::Asleep:
-      exitAsleep(door.output(), door.screen, frame);
+      exitAsleep(door.output(), door.screen(), frame);
     case TimeVerdict::TimeUp:
-      exitTimeLimit(door.output(), door.screen);
+      exitTimeLimit(door.output(), door.screen());
     case TimeVerdict::TimeLeft:
       break;
   }
-  drawTimeLeft(door.output(), door.screen, door.time, door.status, frame, clock,
+  drawTimeLeft(door.output(), door.screen(), door.timer(), door.statusLine(), frame, clock,
                judged.minutesLeft);
 }
 
 void showTimeLeft(Door& door) {
-  StatusFrame frame = door.status.beginFrame(door.screen);
+  StatusFrame frame = door.statusLine().beginFrame(door.screen());
   redrawPendingFixedPart(door);
-  TimeOfDay clock = door.clock->timeOfDay();
-  drawTimeLeft(door.output(), door.screen, door.time, door.status, frame, clock,
-               std::max<int16_t>(timeLeft(door.time, *door.clock), 1));
+  TimeOfDay clock = door.clock().timeOfDay();
+  drawTimeLeft(door.output(), door.screen(), door.timer(), door.statusLine(), frame, clock,
+               std::max<int16_t>(timeLeft(door.timer(), door.clock()), 1));
 }
 
 }  // namespace cdy

@@ -85,11 +85,11 @@ void runBarricadeHurdle(Session& s) {
   printCentredLine(s.door.output(), GIVEN_LINE);
   printCentredLine(s.door.output(), CHIEF_LINE);
   pauseForKey(s.door, COURSE_PAUSE_BLANKS, PauseMode::BlankAround);
-  int time = s.door.random->draw(TIME_SPREAD) + FASTEST_TIME;
+  int time = s.door.random().draw(TIME_SPREAD) + FASTEST_TIME;
   // A better time counts even when the run ends in a trip.
   if (time < academy.barricadeBest) academy.barricadeBest = fitField<int16_t>(time);
   s.door.output().printLine("");
-  gradeTime(s.door.output(), *s.door.random, s.visit.player, time);
+  gradeTime(s.door.output(), s.door.random(), s.visit.player, time);
   checkAcademyRecord(s, s.visit, CourseEvent::Barricade, academy.barricadeBest);
 }
 

@@ -76,7 +76,7 @@ void wrongAnswer(DoorOutput& out, PlayerRecord& player) {
 void runCrimeScene(Session& s) {
   s.visit.academy.crimeSceneDone = 1;
   char key = askForItem(s.door);
-  drawAnswerIfNeeded(*s.door.random, s.visit.player);
+  drawAnswerIfNeeded(s.door.random(), s.visit.player);
   s.door.output().clearRows(1, 17, 24);
   s.door.output().moveCursor(1, 17);
   if (Text(1, key) == numberToText(s.visit.player.crimeSceneAnswer))

@@ -115,7 +115,7 @@ void surpriseInspection(Session& s) {
   s.visit.inspection.surpriseInspection = true;
   s.visit.inspection.inspectionMinutes = 0;
   announce(s, SURPRISE_TEXT, 32);
-  fixTwoPoorItems(*s.door.random, s.visit.inspection);
+  fixTwoPoorItems(s.door.random(), s.visit.inspection);
   runInspection(s);
 }
 
@@ -244,7 +244,7 @@ void failed(Session& s, const WeightRange& range) {
     s.visit.academy.inspectionResult = 1;
   }
   addStanding(p, -1);
-  int loss = door.random->draw(5) + 4;
+  int loss = door.random().draw(5) + 4;
   if (p.selfEsteem - loss < 0) loss = p.selfEsteem;
   if (p.selfEsteem > 0) {
     door.output().printLine("");
@@ -292,8 +292,8 @@ void checkInspectionTrigger(Session& s) {
   const InspectionState& state = s.visit.inspection;
   if (a.inspectionDone || a.evaluationDone) return;
   if (!isInspectionDay(state.inspectionDayDraw)) return;
-  if (s.door.random->draw(9) != state.inspectionMatchDraw) return;
-  drawConditions(*s.door.random, s.visit.inspection);
+  if (s.door.random().draw(9) != state.inspectionMatchDraw) return;
+  drawConditions(s.door.random(), s.visit.inspection);
   if (s.visit.player.hoursLeft() == 0) {
     surpriseInspection(s);
   } else {

@@ -80,10 +80,10 @@ bool runMartialArts(Session& s) {
   s.visit.academy.martialArtsDone = 1;
   char style = askForStyle(s.door);
   bool seriouslyInjured = false;
-  if (s.door.random->draw(2) == 0)
-    goodWorkout(s.door.output(), *s.door.random, s.visit.player, s.visit.academy, style);
+  if (s.door.random().draw(2) == 0)
+    goodWorkout(s.door.output(), s.door.random(), s.visit.player, s.visit.academy, style);
   else
-    seriouslyInjured = injury(s.door.output(), *s.door.random, s.visit.player);
+    seriouslyInjured = injury(s.door.output(), s.door.random(), s.visit.player);
   pauseForKey(s.door, PAUSE_BLANKS, PauseMode::BlankAfter);
   s.door.output().clearRows(1, 17, 23);
   return seriouslyInjured;

@@ -83,10 +83,10 @@ void runMileRun(Session& s) {
   printCentredLine(s.door.output(), SHOES_LINE);
   s.door.output().printLine("");
   minuteStep(s);
-  int time = drawRunTime(*s.door.random, s.visit.academy);
+  int time = drawRunTime(s.door.random(), s.visit.academy);
   printCentredLine(s.door.output(), Text(FINISH_LEAD) + mileTimeText(time));
   if (time < academy.mileRunBest)
-    beatBest(s.door.output(), *s.door.random, s.visit.player, academy.mileRunBest, time);
+    beatBest(s.door.output(), s.door.random(), s.visit.player, academy.mileRunBest, time);
   checkAcademyRecord(s, s.visit, CourseEvent::MileRun, academy.mileRunBest);
 }
 

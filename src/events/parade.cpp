@@ -58,8 +58,8 @@ void marchWithSuccess(DoorOutput& out, PlayerRecord& p, AcademyRecord& academy, 
 void runParade(Session& s) {
   s.visit.academy.paradeDone = 1;
   s.door.output().printTwoBlankLines();
-  int success = s.door.random->draw(2);
-  int k = s.door.random->draw(5);
+  int success = s.door.random().draw(2);
+  int k = s.door.random().draw(5);
   if (success == 0) {
     marchWithMishap(s.door.output(), s.visit.player, s.visit.academy, k);
   } else {

@@ -156,10 +156,10 @@ int16_t takeProficiencyTest(Session& s) {
   addStanding(p, computed.standing);
 
   s.door.output().printTwoBlankLines();
-  int paper = s.door.random->draw(PAPERS) + 1;
+  int paper = s.door.random().draw(PAPERS) + 1;
   printCentredLine(s.door.output(),
                    "`3You take proficiency test `!#" + formatNumber(paper) + "`3.");
-  const GradeBand& result = applyPaper(*s.door.random, s.visit.player, paper, score, computed);
+  const GradeBand& result = applyPaper(s.door.random(), s.visit.player, paper, score, computed);
 
   printCentredLine(s.door.output(), "`3You scored `!" + formatNumber(score) + "%");
   printCentredLine(s.door.output(), "`3You " + Text(result.text));

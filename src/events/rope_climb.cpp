@@ -69,10 +69,10 @@ void runRopeClimb(Session& s) {
   s.door.output().printLine("");
   printCentredLine(s.door.output(), GRIP_LINE);
   s.door.output().printLine("");
-  int time = drawClimbTime(*s.door.random, s.visit.academy);
+  int time = drawClimbTime(s.door.random(), s.visit.academy);
   printCentredLine(s.door.output(), Text(TOP_LEAD) + ropeTimeText(time) + TOP_END);
   if (time < academy.ropeClimbBest)
-    beatBest(s.door.output(), *s.door.random, s.visit.player, academy.ropeClimbBest, time);
+    beatBest(s.door.output(), s.door.random(), s.visit.player, academy.ropeClimbBest, time);
   checkAcademyRecord(s, s.visit, CourseEvent::RopeClimb, academy.ropeClimbBest);
 }
 

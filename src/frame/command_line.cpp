@@ -63,8 +63,7 @@ void readCommandLine(Session& s) {
 
 void keepNodeNumber(Session& s) {
   std::string_view node = commandParameter(s.visit, PARAM_NODE);
-  s.door.nodeText = Text(node.substr(0, 3));
-  s.door.nodeNumber = numberParameter<uint8_t>(node);
+  s.door.identifyNode(Text(node.substr(0, 3)), numberParameter<uint8_t>(node));
 }
 
 void chooseFileSet(Visit& visit, std::string_view nodeParameter) {

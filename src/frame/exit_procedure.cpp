@@ -163,7 +163,7 @@ void installExitProcedure(Session& s) {
     if (s.visit.academyLoaded) saveAcademyRecord(s, s.visit, s.visit.mode().files->academyFile);
   });
   s.exits.install([&s, first](ProgramEnd& ending) {
-    s.door.leaving = true;
+    s.door.beginLeaving();
     *first = ending;
     if (s.visit.live()) writePlayerRecord(s, s.visit, s.visit.player);
   });

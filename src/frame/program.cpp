@@ -75,27 +75,27 @@ struct SysopTerminal {
   // Before the door layer is up, a visit with a caller may have it on standard input/output:
   // the notices then go to standard error alone, as lines of a log, never to the caller.
   void showNoticesAsWritten(Session& s) {
-    s.door.noticesToStandardError = callerMayBeOnStandardIo(s.visit);
-    if (s.door.noticesToStandardError) return;
-    s.door.output().paintWith([this, &s] { notices.showCompleteLines(s.door.screen); });
+    s.door.sendNoticesToStandardError(callerMayBeOnStandardIo(s.visit));
+    if (s.door.noticesToStandardError()) return;
+    s.door.output().paintWith([this, &s] { notices.showCompleteLines(s.door.screen()); });
   }
   void takeOver(Session& s) {
     doorUp = true;
     s.door.output().paintWith(nullptr);
-    s.door.noticesToStandardError = !s.door.console;
-    if (s.door.console) {
-      console.emplace(STDIN_FILENO, STDOUT_FILENO, *s.door.clock);
+    s.door.sendNoticesToStandardError(!s.door.sysopScreen());
+    if (s.door.sysopScreen()) {
+      console.emplace(STDIN_FILENO, STDOUT_FILENO, s.door.clock());
       console->attach(s.door);
     } else {
       idler.emplace(s.door);
-      s.door.idler = &*idler;
+      s.door.useIdler(&*idler);
     }
   }
   // After the exit procedures: the last paint, then the terminal as it was found.
   void release(Session& s) {
-    if (!doorUp && !s.door.noticesToStandardError) notices.showRest(s.door.screen);
+    if (!doorUp && !s.door.noticesToStandardError()) notices.showRest(s.door.screen());
     if (console) console->release(s.door);
-    if (idler) s.door.idler = nullptr;
+    if (idler) s.door.useIdler(nullptr);
   }
 };
 
@@ -112,9 +112,7 @@ void showUnreportedError(Console& console, const ProgramEnd& ending) {
 int runProgram(int argc, char** argv) {
   SystemClock clock;
   SeededRandom random(clockSeed(clock));
-  Session session;
-  session.door.clock = &clock;
-  session.door.random = &random;
+  Session session(DoorPorts{&clock, &random});
   for (int i = 1; i < argc; ++i) session.visit.args.emplace_back(argv[i]);
   SysopTerminal terminal;
   terminal.showNoticesAsWritten(session);

@@ -131,7 +131,7 @@ void startNewDayIfNeeded(Visit& v) {
 
 void startUp(Session& s, const std::function<void()>& doorIsUp) {
   Door& door = s.door;
-  s.visit.todayDate = buildTodayDate(door.clock->date());
+  s.visit.todayDate = buildTodayDate(door.clock().date());
   checkPlayerIndex(s);
   VisitorRead read = readPlayerRecord(s, s.visit);
   s.visit.player = read.record;
@@ -150,7 +150,7 @@ namespace {
 // ending, and nothing else is read or written.
 [[noreturn]] void refuseVisit(Session& s, const std::string& problem,
                               const std::function<void()>& doorIsUp) {
-  s.visit.todayDate = buildTodayDate(s.door.clock->date());
+  s.visit.todayDate = buildTodayDate(s.door.clock().date());
   bringUpDoor(s);
   if (doorIsUp) doorIsUp();
   consoleNotice(s.door, problem);
@@ -193,7 +193,7 @@ void runVisit(Session& s, const std::function<void()>& doorIsUp) {
   s.visit.hostSettings = loadHostSettings(s);
   loadBestTimes(s, s.visit, s.visit.bestTimesFileName);
   recomputeBestTimes(s, s.visit, s.visit.academyFileName);
-  drawInspectionDays(*s.door.random, s.visit.inspection);
+  drawInspectionDays(s.door.random(), s.visit.inspection);
   startNewDayIfNeeded(s.visit);
   blankItemMarks(s.visit.inspection);
   deleteIfExists(LEFTOVER_ANSI_FILE);

@@ -134,7 +134,7 @@ void answerFlirt(Session& s, const MessageInReading& m, int promptColumn) {
   if (key == 'A') {
     p.standing = addWithinRange(p.standing, 1);
     door.output().printColor("`!You feel Great!  ");
-    int outcome = door.random->draw(REWARD_OUTCOMES);
+    int outcome = door.random().draw(REWARD_OUTCOMES);
     outcome = withinCeiling(outcome, p, s.visit.hostSettings.workHoursCeiling);
     door.output().printColor(reward(p, outcome, m.flirtAction + 1));
     answer(s, s.visit, m, 0);

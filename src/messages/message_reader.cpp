@@ -159,7 +159,7 @@ class MessageWindow {
       door_.output().printColor("`!");
       int32_t pageEnd = std::min(last + PAGE_LINES, count);
       for (int32_t i = last + 1; i <= pageEnd; ++i) {
-        int row = door_.screen.cursorRow();
+        int row = door_.screen().cursorRow();
         door_.output().printColor(
             cutToWidth(harmless(m.shown[static_cast<std::size_t>(i - 1)]), BODY_WIDTH));
         door_.output().moveCursor(BODY_COLUMN, row + 1);

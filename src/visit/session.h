@@ -9,7 +9,10 @@
 namespace cdy {
 
 struct Session {
-  Session() = default;
+  explicit Session(DoorPorts ports = {})
+      : door(ports, CallerTexts{[this] { return visit.player.alias.text(); },
+                                [this] { return visit.player.pocketMoney; },
+                                [this] { return visit.player.userName.text(); }}) {}
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
@@ -17,9 +20,7 @@ struct Session {
   operator Console&() { return door; }
 
   // The door shows the visitor as the visit's record has it at the moment it is shown.
-  Door door{CallerTexts{[this] { return visit.player.alias.text(); },
-                        [this] { return visit.player.pocketMoney; },
-                        [this] { return visit.player.userName.text(); }}};
+  Door door;
   Visit visit;
   ExitChain exits;
   PlayerClaim claim;  // the visitor claimed for this visit, against a visit on another node

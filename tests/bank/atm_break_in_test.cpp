@@ -38,7 +38,7 @@ TEST_F(BreakInTest, EveryAccountWithThePinIsOfferedInTurn) {
   EXPECT_EQ(menuRowAt(5, 15), OFFER + "1. Continue? [Y/N] :");
   EXPECT_EQ(menuRowAt(6, 15), OFFER + "2. Continue? [Y/N] :");
   EXPECT_FALSE(anyPromptShows("ACCESS DENIED"));  // accounts were found, only declined
-  EXPECT_EQ(s.door.screen.cursorRow(), 23);
+  EXPECT_EQ(s.door.screen().cursorRow(), 23);
   expectAtmLeft();
   EXPECT_FALSE(FreshDataDirectory::exists("Tnews.dat"));
   EXPECT_EQ(fileRecord(0), s.visit.player);

@@ -99,8 +99,7 @@ TEST(LockFiles, EachThatCannotBeUsedIsNamedWithWhyAndTheFix) {
 TEST(LockFiles, AnAccessWithoutItsLockEndsAndBreaksNothing) {
   FreshDataDirectory dir;
   testing::ScriptedClock clock;
-  Door door;
-  door.clock = &clock;
+  Door door{DoorPorts{&clock}};
   FreshDataDirectory::write("OLM.3", "theirs");
   FreshDataDirectory::touch("OLM.X");  // a node at work on it, its OS lock not seen
   std::filesystem::create_directory("cdy.lck");
@@ -111,7 +110,7 @@ TEST(LockFiles, AnAccessWithoutItsLockEndsAndBreaksNothing) {
   EXPECT_TRUE(FreshDataDirectory::exists("OLM.X"));
   EXPECT_EQ(FreshDataDirectory::read("OLM.3"), "theirs");
   EXPECT_EQ(lockStatistics().staleLocksBroken, 0);
-  EXPECT_NE(testing::wrappedText(door.screen)
+  EXPECT_NE(testing::wrappedText(door.screen())
                 .find("cdy.lck cannot be used for the nodes' locks: it is a directory."),
             std::string::npos);
 }
@@ -126,15 +125,14 @@ TEST(LockFiles, AFilesystemWithoutLocksLeavesTheDotLocksAlone) {
     return -1;
   };
   testing::ScriptedClock clock;
-  Door door;
-  door.clock = &clock;
+  Door door{DoorPorts{&clock}};
   EXPECT_FALSE(lockFilesProblem());
   ClaimResult claimed = claimPlayer(door, "Patrox.dat", 3);
   EXPECT_EQ(claimed.outcome, ClaimResult::Outcome::Claimed);
   EXPECT_FALSE(claimed.claim.held());
   writeSharedText(door, "Tnews.dat", "Data", "news\r\n");
   EXPECT_EQ(FreshDataDirectory::read("Tnews.dat"), "news\r\n");
-  std::string shown = testing::wrappedText(door.screen);
+  std::string shown = testing::wrappedText(door.screen());
   const std::string said = "the data directory's filesystem has no file locks";
   ASSERT_NE(shown.find(said), std::string::npos) << shown;
   EXPECT_EQ(shown.find(said, shown.find(said) + 1), std::string::npos) << shown;

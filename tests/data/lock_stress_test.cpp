@@ -60,8 +60,7 @@ struct NodeHoldingTheLock {
     pid = ::fork();
     if (pid == 0) {
       SystemClock clock;
-      Door door;
-      door.clock = &clock;
+      Door door{DoorPorts{&clock}};
       FileLock lock = lockFile(door, "cdy.dat", true);
       char byte = 1;
       if (::write(ready[1], &byte, 1) != 1) ::_exit(1);
@@ -84,8 +83,7 @@ struct NodeHoldingTheLock {
 
 long staleLocksBrokenByAnAccess() {
   SystemClock clock;
-  Door door;
-  door.clock = &clock;
+  Door door{DoorPorts{&clock}};
   lockStatistics() = {};
   EXPECT_EQ(readSharedText(door, "cdy.dat", "qf"), "x");
   return lockStatistics().staleLocksBroken;
@@ -137,14 +135,13 @@ TEST(LockHolders, AStoppedNodeIsWaitedForUntilItEnds) {
     ::kill(node.pid, SIGKILL);
     ::waitpid(node.pid, nullptr, 0);
   });
-  Door door;
-  door.clock = &clock;
+  Door door{DoorPorts{&clock}};
   lockStatistics() = {};
   EXPECT_EQ(readSharedText(door, "cdy.dat", "qf"), "x");
   EXPECT_FALSE(letGoBeforeTheEnd);
   EXPECT_GE(clock.delayed, std::chrono::seconds(30)) << "the access did not wait for the node";
   EXPECT_EQ(lockStatistics().staleLocksBroken, 1);
-  EXPECT_EQ(door.screen.rowText(1),
+  EXPECT_EQ(door.screen().rowText(1),
             "The academy's files are in use on another node: one moment, please...");
 }
 

@@ -30,8 +30,8 @@ std::string aMessage(const std::string& tagWord, const std::vector<Text>& body,
 
 struct MessageFileTest : ::testing::Test {
   FreshDataDirectory dir;
-  Door door;
   testing::DoorFixture fakes;
+  Door door{fakes.ports()};
   void SetUp() override { fakes.wire(door, false); }
   // A message from Rookie, player 12.
   static Message fromRookie(std::string_view tagWord, const MessageFields& fields) {
@@ -315,7 +315,7 @@ TEST_F(MessageFileTest, AMessageFileThatIsALinkIsNeverFollowed) {
     std::filesystem::remove("OLM.4");
     std::filesystem::create_symlink(target, "OLM.4");
     EXPECT_FALSE(appendMessage(door, 4, fromRookie("TRANSFER", {{"x"}, {500}, {}})));
-    EXPECT_NE(testing::wrappedText(door.screen)
+    EXPECT_NE(testing::wrappedText(door.screen())
                   .find("OLM.4 is a symbolic link: the message to player 4 is not delivered"),
               std::string::npos);
     EXPECT_FALSE(std::filesystem::exists("OLM.X"));

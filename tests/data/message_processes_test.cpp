@@ -54,8 +54,7 @@ TEST(MessageProcesses, EightWritersAndTheReaderAtOnceLoseNothingAndReadNothingTw
   std::vector<pid_t> writers;
   for (int w = 0; w < WRITERS; ++w) {
     writers.push_back(testing::startChild([w] {
-      Door node;
-      node.clock = &systemClock();  // real time: the other processes hold the locks
+      Door node{DoorPorts{&systemClock()}};  // real time: the other processes hold the locks
       for (int i = 0; i < EACH; ++i) {
         Text line = std::to_string(w) + " " + std::to_string(i);
         if (!appendMessage(node, OWNER,
@@ -65,8 +64,7 @@ TEST(MessageProcesses, EightWritersAndTheReaderAtOnceLoseNothingAndReadNothingTw
     }));
     ASSERT_GT(writers.back(), 0);
   }
-  Door owner;
-  owner.clock = &systemClock();
+  Door owner{DoorPorts{&systemClock()}};
   std::vector<std::string> read;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
   std::size_t running = writers.size();
@@ -149,8 +147,7 @@ TEST(MessageProcesses, AReaderKilledAtAnyStepOfTheRewriteLeavesEveryUnreadMessag
     FreshDataDirectory::write("OLM.12", file);
     pid_t pid = testing::startChild([killAt] {
       killAtCall(killAt);
-      Door owner;
-      owner.clock = &systemClock();
+      Door owner{DoorPorts{&systemClock()}};
       takeOldestMessage(owner, OWNER);
     });
     ASSERT_GT(pid, 0);
@@ -164,8 +161,8 @@ TEST(MessageProcesses, AReaderKilledAtAnyStepOfTheRewriteLeavesEveryUnreadMessag
     }
     // The next visit reads what was not read, the lock files left by the killed node broken
     // after their wait.
-    Door next;
     testing::DoorFixture fakes;
+    Door next{fakes.ports()};
     fakes.wire(next, false);
     std::vector<std::string> rest = readAll(next);
     std::vector<std::string> unread(lines.begin() + (rest.size() == lines.size() ? 0 : 1),

@@ -26,8 +26,8 @@ std::string itemLines(const std::string& item) { return "`3  " + item + "!\r\n" 
 
 struct NewspaperTest : ::testing::Test {
   FreshDataDirectory dir;
-  Door door;
   testing::DoorFixture fakes;
+  Door door{fakes.ports()};
   void SetUp() override { fakes.wire(door, false); }
 };
 

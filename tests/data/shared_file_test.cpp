@@ -60,18 +60,15 @@ void makeLockFile(const std::string& name) {
 }
 
 struct SharedFileTest : ::testing::Test {
-  SharedFileTest() {
-    door.clock = &clock;
-    lockStatistics() = {};
-  }
+  SharedFileTest() { lockStatistics() = {}; }
   std::vector<std::string> consoleRows(int count) const {
     std::vector<std::string> rows;
-    for (int row = 1; row <= count; ++row) rows.push_back(door.screen.rowText(row));
+    for (int row = 1; row <= count; ++row) rows.push_back(door.screen().rowText(row));
     return rows;
   }
   FreshDataDirectory dir;
   WaitClock clock;
-  Door door;
+  Door door{DoorPorts{&clock}};
 };
 
 TEST_F(SharedFileTest, LockNamesComeFromTheNameOnDisk) {
@@ -212,7 +209,7 @@ TEST_F(SharedFileTest, ALockMovesWithItsHandle) {
 TEST_F(SharedFileTest, TheCallerSeesWhatWasShownWhileAnotherNodeHoldsTheOsLock) {
   FreshDataDirectory::write("cdy.dat", "x");
   testing::FakeTransport caller;
-  door.port = &caller;
+  door.useLine(&caller);
   door.output().setLocalOnly(false);
   int otherNode = ::open("cdy.lck", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   struct flock everyByte {};
@@ -356,7 +353,7 @@ TEST_F(SharedFileTest, ALockFileThatCannotBeMadeIsReportedAsAFailedOpen) {
   });
   EXPECT_EQ(end.exitCode, 11);
   EXPECT_EQ(dataOpens, 0);  // the open was skipped
-  EXPECT_EQ(door.screen.rowText(1), "`%\xFE Error: Opening qf file... Please notify Sysop.");
+  EXPECT_EQ(door.screen().rowText(1), "`%\xFE Error: Opening qf file... Please notify Sysop.");
 
   // The pending result was taken: a good access afterwards passes its check.
   systemCalls() = scoped.saved;
@@ -412,12 +409,11 @@ TEST_F(SharedFileTest, ADataFileThatIsAFifoOrADirectoryIsAFailedOpen) {
   ASSERT_EQ(::mkfifo("Patrox.dat", 0666), 0);
   ProgramEnd end = endingOf([&] { readSharedText(door, "Patrox.dat", "pf"); });
   EXPECT_EQ(end.exitCode, 11);
-  EXPECT_EQ(testing::wrappedText(door.screen).substr(0, 90),
+  EXPECT_EQ(testing::wrappedText(door.screen()).substr(0, 90),
             "Patrox.dat is a FIFO: it cannot be used as a data file; remove it or move it away.   "
             "     ");
 
-  Door again;
-  again.clock = &clock;
+  Door again{DoorPorts{&clock}};
   std::filesystem::create_directory("cdy.dat");
   end = endingOf([&] {
     SharedFile f(again, "cdy.dat", false);
@@ -425,7 +421,7 @@ TEST_F(SharedFileTest, ADataFileThatIsAFifoOrADirectoryIsAFailedOpen) {
   });
   EXPECT_EQ(end.exitCode, 11);
   EXPECT_FALSE(end.runtimeError);
-  EXPECT_EQ(testing::wrappedText(again.screen).substr(0, 90),
+  EXPECT_EQ(testing::wrappedText(again.screen()).substr(0, 90),
             "cdy.dat is a directory: it cannot be written as a data file; remove it or move it "
             "away.   ");
 }

@@ -26,11 +26,11 @@ constexpr uint8_t MESSAGE_EDITOR = 10;
 // decides.
 std::string keysOf(uint8_t context, std::string_view first, std::string_view second,
                    std::chrono::milliseconds gap = 10ms, bool utf8 = false) {
-  Door door;
   DoorFixture f;
+  Door door{f.ports()};
   f.wire(door);
-  door.in.enter(context);
-  door.callerKeys.takeUtf8(utf8);
+  door.input().enter(context);
+  door.callerKeys().takeUtf8(utf8);
   KeyDecoder::Time t0{};
   std::string keys;
   auto take = [&](KeyDecoder::Time now) {
@@ -41,7 +41,7 @@ std::string keysOf(uint8_t context, std::string_view first, std::string_view sec
   take(t0);
   f.port.type(second);
   take(t0 + gap);
-  take(t0 + gap + door.callerKeys.escapeWait());
+  take(t0 + gap + door.callerKeys().escapeWait());
   return keys;
 }
 
@@ -123,8 +123,8 @@ TEST(CallerKeys, AUtf8CharacterSplitByASlowLineIsKept) {
 }
 
 TEST(CallerKeys, TypedAheadKeysWaitOnTheLineUntilTheGameTakesThem) {
-  Door door;
   DoorFixture f;
+  Door door{f.ports()};
   f.wire(door);
   f.port.type(std::string(10000, 'a') + "\x1B[Aq");
   KeyDecoder::Time t0{};
@@ -137,13 +137,13 @@ TEST(CallerKeys, TypedAheadKeysWaitOnTheLineUntilTheGameTakesThem) {
 }
 
 TEST(CallerKeys, ReadKeyGetsWholeKeysAndTheLoneEscape) {
-  Door door;
   DoorFixture f;
+  Door door{f.ports()};
   f.wire(door);
-  door.time.setChecks(false);
+  door.timer().setChecks(false);
   f.port.type("\x1B[Ax\x1B[3~\x7F\x1B");
   EXPECT_EQ(readKey(door), 'H');
-  EXPECT_TRUE(door.in.fromCaller());
+  EXPECT_TRUE(door.input().fromCaller());
   EXPECT_EQ(readKey(door), 'x');
   EXPECT_EQ(readKey(door), '\b');
   EXPECT_EQ(readKey(door), '\x1B');  // once the ESC wait has passed

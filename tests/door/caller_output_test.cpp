@@ -34,8 +34,8 @@ std::vector<std::string> writesReceived(int fd) {
 
 struct CallerOutput : ::testing::Test {
   int fds[2] = {-1, -1};
-  Door door;
   testing::DoorFixture fx;
+  Door door{fx.ports()};
   std::unique_ptr<HandedOverLine> line;
 
   void SetUp() override {
@@ -47,8 +47,8 @@ struct CallerOutput : ::testing::Test {
     line = std::make_unique<HandedOverLine>(config);
     ASSERT_TRUE(line->openPort(1)) << line->openError();
     fx.wire(door);
-    door.port = line.get();
-    door.time.setChecks(false);
+    door.useLine(line.get());
+    door.timer().setChecks(false);
   }
   void TearDown() override {
     line->closePort(1);

@@ -214,26 +214,25 @@ TEST(Switches, NameInsertKeepsOnlyCharactersSafeInAFileName) {
 
 class ReadDoorConfig : public ::testing::Test {
  protected:
-  void SetUp() override { door.clock = &clock; }
   FreshDataDirectory dir;
-  Door door;
   testing::ScriptedClock clock;
+  Door door{DoorPorts{&clock}};
 };
 
 TEST_F(ReadDoorConfig, NameInsertAndCaseOfTheFileName) {
   FreshDataDirectory::write("pxb.3", "MONO\r\n");
   FreshDataDirectory::write("PX.3", "STATUS OFF\r\n");
-  door.config.commPort = 2;
+  door.config().commPort = 2;
   readDoorConfig(door, "PX.3", {"3", "/MB"});
-  EXPECT_FALSE(door.config.localColor);
-  EXPECT_TRUE(door.config.timeChecks);
-  EXPECT_EQ(door.config.commPort, 2);
+  EXPECT_FALSE(door.config().localColor);
+  EXPECT_TRUE(door.config().timeChecks);
+  EXPECT_EQ(door.config().commPort, 2);
 }
 
 TEST_F(ReadDoorConfig, FallsBackToDoorCtl) {
   FreshDataDirectory::write("DOOR.CTL", "LOCKBAUD 57600\r\n");
   readDoorConfig(door, "QA.0", {});
-  EXPECT_EQ(door.config.lockedBaud, 57600);
+  EXPECT_EQ(door.config().lockedBaud, 57600);
 }
 
 TEST_F(ReadDoorConfig, ANodeFileThatCannotBeOpenedFallsBackToDoorCtl) {
@@ -245,24 +244,24 @@ TEST_F(ReadDoorConfig, ANodeFileThatCannotBeOpenedFallsBackToDoorCtl) {
     readDoorConfig(door, "PX.2", {});
     EXPECT_TRUE(faults.fired());
   }
-  EXPECT_EQ(door.config.lockedBaud, 57600);
+  EXPECT_EQ(door.config().lockedBaud, 57600);
 }
 
 TEST_F(ReadDoorConfig, ControlFileOverridesTheSpeedSwitch) {
   FreshDataDirectory::write("PX.1", "LOCKBAUD 2400\r\n");
   readDoorConfig(door, "PX.1", {"/B9600"});
-  EXPECT_EQ(door.config.lockedBaud, 2400);
+  EXPECT_EQ(door.config().lockedBaud, 2400);
 }
 
 TEST_F(ReadDoorConfig, MissingFileIsReportedWithBellsAndAWait) {
   ProgramEnd end = endingOf([&] { readDoorConfig(door, "PX.7", {"/MQ"}); });
   EXPECT_EQ(end.exitCode, 0);
-  EXPECT_EQ(door.screen.rowText(1), "ERROR: Configuration file, PXQ.7, is missing!");
+  EXPECT_EQ(door.screen().rowText(1), "ERROR: Configuration file, PXQ.7, is missing!");
   std::string here = std::filesystem::current_path().string();
-  EXPECT_EQ(door.screen.rowText(2) + door.screen.rowText(3) + door.screen.rowText(4),
+  EXPECT_EQ(door.screen().rowText(2) + door.screen().rowText(3) + door.screen().rowText(4),
             "Looked for PXQ.7, then door.ctl, in " + here + "; pxhost init " + here +
                 " --node 7 writes the node's control file.");
-  EXPECT_EQ(door.screen.bellCount(), 4);
+  EXPECT_EQ(door.screen().bellCount(), 4);
   EXPECT_EQ(clock.delayed, std::chrono::milliseconds(2000));
 }
 
@@ -270,7 +269,7 @@ TEST_F(ReadDoorConfig, AnInvalidValueIsNamedWithItsFileAndLine) {
   FreshDataDirectory::write("PX.1", "BBSTYPE NOPE\r\n");
   ProgramEnd end = endingOf([&] { readDoorConfig(door, "PX.1", {}); });
   EXPECT_EQ(end.exitCode, 0);
-  std::string shown = door.screen.rowText(1) + door.screen.rowText(2);
+  std::string shown = door.screen().rowText(1) + door.screen().rowText(2);
   const std::string named =
       "ERROR: PX.1 line 1: Invalid parameter: BBSTYPE NOPE; it takes one of LOCAL, QUICK, PCB12";
   EXPECT_EQ(shown.substr(0, named.size()), named);

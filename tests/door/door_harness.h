@@ -17,17 +17,14 @@ class DoorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fx.wire(door);
-    door.time.give(60);
-    door.time.begin(fx.clock.now);
-    door.time.noteActivity(fx.clock.now.minuteOfDay());
-    door.status.setColors(14, 1);
+    door.timer().give(60);
+    door.timer().begin(fx.clock.now);
+    door.timer().noteActivity(fx.clock.now.minuteOfDay());
+    door.statusLine().setColors(14, 1);
     player.alias = "Rookie";
     player.userName = "John Doe";
     player.pocketMoney = 12345;
-    door.caller.alias = [this] { return player.alias.text(); };
-    door.caller.pocketMoney = [this] { return player.pocketMoney; };
-    door.caller.userName = [this] { return player.userName.text(); };
-    door.nodeNumber = 2;
+    door.identifyNode(Text("2"), 2);
   }
 
   // Runs `body`, which must end the program; returns the exit code (-1 when it did not end).
@@ -41,11 +38,12 @@ class DoorTest : public ::testing::Test {
     return -1;
   }
 
-  std::string row(int r) const { return door.screen.rowText(r); }
-
-  Door door;
+  std::string row(int r) const { return door.screen().rowText(r); }
   DoorFixture fx;
   PlayerRecord player;
+  Door door{fx.ports(), CallerTexts{[this] { return player.alias.text(); },
+                                    [this] { return player.pocketMoney; },
+                                    [this] { return player.userName.text(); }}};
 };
 
 }  // namespace cdy::testing

@@ -39,12 +39,6 @@ constexpr std::string_view CHARSET_TEST = "\xC3\xA9\x1B[6n\r\x1B[K";
 
 class InitDoor : public ::testing::Test {
  protected:
-  void SetUp() override {
-    door.clock = &fx.clock;
-    door.random = &fx.random;
-    door.idler = &fx.idler;
-    door.keyboard = &fx.keyboard;
-  }
   void TearDown() override { exits.run(ProgramEnd{}); }
 
   // A caller handed over on the socket pair's door end, on port 1.
@@ -58,11 +52,11 @@ class InitDoor : public ::testing::Test {
     initDoor(door, exits, "PX.1", start);
     door.output().flushCaller();
   }
-  std::string row(int r) const { return door.screen.rowText(r); }
+  std::string row(int r) const { return door.screen().rowText(r); }
 
   FreshDataDirectory dir;
   testing::DoorFixture fx;
-  Door door;
+  Door door{DoorPorts{&fx.clock, &fx.random, nullptr, &fx.keyboard, &fx.idler}};
   ExitChain exits;
   DoorStart start;
   SocketPair pair;
@@ -73,7 +67,7 @@ TEST_F(InitDoor, AKeyTheControlFileDoesNotHaveIsNamedAndTheVisitGoesOn) {
   init();
   EXPECT_EQ(row(1), "PX.1 line 2: TELENT is not a key of the control file; the line is ignored.");
   EXPECT_EQ(fx.clock.delayed, 2000ms);  // long enough to be read
-  EXPECT_FALSE(door.config.localColor);
+  EXPECT_FALSE(door.config().localColor);
   EXPECT_TRUE(door.output().localOnly());
 }
 
@@ -83,10 +77,10 @@ TEST_F(InitDoor, RunModeOneIsLocalWhateverThePort) {
   start.commPort = 2;
   init();
   EXPECT_TRUE(door.output().localOnly());
-  EXPECT_EQ(door.line, nullptr);
+  EXPECT_FALSE(door.ownsLine());
   EXPECT_EQ(testing::waitingBytes(pair.caller), "");
   EXPECT_EQ(row(2), "");  // no probe
-  EXPECT_EQ(door.time.started(), fx.clock.now);
+  EXPECT_EQ(door.timer().started(), fx.clock.now);
 }
 
 TEST_F(InitDoor, LocalStateAndSettingsTakenFromTheControlFile) {
@@ -94,19 +88,19 @@ TEST_F(InitDoor, LocalStateAndSettingsTakenFromTheControlFile) {
   start.multitasker = 5;
   start.arguments = {"1", "/R", "/V"};
   door.output().noteColors(3, 0);
-  door.time.adjust(9);
+  door.timer().adjust(9);
   init();
   EXPECT_TRUE(door.output().localOnly());
-  EXPECT_FALSE(door.time.checks());
+  EXPECT_FALSE(door.timer().checks());
   EXPECT_FALSE(door.output().localColor());
   EXPECT_TRUE(door.output().localScreenOff());
-  EXPECT_EQ(door.graphicsMode, 5);  // /R in local mode
-  EXPECT_EQ(door.status.foreground(), 12);
+  EXPECT_EQ(door.graphicsMode(), 5);  // /R in local mode
+  EXPECT_EQ(door.statusLine().foreground(), 12);
   EXPECT_EQ(door.output().callerForeground(), 7);
-  EXPECT_EQ(door.time.adjustment(), 0);
-  EXPECT_EQ(door.in.multitasker(), 6);
-  EXPECT_EQ(door.screen.windowBottom(), 24);
-  EXPECT_TRUE(door.status.redrawPending());
+  EXPECT_EQ(door.timer().adjustment(), 0);
+  EXPECT_EQ(door.input().multitasker(), 6);
+  EXPECT_EQ(door.screen().windowBottom(), 24);
+  EXPECT_TRUE(door.statusLine().redrawPending());
 }
 
 TEST_F(InitDoor, KeepDosIdleLeavesTheMultitasker) {
@@ -114,7 +108,7 @@ TEST_F(InitDoor, KeepDosIdleLeavesTheMultitasker) {
   start.multitasker = 5;
   start.arguments = {"/W"};
   init();
-  EXPECT_EQ(door.in.multitasker(), 5);
+  EXPECT_EQ(door.input().multitasker(), 5);
 }
 
 struct FailedOpen {
@@ -137,19 +131,18 @@ TEST_F(InitDoor, FailedOpenShowsItsTextsWaitsAndEnds) {
         "descriptor 987: Bad file descriptor"}},
   };
   for (const FailedOpen& test : cases) {
-    Door fresh;
-    ExitChain chain;
     testing::ScriptedClock clock;
-    fresh.clock = &clock;
+    Door fresh{DoorPorts{&clock}};
+    ExitChain chain;
     FreshDataDirectory::write("PX.1", test.controlFile);
     start.commPort = 1;
     ProgramEnd end = endingOf([&] { initDoor(fresh, chain, "PX.1", start); });
     EXPECT_EQ(end.exitCode, 0);
     EXPECT_EQ(clock.delayed, 3000ms) << test.controlFile;
-    EXPECT_EQ(fresh.screen.rowText(1), "");
+    EXPECT_EQ(fresh.screen().rowText(1), "");
     for (std::size_t i = 0; i < test.rows.size(); ++i)
-      EXPECT_EQ(fresh.screen.rowText(static_cast<int>(i) + 2), test.rows[i]) << test.controlFile;
-    EXPECT_FALSE(fresh.portOpen);
+      EXPECT_EQ(fresh.screen().rowText(static_cast<int>(i) + 2), test.rows[i]) << test.controlFile;
+    EXPECT_FALSE(fresh.portOpen());
     chain.run(end);
   }
 }
@@ -158,8 +151,8 @@ TEST_F(InitDoor, TerminalAnsweringRipIsDetected) {
   handOver();
   writeAll(pair.caller, "RIPSCRIP015400");  // 14 bytes: the probe stops at once
   init();
-  EXPECT_EQ(door.graphicsMode, 5);
-  EXPECT_TRUE(door.in.fromCaller());
+  EXPECT_EQ(door.graphicsMode(), 5);
+  EXPECT_TRUE(door.input().fromCaller());
   EXPECT_EQ(row(2), "Checking for RIP");
   EXPECT_EQ(row(3), "Rip Detected");
   EXPECT_TRUE(bytesArrive(pair.caller, std::string(PROBE) + "\r\n"));  // no status colours
@@ -172,9 +165,9 @@ TEST_F(InitDoor, LongAnswerEndsTheProbeEarly) {
   // 14 bytes are taken as they come, with no poll's wait; the mode is unchanged, the rest stays
   // unread.
   EXPECT_EQ(fx.clock.delayed + fx.clock.waited, 0ms);
-  EXPECT_EQ(door.graphicsMode, 3);
+  EXPECT_EQ(door.graphicsMode(), 3);
   std::string left;
-  while (door.port->byteWaiting()) left.push_back(static_cast<char>(door.port->receiveByte()));
+  while (door.line().byteWaiting()) left.push_back(static_cast<char>(door.line().receiveByte()));
   EXPECT_EQ(left, "-0123456789");
 }
 
@@ -185,14 +178,14 @@ TEST_F(InitDoor, SilentTerminalRunsTheWholeProbe) {
   EXPECT_EQ(fx.clock.waited, 222ms);  // the terminal's time to answer
   EXPECT_EQ(fx.clock.delayed, 667 * 2ms);
   EXPECT_EQ(fx.idler.calls, 13);  // at polls 50, 100, ... 650
-  EXPECT_EQ(door.graphicsMode, 3);
-  EXPECT_FALSE(door.in.fromCaller());
+  EXPECT_EQ(door.graphicsMode(), 3);
+  EXPECT_FALSE(door.input().fromCaller());
   EXPECT_EQ(row(3), "");
   // The probe, its line end, then the status colours (7 is already the caller's foreground).
   EXPECT_TRUE(bytesArrive(pair.caller, std::string(PROBE) + "\r\n\x1B[42m"));
-  EXPECT_TRUE(door.portOpen);
-  EXPECT_TRUE(door.console);
-  EXPECT_EQ(door.callerKeys.escapeWait(), 300ms);  // no round trip measured
+  EXPECT_TRUE(door.portOpen());
+  EXPECT_TRUE(door.sysopScreen());
+  EXPECT_EQ(door.callerKeys().escapeWait(), 300ms);  // no round trip measured
 }
 
 // A NUL byte from the terminal is neither part of the answer nor silence: the probe does not
@@ -215,17 +208,14 @@ TEST_F(InitDoor, NulBytesAreNotCounted) {
   for (const NulAnswer& test : cases) {
     SocketPair line;
     testing::DoorFixture f;
-    Door fresh;
-    fresh.clock = &f.clock;
-    fresh.idler = &f.idler;
-    fresh.keyboard = &f.keyboard;
+    Door fresh{DoorPorts{&f.clock, nullptr, nullptr, &f.keyboard, &f.idler}};
     ExitChain chain;
     FreshDataDirectory::write("PX.1", "DESCRIPTOR " + std::to_string(::dup(line.door)) + "\r\n");
     writeAll(line.caller, test.bytes);
     initDoor(fresh, chain, "PX.1", start);
     EXPECT_EQ(f.clock.delayed, test.delayed) << test.bytes.size();
-    EXPECT_EQ(fresh.graphicsMode, test.mode) << test.bytes.size();
-    EXPECT_TRUE(fresh.in.fromCaller());
+    EXPECT_EQ(fresh.graphicsMode(), test.mode) << test.bytes.size();
+    EXPECT_TRUE(fresh.input().fromCaller());
     chain.run(ProgramEnd{});
   }
 }
@@ -242,9 +232,9 @@ TEST_F(InitDoor, APositionAnswerEndsTheProbeAndGivesTheRoundTrip) {
   init();
   EXPECT_EQ(fx.clock.waited, 120ms);
   EXPECT_EQ(fx.clock.delayed, 0ms);
-  EXPECT_EQ(door.graphicsMode, 3);
-  EXPECT_FALSE(door.port->byteWaiting());  // the answer is no key
-  EXPECT_EQ(door.callerKeys.escapeWait(), 2 * 120ms + 50ms);
+  EXPECT_EQ(door.graphicsMode(), 3);
+  EXPECT_FALSE(door.line().byteWaiting());  // the answer is no key
+  EXPECT_EQ(door.callerKeys().escapeWait(), 2 * 120ms + 50ms);
   EXPECT_FALSE(door.output().callerUtf8());
 }
 
@@ -252,9 +242,9 @@ TEST_F(InitDoor, ARipTerminalThatAlsoAnswersThePositionIsRip) {
   handOver();
   writeAll(pair.caller, "RIPSCRIP015400\x1B[3;1R");
   init();
-  EXPECT_EQ(door.graphicsMode, 5);
+  EXPECT_EQ(door.graphicsMode(), 5);
   EXPECT_EQ(row(3), "Rip Detected");
-  EXPECT_FALSE(door.port->byteWaiting());  // the report taken whole, none of it left as keys
+  EXPECT_FALSE(door.line().byteWaiting());  // the report taken whole, none of it left as keys
 }
 
 TEST_F(InitDoor, TheCallersCharacterSet) {
@@ -275,17 +265,14 @@ TEST_F(InitDoor, TheCallersCharacterSet) {
     SCOPED_TRACE(std::string(c.setting) + ::testing::PrintToString(c.answer));
     SocketPair line;
     testing::DoorFixture f;
-    Door fresh;
-    fresh.clock = &f.clock;
-    fresh.idler = &f.idler;
-    fresh.keyboard = &f.keyboard;
+    Door fresh{DoorPorts{&f.clock, nullptr, nullptr, &f.keyboard, &f.idler}};
     ExitChain chain;
     FreshDataDirectory::write("PX.1", "DESCRIPTOR " + std::to_string(::dup(line.door)) + "\r\n" +
                                           c.setting + "STATUS OFF\r\n");
     writeAll(line.caller, c.answer);
     initDoor(fresh, chain, "PX.1", start);
     EXPECT_EQ(fresh.output().callerUtf8(), c.utf8);
-    EXPECT_FALSE(fresh.port->byteWaiting());
+    EXPECT_FALSE(fresh.line().byteWaiting());
     fresh.output().printText("\xDB\xFB\x1B[1;33m\x10\r\n");
     fresh.output().flushCaller();
     std::string shown = c.utf8 ? "\u2588\u221A\x1B[1;33m\u25BA\r\n" : "\xDB\xFB\x1B[1;33m\x10\r\n";
@@ -315,15 +302,16 @@ TEST_F(InitDoor, CallerKeysArriveAndCarrierLossEndsAKeyWait) {
 // records saved. The seconds it took, on the door's clock.
 int secondsUntilACallerWhoTakesNothingIsLetGo(Door& door, testing::ScriptedClock& clock,
                                               int minutesLeft) {
-  door.time.give(static_cast<int16_t>(minutesLeft));
-  door.time.begin(clock.now);
-  door.time.noteActivity(clock.now.minuteOfDay());
+  door.timer().give(static_cast<int16_t>(minutesLeft));
+  door.timer().begin(clock.now);
+  door.timer().noteActivity(clock.now.minuteOfDay());
   TimeOfDay began = clock.now;
   ProgramEnd end = endingOf([&] {
     for (;;) door.output().printText(std::string(4096, 'x'));
   });
   EXPECT_EQ(end.exitCode, 0);
-  EXPECT_EQ(door.screen.rowText(door.screen.cursorRow() - 1), "Carrier Dropped, returning to BBS.");
+  EXPECT_EQ(door.screen().rowText(door.screen().cursorRow() - 1),
+            "Carrier Dropped, returning to BBS.");
   ElapsedTime took = elapsedTime(clock.now, began);
   return took.minutes * 60 + took.seconds;
 }
@@ -359,15 +347,14 @@ TEST_F(InitDoor, ExitProcedureDrainsThenClosesUnlessXfossil) {
     int fd = dup(line.door);
     FreshDataDirectory::write("PX.1",
                               "DESCRIPTOR " + std::to_string(fd) + (xfossil ? "\r\nXFOSSIL" : ""));
-    Door fresh;
+    Door fresh{DoorPorts{&fx.clock}};
     ExitChain chain;
-    fresh.clock = &fx.clock;
     start.commPort = 1;
     start.graphicsMode = 5;
     initDoor(fresh, chain, "PX.1", start);
     fresh.output().printText("Goodbye");
     chain.run(ProgramEnd{});
-    EXPECT_FALSE(fresh.portOpen);
+    EXPECT_FALSE(fresh.portOpen());
     EXPECT_TRUE(bytesArrive(line.caller, "Goodbye"));
     EXPECT_EQ(fcntl(fd, F_GETFD) >= 0, xfossil);
     if (xfossil) close(fd);
@@ -407,10 +394,10 @@ TEST_F(InitDoor, StandardIoCallerHasNoSeparateConsole) {
   dup2(savedOut, 1);
   close(savedIn);
   close(savedOut);
-  EXPECT_FALSE(door.console);
+  EXPECT_FALSE(door.sysopScreen());
   EXPECT_FALSE(door.output().painted());
   EXPECT_FALSE(painted);
-  EXPECT_EQ(door.keyboard, &door.noKeyboard);
+  EXPECT_FALSE(door.hasKeyboard());
   EXPECT_TRUE(hello);
 }
 
@@ -446,9 +433,7 @@ TEST_F(InitDoor, ALocalVisitSaysItsConnectionSettingIsIgnored) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.notice.empty() ? "no connection setting" : c.notice);
-    Door local;
-    local.clock = &fx.clock;
-    local.random = &fx.random;
+    Door local{DoorPorts{&fx.clock, &fx.random}};
     ExitChain localExits;
     FreshDataDirectory::write("PX.1", c.controlFile);
     DoorStart localStart;
@@ -458,7 +443,7 @@ TEST_F(InitDoor, ALocalVisitSaysItsConnectionSettingIsIgnored) {
     fx.clock.delayed = 0ms;
     initDoor(local, localExits, "PX.1", localStart);
     EXPECT_TRUE(local.output().localOnly());
-    EXPECT_EQ(local.screen.rowText(1), c.notice);
+    EXPECT_EQ(local.screen().rowText(1), c.notice);
     EXPECT_EQ(fx.clock.delayed, c.notice.empty() ? 0ms : 2000ms);
     localExits.run(ProgramEnd{});
   }

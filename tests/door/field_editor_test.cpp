@@ -29,14 +29,14 @@ std::string field(int maxLength) {
 }
 
 struct FieldFixture {
-  Door door;
   DoorFixture f;
+  Door door{f.ports()};
   FieldOptions options;
   explicit FieldFixture(bool masked = false, bool digitsOnly = false)
       : options{4, masked, digitsOnly} {
     f.wire(door);
-    door.time.setChecks(false);
-    door.screen.moveCursor(39, 15);
+    door.timer().setChecks(false);
+    door.screen().moveCursor(39, 15);
   }
   Text type(const std::string& keys) {
     f.port.type(keys);
@@ -51,7 +51,7 @@ TEST(FieldEditor, APinFieldShowsFourAsterisksAndRefusesAFifthDigitSilently) {
   EXPECT_EQ(p.type("12345\r"), "1234");
   EXPECT_EQ(p.f.port.take(),
             YELLOW + field(4) + ECHO + "*" + ECHO + "*" + ECHO + "*" + ECHO + "*" + FIELD_END);
-  const LocalScreen& screen = p.door.screen;
+  const LocalScreen& screen = p.door.screen();
   EXPECT_EQ(screen.rowText(15), std::string(38, ' ') + " ****");
   EXPECT_EQ(screen.cellAt(39, 15), (Cell{' ', makeAttribute(7, 1, false)}));
   EXPECT_EQ(screen.cellAt(40, 15), (Cell{'*', makeAttribute(14, 1, false)}));
@@ -69,8 +69,8 @@ TEST(FieldEditor, BackspaceErasesTheLastCharacterAndNothingOnAnEmptyField) {
             "13");
   EXPECT_EQ(a.f.port.take(),
             YELLOW + field(10) + ECHO + "1" + ECHO + "2" + ERASE + ECHO + "3" + FIELD_END);
-  EXPECT_EQ(a.door.screen.rowText(15), std::string(38, ' ') + " 13");
-  EXPECT_EQ(a.door.screen.cellAt(42, 15), (Cell{' ', makeAttribute(7, 1, false)}));
+  EXPECT_EQ(a.door.screen().rowText(15), std::string(38, ' ') + " 13");
+  EXPECT_EQ(a.door.screen().cellAt(42, 15), (Cell{' ', makeAttribute(7, 1, false)}));
 }
 
 TEST(FieldEditor, LettersOtherThanAAndOtherKeysAreIgnored) {

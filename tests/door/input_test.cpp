@@ -52,16 +52,16 @@ TEST_F(InputTest, ControlAAndControlNAreNeverReturned) {
 TEST_F(InputTest, TheSourceOfTheKeyIsRecorded) {
   fx.port.type("r");
   readKey(door);
-  EXPECT_TRUE(door.in.fromCaller());
+  EXPECT_TRUE(door.input().fromCaller());
   fx.keyboard.type("l");
   readKey(door);
-  EXPECT_FALSE(door.in.fromCaller());
+  EXPECT_FALSE(door.input().fromCaller());
 }
 
 TEST_F(InputTest, HotkeyIgnoresKeysOutsideTheSetSilently) {
   fx.port.type("x1q");
   EXPECT_EQ(readHotkey(door, "Q"), 'Q');
-  EXPECT_EQ(door.in.lastKey(), 'Q');
+  EXPECT_EQ(door.input().lastKey(), 'Q');
   EXPECT_EQ(fx.port.sent, "");
 }
 
@@ -77,13 +77,13 @@ TEST_F(InputTest, RedrawKeyPutsTheCursorBackAndWaitsOn) {
   };
   for (const auto& c : CASES) {
     door.output().noteColors(7, 0);
-    door.screen.moveCursor(10, 7);
-    door.in.enter(c.context);
+    door.screen().moveCursor(10, 7);
+    door.input().enter(c.context);
     fx.port.type("\x03");
     fx.port.type("q");
     EXPECT_EQ(readHotkey(door, "Q"), 'Q');
     EXPECT_EQ(fx.port.take(), c.sent) << int{c.context};
-    EXPECT_EQ(door.in.context(), NO_REDRAW_CONTEXT);
+    EXPECT_EQ(door.input().context(), NO_REDRAW_CONTEXT);
   }
 }
 
@@ -105,7 +105,7 @@ TEST_F(InputTest, PrintableKeyMapping) {
 
 TEST_F(InputTest, IdleTimeIsGivenUpOnceEveryHundredAndOnePasses) {
   PassCounter counter(fx.keyboard);
-  door.keyboard = &counter;
+  door.attachKeyboard(&counter);
   std::vector<long> idleAt;
   fx.idler.onIdle = [&] {
     idleAt.push_back(counter.passes);
@@ -116,7 +116,7 @@ TEST_F(InputTest, IdleTimeIsGivenUpOnceEveryHundredAndOnePasses) {
 
   // Without time checks the counter is never wrapped, but idle time is still given up at the
   // same pace: a key wait must not keep a core busy.
-  door.time.setChecks(false);
+  door.timer().setChecks(false);
   idleAt.clear();
   counter.passes = 0;
   fx.idler.onIdle = [&] {
@@ -125,7 +125,7 @@ TEST_F(InputTest, IdleTimeIsGivenUpOnceEveryHundredAndOnePasses) {
   };
   EXPECT_EQ(readKey(door), 'k');
   EXPECT_EQ(idleAt, (std::vector<long>{100, 201}));
-  EXPECT_EQ(door.in.passes(), 202) << "the counter runs on unwrapped";
+  EXPECT_EQ(door.input().passes(), 202) << "the counter runs on unwrapped";
 }
 
 // A key wait shows what was written at once, the caller's bytes first; an idle wait paints again
@@ -152,20 +152,20 @@ TEST_F(InputTest, InactivityEndsTheCallAtTheFirstCheckFromThreeMinutesOn) {
   EXPECT_EQ(fx.port.sent,
             "\x1B[23;1f\x1B[K                     \x1B[1;37m***  \x1B[31mI guess you fell "
             "asleep!  \x1B[37m***\r\n");
-  EXPECT_EQ(door.screen.windowBottom(), 24);
-  EXPECT_TRUE(door.screen.cursorVisible());
+  EXPECT_EQ(door.screen().windowBottom(), 24);
+  EXPECT_TRUE(door.screen().cursorVisible());
 }
 
 TEST_F(InputTest, InactivityOverMidnight) {
   fx.clock.set(23, 59, 30);
-  door.time.begin(fx.clock.now);
+  door.timer().begin(fx.clock.now);
   fx.idler.stepMs = 1000;
   EXPECT_EQ(endingOf([&] { readHotkey(door, "Q"); }), 0);
   EXPECT_EQ(fx.clock.now, (TimeOfDay{0, 3, 0, 0}));
 }
 
 TEST_F(InputTest, NoInactivityExitDuringAChat) {
-  door.in.holdChat(true);
+  door.input().holdChat(true);
   fx.idler.stepMs = 1000;
   fx.idler.onIdle = [&] {
     if (fx.clock.now.minute == 10) fx.port.type("k");
@@ -189,48 +189,48 @@ TEST_F(InputTest, ElapsedTimeAndTimeLeft) {
     EXPECT_EQ(e.hours, c.elapsed.hours);
     EXPECT_EQ(e.minutes, c.elapsed.minutes);
     EXPECT_EQ(e.seconds, c.elapsed.seconds);
-    door.time.begin(c.start);
+    door.timer().begin(c.start);
     fx.clock.now = c.now;
-    EXPECT_EQ(timeLeft(door.time, *door.clock), c.left) << c.now.hour << ":" << c.now.minute;
+    EXPECT_EQ(timeLeft(door.timer(), door.clock()), c.left) << c.now.hour << ":" << c.now.minute;
   }
-  door.time.clearAdjustment();
-  door.time.adjust(-15);
-  EXPECT_EQ(timeLeft(door.time, *door.clock), 45);
+  door.timer().clearAdjustment();
+  door.timer().adjust(-15);
+  EXPECT_EQ(timeLeft(door.timer(), door.clock()), 45);
 }
 
 TEST_F(InputTest, TimeLimit) {
-  door.time.give(10);
+  door.timer().give(10);
   fx.clock.set(10, 9, 59);
-  door.time.noteActivity(fx.clock.now.minuteOfDay());
+  door.timer().noteActivity(fx.clock.now.minuteOfDay());
   checkTime(door);
   EXPECT_EQ(row(25).substr(73), "0:01");
 
   fx.clock.set(10, 10, 0);
-  door.time.noteActivity(fx.clock.now.minuteOfDay());
+  door.timer().noteActivity(fx.clock.now.minuteOfDay());
   EXPECT_EQ(endingOf([&] { checkTime(door); }), 0);
   EXPECT_EQ(fx.port.sent, "(*** Time limit exceeded ***)\r\n\r\n");
   EXPECT_EQ(row(1), "(*** Time limit exceeded ***)");
-  EXPECT_EQ(door.screen.cellAt(1, 1).attr, makeAttribute(14, 1, false));  // status colours
-  EXPECT_EQ(door.screen.windowBottom(), 25);  // left as the status frame had it
+  EXPECT_EQ(door.screen().cellAt(1, 1).attr, makeAttribute(14, 1, false));  // status colours
+  EXPECT_EQ(door.screen().windowBottom(), 25);  // left as the status frame had it
 }
 
 TEST_F(InputTest, EightTwiceEndsTheCallAtTheNextCheck) {
-  door.time.give(10);
-  door.in.enter(ACADEMY_MENU_CONTEXT);
+  door.timer().give(10);
+  door.input().enter(ACADEMY_MENU_CONTEXT);
   fx.keyboard.extended(0x42);
   fx.keyboard.extended(0x42);
   fx.keyboard.type("x");
   EXPECT_EQ(readKey(door), 'x');
-  EXPECT_EQ(door.time.adjustment(), -10);
-  EXPECT_EQ(timeLeft(door.time, *door.clock), 0);
+  EXPECT_EQ(door.timer().adjustment(), -10);
+  EXPECT_EQ(timeLeft(door.timer(), door.clock()), 0);
   EXPECT_EQ(endingOf([&] { readKey(door); }), 0);
   EXPECT_NE(fx.port.sent.find("(*** Time limit exceeded ***)"), std::string::npos);
 }
 
 TEST_F(InputTest, StatusOffMeansNoClockAndNoTimeExits) {
-  door.time.setChecks(false);
-  door.time.give(0);
-  door.time.noteActivity(0);
+  door.timer().setChecks(false);
+  door.timer().give(0);
+  door.timer().noteActivity(0);
   fx.idler.stepMs = 60000;
   fx.idler.onIdle = [&] {
     if (fx.idler.calls == 3) fx.port.type("k");
@@ -245,14 +245,14 @@ TEST_F(InputTest, StatusOffMeansNoClockAndNoTimeExits) {
 TEST_F(InputTest, CarrierLossAtAKeyWait) {
   fx.port.type("k");
   fx.port.carrierChecksLeft = 0;
-  door.screen.moveCursor(1, 5);
-  door.screen.write("abc");
+  door.screen().moveCursor(1, 5);
+  door.screen().write("abc");
   EXPECT_EQ(endingOf([&] { readKey(door); }), 0);
   EXPECT_EQ(fx.port.sent, "");
   EXPECT_EQ(row(5), "abc");
   EXPECT_EQ(row(6), "Carrier Dropped, returning to BBS.");
-  EXPECT_EQ(door.screen.cursorRow(), 7);
-  EXPECT_EQ(door.screen.cursorColumn(), 1);
+  EXPECT_EQ(door.screen().cursorRow(), 7);
+  EXPECT_EQ(door.screen().cursorColumn(), 1);
 }
 
 // Saves and restores the process's signal actions around a test that installs the handlers.
@@ -282,8 +282,8 @@ TEST_F(HangupTest, HangupSignalsEndTheVisitAsALostCarrier) {
       {SIGTERM, true, true},
   };
   for (const auto& c : CASES) {
-    Door fresh;
     DoorFixture f;
+    Door fresh{f.ports()};
     f.wire(fresh, c.remote);
     f.port.type("k");
     std::raise(c.signal);
@@ -297,7 +297,7 @@ TEST_F(HangupTest, HangupSignalsEndTheVisitAsALostCarrier) {
     });
     EXPECT_EQ(code, 0) << c.signal;
     EXPECT_EQ(f.port.sent, "");
-    EXPECT_EQ(fresh.screen.rowText(2), "Carrier Dropped, returning to BBS.");
+    EXPECT_EQ(fresh.screen().rowText(2), "Carrier Dropped, returning to BBS.");
     clearHangupSignal();
   }
   struct sigaction pipe {};

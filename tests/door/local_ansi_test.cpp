@@ -36,11 +36,11 @@ TEST(LocalAnsi, Renditions) {
   };
   for (const auto& c : CASES) {
     Door door;
-    LocalAnsi ansi{door.screen};
+    LocalAnsi ansi{door.screen()};
     ansi.write(c.before);
     ansi.write(c.sequence + "X");
-    EXPECT_EQ(int{door.screen.cellAt(1, 1).attr}, int{c.expected}) << c.name;
-    EXPECT_EQ(door.screen.rowText(1), "X") << c.name;
+    EXPECT_EQ(int{door.screen().cellAt(1, 1).attr}, int{c.expected}) << c.name;
+    EXPECT_EQ(door.screen().rowText(1), "X") << c.name;
   }
 }
 
@@ -71,38 +71,38 @@ TEST(LocalAnsi, CursorMovement) {
   };
   for (const auto& c : CASES) {
     Door door;
-    LocalAnsi ansi{door.screen};
-    door.screen.moveCursor(c.column, c.row);
+    LocalAnsi ansi{door.screen()};
+    door.screen().moveCursor(c.column, c.row);
     ansi.write(c.sequence);
-    EXPECT_EQ(door.screen.cursorColumn(), c.expectedColumn) << c.name;
-    EXPECT_EQ(door.screen.cursorRow(), c.expectedRow) << c.name;
+    EXPECT_EQ(door.screen().cursorColumn(), c.expectedColumn) << c.name;
+    EXPECT_EQ(door.screen().cursorRow(), c.expectedRow) << c.name;
   }
 }
 
 TEST(LocalAnsi, Clearing) {
   Door door;
-  LocalAnsi ansi{door.screen};
-  door.screen.setWindowBottom(25);
-  door.screen.moveCursor(1, 25);
-  door.screen.write("status");
-  door.screen.setWindowBottom(24);
+  LocalAnsi ansi{door.screen()};
+  door.screen().setWindowBottom(25);
+  door.screen().moveCursor(1, 25);
+  door.screen().write("status");
+  door.screen().setWindowBottom(24);
   ansi.write("\x1B[1;1Hfirst line\x1B[2;1Hsecond line\x1B[2;7H\x1B[K");
-  EXPECT_EQ(door.screen.rowText(1), "first line");
-  EXPECT_EQ(door.screen.rowText(2), "second");
+  EXPECT_EQ(door.screen().rowText(1), "first line");
+  EXPECT_EQ(door.screen().rowText(2), "second");
   ansi.write("\x1B[1;7H\x1B[k");
-  EXPECT_EQ(door.screen.rowText(1), "first");
+  EXPECT_EQ(door.screen().rowText(1), "first");
 
   ansi.write("\x1B[44m\x1B[2J");
-  EXPECT_EQ(door.screen.rowText(1), "");
-  EXPECT_EQ(door.screen.rowText(2), "");
-  EXPECT_EQ(door.screen.cellAt(80, 24).attr, makeAttribute(7, 1, false));
-  EXPECT_EQ(door.screen.rowText(25), "status");
-  EXPECT_EQ(door.screen.cursorColumn(), 1);
-  EXPECT_EQ(door.screen.cursorRow(), 1);
+  EXPECT_EQ(door.screen().rowText(1), "");
+  EXPECT_EQ(door.screen().rowText(2), "");
+  EXPECT_EQ(door.screen().cellAt(80, 24).attr, makeAttribute(7, 1, false));
+  EXPECT_EQ(door.screen().rowText(25), "status");
+  EXPECT_EQ(door.screen().cursorColumn(), 1);
+  EXPECT_EQ(door.screen().cursorRow(), 1);
 
   ansi.write("abc\x0C");  // form feed clears too
-  EXPECT_EQ(door.screen.rowText(1), "");
-  EXPECT_EQ(door.screen.cursorColumn(), 1);
+  EXPECT_EQ(door.screen().rowText(1), "");
+  EXPECT_EQ(door.screen().cursorColumn(), 1);
 }
 
 TEST(LocalAnsi, Tabs) {
@@ -112,14 +112,14 @@ TEST(LocalAnsi, Tabs) {
   } const CASES[] = {{8, 16}, {15, 16}, {1, 8}, {16, 24}};
   for (const auto& c : CASES) {
     Door door;
-    LocalAnsi ansi{door.screen};
-    door.screen.setBackground(1);
-    door.screen.moveCursor(c.column, 3);
+    LocalAnsi ansi{door.screen()};
+    door.screen().setBackground(1);
+    door.screen().moveCursor(c.column, 3);
     ansi.write("\tx");
-    EXPECT_EQ(door.screen.cursorColumn(), c.expectedColumn + 1) << c.column;
-    EXPECT_EQ(door.screen.cellAt(c.expectedColumn, 3).ch, 'x') << c.column;
+    EXPECT_EQ(door.screen().cursorColumn(), c.expectedColumn + 1) << c.column;
+    EXPECT_EQ(door.screen().cellAt(c.expectedColumn, 3).ch, 'x') << c.column;
     for (int col = c.column; col < c.expectedColumn; ++col)
-      EXPECT_EQ(door.screen.cellAt(col, 3), (Cell{' ', makeAttribute(7, 1, false)})) << col;
+      EXPECT_EQ(door.screen().cellAt(col, 3), (Cell{' ', makeAttribute(7, 1, false)})) << col;
   }
 }
 
@@ -138,49 +138,49 @@ TEST(LocalAnsi, DroppedAndBrokenSequences) {
   };
   for (const auto& c : CASES) {
     Door door;
-    LocalAnsi ansi{door.screen};
+    LocalAnsi ansi{door.screen()};
     ansi.write(c.bytes);
-    EXPECT_EQ(door.screen.rowText(1), c.row1) << c.name;
+    EXPECT_EQ(door.screen().rowText(1), c.row1) << c.name;
   }
   Door door;
-  LocalAnsi ansi{door.screen};
+  LocalAnsi ansi{door.screen()};
   ansi.write("\x1B[ab\x0E");
-  EXPECT_EQ(door.screen.cursorColumn(), 1);
-  EXPECT_EQ(door.screen.cursorRow(), 2);
+  EXPECT_EQ(door.screen().cursorColumn(), 1);
+  EXPECT_EQ(door.screen().cursorRow(), 2);
 }
 
 TEST(LocalAnsi, SequencesSplitOverWrites) {
   Door door;
-  LocalAnsi ansi{door.screen};
+  LocalAnsi ansi{door.screen()};
   for (const char* part : {"\x1B", "[", "4C", "y"}) ansi.write(part);
-  EXPECT_EQ(door.screen.rowText(1), "    y");
+  EXPECT_EQ(door.screen().rowText(1), "    y");
 }
 
 TEST(LocalAnsi, DroppedEscClearsTheRenditionFlags) {
   Door door;
-  LocalAnsi ansi{door.screen};
+  LocalAnsi ansi{door.screen()};
   ansi.write("\x1B[1;5;32m\x1B?\x1B[34mx");
-  EXPECT_EQ(door.screen.cellAt(2, 1).attr, makeAttribute(1, 0, false));
-  EXPECT_EQ(door.screen.cellAt(1, 1).ch, 27);
+  EXPECT_EQ(door.screen().cellAt(2, 1).attr, makeAttribute(1, 0, false));
+  EXPECT_EQ(door.screen().cellAt(1, 1).ch, 27);
 }
 
 TEST(LocalAnsi, ResetForgetsAHalfSequence) {
   Door door;
-  LocalAnsi ansi{door.screen};
+  LocalAnsi ansi{door.screen()};
   ansi.write("\x1B[1;3");
   ansi.reset();
   ansi.write("3mx");
-  EXPECT_EQ(door.screen.rowText(1), "3mx");
-  EXPECT_EQ(door.screen.cellAt(1, 1).attr, makeAttribute(7, 0, false));
+  EXPECT_EQ(door.screen().rowText(1), "3mx");
+  EXPECT_EQ(door.screen().cellAt(1, 1).attr, makeAttribute(7, 0, false));
 }
 
 TEST(LocalAnsi, CursorVisibility) {
   Door door;
-  LocalAnsi ansi{door.screen};
-  door.screen.hideCursor();
-  EXPECT_FALSE(door.screen.cursorVisible());
-  door.screen.showCursor();
-  EXPECT_TRUE(door.screen.cursorVisible());
+  LocalAnsi ansi{door.screen()};
+  door.screen().hideCursor();
+  EXPECT_FALSE(door.screen().cursorVisible());
+  door.screen().showCursor();
+  EXPECT_TRUE(door.screen().cursorVisible());
 }
 
 }  // namespace

@@ -19,27 +19,27 @@ TEST(LocalConsole, TheVisitOnTheSysopsTerminal) {
     LocalConsole console(pty.slave, pty.slave);
     console.attach(door);
     EXPECT_TRUE(console.painting());
-    EXPECT_EQ(door.keyboard->waitDescriptor(), pty.slave);
-    ASSERT_NE(door.idler, nullptr);
+    EXPECT_EQ(door.keyboard().waitDescriptor(), pty.slave);
+    ASSERT_NE(door.idler(), nullptr);
     ASSERT_TRUE(door.output().painted());
 
-    door.screen.write("Welcome \x01");
+    door.screen().write("Welcome \x01");
     door.output().paint();
     EXPECT_TRUE(cdy::testing::textArrives(pty.master, "Welcome ☺"));
 
     pty.type("\x1BOP");  // F1 from the terminal
-    door.idler->releaseTimeSlice();
-    ASSERT_TRUE(door.keyboard->keyPressed());
-    EXPECT_EQ(door.keyboard->readKey(), 0);
-    EXPECT_EQ(door.keyboard->readKey(), 0x3B);
+    door.idler()->releaseTimeSlice();
+    ASSERT_TRUE(door.keyboard().keyPressed());
+    EXPECT_EQ(door.keyboard().readKey(), 0);
+    EXPECT_EQ(door.keyboard().readKey(), 0x3B);
 
-    door.screen.write("\r\nCarrier Dropped, returning to BBS.\r\n");
+    door.screen().write("\r\nCarrier Dropped, returning to BBS.\r\n");
     console.release(door);
     std::string last = cdy::testing::readThrough(pty.master, "\x1B[?25h");
     EXPECT_NE(last.find("Carrier Dropped"), std::string::npos);  // painted before the restore
     EXPECT_GT(last.find("\x1B[?25h"), last.find("Carrier Dropped"));
-    EXPECT_EQ(door.keyboard, &door.noKeyboard);
-    EXPECT_EQ(door.idler, nullptr);
+    EXPECT_FALSE(door.hasKeyboard());
+    EXPECT_EQ(door.idler(), nullptr);
     EXPECT_FALSE(door.output().painted());
   }
   termios after{};
@@ -57,9 +57,9 @@ TEST(LocalConsole, KeysFromAPipeAndNoPainting) {
   console.attach(door);
   EXPECT_FALSE(console.painting());
   ASSERT_EQ(write(in[1], "q", 1), 1);
-  ASSERT_TRUE(door.keyboard->keyPressed());
-  EXPECT_EQ(door.keyboard->readKey(), 'q');
-  door.screen.write("nothing to see");
+  ASSERT_TRUE(door.keyboard().keyPressed());
+  EXPECT_EQ(door.keyboard().readKey(), 'q');
+  door.screen().write("nothing to see");
   door.output().paint();
   console.release(door);
   close(out[1]);

@@ -21,7 +21,7 @@ class EditorTest : public testing::EventTest {
     for (const Text& line : editMessageLines(s.door, 5)) lines.push_back(line.str());
     return lines;
   }
-  std::string shown(int row) { return s.door.screen.rowText(row); }
+  std::string shown(int row) { return s.door.screen().rowText(row); }
 };
 
 TEST_F(EditorTest, TwoWordsAndEscapeMakeOneLine) {
@@ -84,8 +84,8 @@ TEST_F(EditorTest, BackspaceAndDeleteTakeBackTheLastCharacter) {
             "abde");
   // Nothing left of the text column is erased.
   EXPECT_EQ(type("\x08\x08x\x1b"), (Lines{"x"}));
-  EXPECT_EQ(s.door.screen.cursorColumn(), 6);
-  EXPECT_EQ(s.door.screen.cellAt(4, 19).ch, 0xAF);
+  EXPECT_EQ(s.door.screen().cursorColumn(), 6);
+  EXPECT_EQ(s.door.screen().cellAt(4, 19).ch, 0xAF);
 }
 
 TEST_F(EditorTest, AWordReachingTheMarginOpensTheNextLine) {
@@ -116,7 +116,7 @@ TEST_F(EditorTest, TheRowsShowWhatIsStoredAfterWrapsAndBackspaces) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys.substr(0, 6));
-    s.door.screen = LocalScreen();
+    s.door.screen() = LocalScreen();
     EXPECT_EQ(type(c.keys), c.lines);
     for (std::size_t i = 0; i < c.lines.size(); ++i)
       EXPECT_EQ(shown(19 + static_cast<int>(i)), "   \xAF" + c.lines[i]);
@@ -141,7 +141,7 @@ TEST_F(EditorTest, TheRedrawKeyPutsTheCursorBack) {
   press(std::string(1, REDRAW_KEY));
   press("c\x1b");
   EXPECT_EQ(editMessageLines(s.door, 5), (std::vector<Text>{"abc"}));
-  EXPECT_EQ(s.door.in.context(), MESSAGE_EDITOR_CONTEXT);
+  EXPECT_EQ(s.door.input().context(), MESSAGE_EDITOR_CONTEXT);
 }
 
 }  // namespace

@@ -109,16 +109,16 @@ TEST_F(OutputTest, BackgroundAndBothColours) {
   door.output().setColors(15, 1);
   EXPECT_EQ(door.output().callerForeground(), 15);
   EXPECT_EQ(door.output().callerBackground(), 1);
-  EXPECT_EQ(door.screen.attribute(), attr(15, 1));
+  EXPECT_EQ(door.screen().attribute(), attr(15, 1));
 }
 
 TEST_F(OutputTest, PrintColorWritesTextAndCodesInOrder) {
   door.output().printColor("`3You gain `!10 `3experience");
   EXPECT_EQ(fx.port.take(), "\x1B[36mYou gain \x1B[1;36m10 \x1B[0;36mexperience");
   EXPECT_EQ(row(1), "You gain 10 experience");
-  EXPECT_EQ(door.screen.cellAt(1, 1).attr, attr(3, 0));
-  EXPECT_EQ(door.screen.cellAt(10, 1).attr, attr(11, 0));
-  EXPECT_EQ(door.screen.cellAt(13, 1).attr, attr(3, 0));
+  EXPECT_EQ(door.screen().cellAt(1, 1).attr, attr(3, 0));
+  EXPECT_EQ(door.screen().cellAt(10, 1).attr, attr(11, 0));
+  EXPECT_EQ(door.screen().cellAt(13, 1).attr, attr(3, 0));
   EXPECT_EQ(door.output().callerForeground(), 3);  // stays in force
   EXPECT_EQ(door.output().localForeground(), 3);
 }
@@ -143,12 +143,12 @@ TEST_F(OutputTest, ColourCodesAndBackticksThatAreNone) {
       {"`$`@`#", "\x1B[1;33m\x1B[31m\x1B[35m", "", 13},
   };
   for (const auto& c : CASES) {
-    Door fresh;
     DoorFixture f;
+    Door fresh{f.ports()};
     f.wire(fresh);
     fresh.output().printColor(c.text);
     EXPECT_EQ(f.port.sent, c.sent) << c.text;
-    EXPECT_EQ(fresh.screen.rowText(1), c.shown) << c.text;
+    EXPECT_EQ(fresh.screen().rowText(1), c.shown) << c.text;
     EXPECT_EQ(fresh.output().callerForeground(), c.fg) << c.text;
   }
 }
@@ -170,7 +170,7 @@ TEST_F(OutputTest, LocalModeSendsNothingButKeepsTheCallersColours) {
   EXPECT_EQ(fx.port.sent, "");
   EXPECT_EQ(door.output().callerForeground(), 3);
   EXPECT_EQ(door.output().callerBackground(), 1);
-  EXPECT_EQ(door.screen.cellAt(1, 1).attr, attr(3, 1));
+  EXPECT_EQ(door.screen().cellAt(1, 1).attr, attr(3, 1));
 
   door.output().setLocalOnly(false);  // a later change from the same state
   fx.port.carrier = true;
@@ -184,7 +184,7 @@ TEST_F(OutputTest, LocalModeSendsNothingButKeepsTheCallersColours) {
 TEST_F(OutputTest, MonoLeavesTheLocalColoursButRecordsThem) {
   door.output().takeLocalSettings(false, false);
   door.output().setColors(14, 1);
-  EXPECT_EQ(door.screen.attribute(), attr(7, 0));
+  EXPECT_EQ(door.screen().attribute(), attr(7, 0));
   EXPECT_EQ(door.output().localForeground(), 14);
   EXPECT_EQ(door.output().localBackground(), 1);
   EXPECT_EQ(fx.port.take(), "\x1B[1;33;44m");
@@ -199,8 +199,8 @@ TEST_F(OutputTest, LinesCursorAndClears) {
 
   door.output().moveCursor(27, 12);
   EXPECT_EQ(fx.port.take(), "\x1B[12;27f");
-  EXPECT_EQ(door.screen.cursorColumn(), 27);
-  EXPECT_EQ(door.screen.cursorRow(), 12);
+  EXPECT_EQ(door.screen().cursorColumn(), 27);
+  EXPECT_EQ(door.screen().cursorRow(), 12);
 
   door.output().moveCursor(2, 1);
   fx.port.take();
@@ -208,55 +208,55 @@ TEST_F(OutputTest, LinesCursorAndClears) {
   EXPECT_EQ(fx.port.take(), "\x1B[K");
   EXPECT_EQ(row(1), "o");
 
-  door.screen.setWindowBottom(25);
-  door.screen.moveCursor(1, 25);
-  door.screen.write("status");
-  door.screen.setWindowBottom(24);
+  door.screen().setWindowBottom(25);
+  door.screen().moveCursor(1, 25);
+  door.screen().write("status");
+  door.screen().setWindowBottom(24);
   door.output().clearScreen();
   EXPECT_EQ(fx.port.take(), "\x1B[2J");
   EXPECT_EQ(row(2), "");
   EXPECT_EQ(row(25), "status");  // the status line survives
-  EXPECT_EQ(door.screen.cursorColumn(), 1);
-  EXPECT_EQ(door.screen.cursorRow(), 1);
+  EXPECT_EQ(door.screen().cursorColumn(), 1);
+  EXPECT_EQ(door.screen().cursorRow(), 1);
 }
 
 TEST_F(OutputTest, ClearRowsClearsFromTheColumnOn) {
   for (int r = 3; r <= 5; ++r) {
-    door.screen.moveCursor(1, r);
-    door.screen.write("0123456789");
+    door.screen().moveCursor(1, r);
+    door.screen().write("0123456789");
   }
   door.output().clearRows(5, 3, 4);
   EXPECT_EQ(fx.port.take(), "\x1B[3;5f\x1B[K\x1B[4;5f\x1B[K");
   EXPECT_EQ(row(3), "0123");
   EXPECT_EQ(row(4), "0123");
   EXPECT_EQ(row(5), "0123456789");
-  EXPECT_EQ(door.screen.cursorColumn(), 5);
-  EXPECT_EQ(door.screen.cursorRow(), 4);
+  EXPECT_EQ(door.screen().cursorColumn(), 5);
+  EXPECT_EQ(door.screen().cursorRow(), 4);
 
   door.output().clearRows(1, 20, 19);
   EXPECT_EQ(fx.port.take(), "");
-  EXPECT_EQ(door.screen.cursorRow(), 4);
+  EXPECT_EQ(door.screen().cursorRow(), 4);
 }
 
 TEST_F(OutputTest, LocalScreenOffShowsOnlyTheNotice) {
   door.output().takeLocalSettings(true, true);
-  door.screen.moveCursor(1, 3);
+  door.screen().moveCursor(1, 3);
   door.output().printColorLine("`3Hello");
   door.output().printText("abc");
   EXPECT_EQ(fx.port.take(), "\x1B[36mHello\r\nabc");
   EXPECT_EQ(row(3), "");
-  EXPECT_EQ(door.screen.cursorColumn(), 9);  // moved on by the texts, no line end
-  EXPECT_EQ(door.screen.cursorRow(), 3);
-  EXPECT_EQ(door.screen.attribute(), attr(7, 0));
+  EXPECT_EQ(door.screen().cursorColumn(), 9);  // moved on by the texts, no line end
+  EXPECT_EQ(door.screen().cursorRow(), 3);
+  EXPECT_EQ(door.screen().attribute(), attr(7, 0));
   EXPECT_EQ(door.output().localForeground(), 3);
 
   door.output().clearScreen();
   EXPECT_EQ(fx.port.take(), "\x1B[2J");
   EXPECT_EQ(row(10), std::string(32, ' ') + "Cadetry v2.56");
   EXPECT_EQ(row(12), std::string(25, ' ') + "Local screen mode turned off.");
-  EXPECT_EQ(door.screen.cellAt(34, 10).attr, attr(14, 0));
-  EXPECT_EQ(door.screen.cursorColumn(), 1);
-  EXPECT_EQ(door.screen.cursorRow(), 1);
+  EXPECT_EQ(door.screen().cellAt(34, 10).attr, attr(14, 0));
+  EXPECT_EQ(door.screen().cursorColumn(), 1);
+  EXPECT_EQ(door.screen().cursorRow(), 1);
 
   door.output().moveCursor(26, 12);
   door.output().clearToLineEnd();
@@ -270,7 +270,7 @@ TEST_F(OutputTest, RawAnsiGoesThroughTheLocalInterpreterWhileItIsOn) {
   door.output().printText("Z");
   EXPECT_EQ(fx.port.take(), "\x1B[1;33mX\x1B[2;5fY\r\nZ");
   EXPECT_EQ(row(1), "X");
-  EXPECT_EQ(door.screen.cellAt(1, 1).attr, attr(14, 0));
+  EXPECT_EQ(door.screen().cellAt(1, 1).attr, attr(14, 0));
   EXPECT_EQ(row(2), "    Y");
   EXPECT_EQ(row(3), "Z");
 
@@ -337,7 +337,7 @@ TEST_F(OutputTest, CommandPromptStyles) {
       {PromptStyle::None, ""},
   };
   for (const auto& c : CASES) {
-    door.screen.clearWindow();
+    door.screen().clearWindow();
     commandPrompt(door, c.style, PromptKeys::Bare);
     EXPECT_EQ(row(1), c.shown) << static_cast<int>(c.style);
   }
@@ -362,13 +362,13 @@ TEST_F(OutputTest, CommandPromptKeyModes) {
   for (const auto& c : CASES) {
     fx.port.incoming.clear();
     fx.port.type("k");
-    door.in.keep(0);
+    door.input().keep(0);
     door.output().noteColors(3, 0);
     fx.port.take();
     commandPrompt(door, PromptStyle::ShortQuit, c.keyMode);
     std::string sent = fx.port.take();
     EXPECT_EQ(sent.substr(0, sent.find("\x1B[35m")), c.lead) << static_cast<int>(c.keyMode);
-    EXPECT_EQ(door.in.lastKey(), c.readsKey ? 'k' : 0) << static_cast<int>(c.keyMode);
+    EXPECT_EQ(door.input().lastKey(), c.readsKey ? 'k' : 0) << static_cast<int>(c.keyMode);
     EXPECT_EQ(fx.port.incoming.empty(), c.readsKey) << static_cast<int>(c.keyMode);
   }
 }
@@ -386,28 +386,28 @@ TEST_F(OutputTest, PauseForKeyModes) {
   for (const auto& c : CASES) {
     door.output().noteColors(7, 0);
     fx.port.type("k");
-    door.in.enter(STATUS_SCREEN_CONTEXT);
+    door.input().enter(STATUS_SCREEN_CONTEXT);
     pauseForKey(door, "X", c.mode);
     EXPECT_EQ(fx.port.take(), c.sent) << static_cast<int>(c.mode);
-    EXPECT_EQ(door.in.lastKey(), 'k');
-    EXPECT_EQ(door.in.context(), NO_REDRAW_CONTEXT);
+    EXPECT_EQ(door.input().lastKey(), 'k');
+    EXPECT_EQ(door.input().context(), NO_REDRAW_CONTEXT);
   }
 }
 
 TEST_F(OutputTest, PauseForKeyWaitsOnAfterTheRedrawKey) {
-  door.in.enter(ACADEMY_MENU_CONTEXT);
+  door.input().enter(ACADEMY_MENU_CONTEXT);
   fx.port.type("\x03\x03q");
   pauseForKey(door, "", PauseMode::BlankBefore);
   std::string sent = fx.port.take();
   EXPECT_EQ(sent.substr(sent.find('>') + 1), "\x1B[18;16f\x1B[18;16f\x1B[18;16f");
-  EXPECT_EQ(door.in.lastKey(), 'q');
-  EXPECT_EQ(door.in.context(), NO_REDRAW_CONTEXT);
+  EXPECT_EQ(door.input().lastKey(), 'q');
+  EXPECT_EQ(door.input().context(), NO_REDRAW_CONTEXT);
 
   fx.port.type("\x03q");  // outside the menu the cursor stays
   pauseForKey(door, "", PauseMode::BlankBefore);
   sent = fx.port.take();
   EXPECT_EQ(sent.substr(sent.find('>') + 1), "");
-  EXPECT_EQ(door.in.lastKey(), 'q');
+  EXPECT_EQ(door.input().lastKey(), 'q');
 }
 
 }  // namespace

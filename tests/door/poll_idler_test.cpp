@@ -64,8 +64,8 @@ TEST(PollIdler, ReturnsAtOnceWhenInputWaitsAndLeavesItThere) {
   TerminalKeyboard keyboard(pty.slave);
   PipeLine line;
   Door door;
-  door.keyboard = &keyboard;
-  door.port = &line;
+  door.attachKeyboard(&keyboard);
+  door.useLine(&line);
   PollIdler idler(door, LONG_LIMIT);
 
   pty.type("k");

@@ -28,19 +28,19 @@ std::string statusRow(std::string left, const std::string& clock) {
 std::string playerPart() { return "John Doe" + std::string(20, ' ') + "Cadetry v2.56 - Node 2"; }
 
 TEST_F(StatusLineTest, ShowsTheCallerTitleAndCountdownOnTheLocalScreenOnly) {
-  door.screen.moveCursor(5, 7);
-  door.screen.setForeground(3);
+  door.screen().moveCursor(5, 7);
+  door.screen().setForeground(3);
   checkTime(door);
   EXPECT_EQ(row(25), statusRow(playerPart(), "60:00"));
-  EXPECT_EQ(door.screen.cellAt(1, 25).attr, makeAttribute(14, 1, false));
-  EXPECT_EQ(door.screen.cellAt(74, 25).attr, makeAttribute(14, 1, false));
+  EXPECT_EQ(door.screen().cellAt(1, 25).attr, makeAttribute(14, 1, false));
+  EXPECT_EQ(door.screen().cellAt(74, 25).attr, makeAttribute(14, 1, false));
   EXPECT_EQ(fx.port.sent, "");
   // Everything put back.
-  EXPECT_EQ(door.screen.cursorColumn(), 5);
-  EXPECT_EQ(door.screen.cursorRow(), 7);
-  EXPECT_EQ(door.screen.attribute(), makeAttribute(3, 0, false));
-  EXPECT_EQ(door.screen.windowBottom(), 24);
-  EXPECT_TRUE(door.screen.cursorVisible());
+  EXPECT_EQ(door.screen().cursorColumn(), 5);
+  EXPECT_EQ(door.screen().cursorRow(), 7);
+  EXPECT_EQ(door.screen().attribute(), makeAttribute(3, 0, false));
+  EXPECT_EQ(door.screen().windowBottom(), 24);
+  EXPECT_TRUE(door.screen().cursorVisible());
 
   struct {
     int minute, second;
@@ -48,27 +48,27 @@ TEST_F(StatusLineTest, ShowsTheCallerTitleAndCountdownOnTheLocalScreenOnly) {
   } const TICKS[] = {{0, 1, "59:59"}, {0, 53, "59:07"}, {1, 0, "59:00"}, {31, 30, "28:30"}};
   for (const auto& t : TICKS) {
     fx.clock.set(10, t.minute, t.second);
-    door.time.noteActivity(fx.clock.now.minuteOfDay());
+    door.timer().noteActivity(fx.clock.now.minuteOfDay());
     checkTime(door);
     EXPECT_EQ(row(25), statusRow(playerPart(), t.clock)) << t.clock;
   }
 }
 
 TEST_F(StatusLineTest, ClockIsDrawnOnlyWhenItsSecondsChange) {
-  door.screen.setWindowBottom(25);  // as the status frame has it
-  door.status.drawClock(door.screen, 5, 7);
+  door.screen().setWindowBottom(25);  // as the status frame has it
+  door.statusLine().drawClock(door.screen(), 5, 7);
   EXPECT_EQ(row(25).substr(73), "5:07");
-  door.status.drawClock(door.screen, 9, 7);
+  door.statusLine().drawClock(door.screen(), 9, 7);
   EXPECT_EQ(row(25).substr(73), "5:07");
   // A clock too wide for the row shows the largest time that fits rather than scroll the screen
   // or be cut.
-  door.screen.moveCursor(1, 1);
-  door.screen.write("top");
-  door.status.drawClock(door.screen, 12345, 8);
+  door.screen().moveCursor(1, 1);
+  door.screen().write("top");
+  door.statusLine().drawClock(door.screen(), 12345, 8);
   EXPECT_EQ(row(25).substr(73), "999:59");
   EXPECT_EQ(row(1), "top");
   // The first second of a minute is the whole minute.
-  door.status.drawClock(door.screen, 57, 60);
+  door.statusLine().drawClock(door.screen(), 57, 60);
   EXPECT_EQ(row(25).substr(73), "58:00");
 }
 
@@ -76,14 +76,14 @@ TEST_F(StatusLineTest, F1ShowsTheReminderAndTheSecondBringsThePlayerPartBack) {
   checkTime(door);
   EXPECT_EQ(handleSysopKey(door, 1), 0);
   EXPECT_EQ(row(25), HELP);  // at once; the clock comes with the next check
-  EXPECT_TRUE(door.status.helpShown());
+  EXPECT_TRUE(door.statusLine().helpShown());
   fx.clock.set(10, 0, 5);
   checkTime(door);
   EXPECT_EQ(row(25), statusRow(HELP, "59:55"));
 
   EXPECT_EQ(handleSysopKey(door, 1), 0);
   EXPECT_EQ(row(25), HELP);
-  EXPECT_FALSE(door.status.helpShown());
+  EXPECT_FALSE(door.statusLine().helpShown());
   checkTime(door);
   EXPECT_EQ(row(25), statusRow(playerPart(), "59:55"));
   EXPECT_EQ(fx.port.sent, "");
@@ -91,11 +91,11 @@ TEST_F(StatusLineTest, F1ShowsTheReminderAndTheSecondBringsThePlayerPartBack) {
 
 TEST_F(StatusLineTest, F7AndF8AdjustTheTimeLeft) {
   EXPECT_EQ(handleSysopKey(door, 7), 0);
-  EXPECT_EQ(timeLeft(door.time, *door.clock), 65);
+  EXPECT_EQ(timeLeft(door.timer(), door.clock()), 65);
   EXPECT_EQ(handleSysopKey(door, 8), 0);
-  EXPECT_EQ(timeLeft(door.time, *door.clock), 60);
+  EXPECT_EQ(timeLeft(door.timer(), door.clock()), 60);
   EXPECT_EQ(handleSysopKey(door, 8), 0);
-  EXPECT_EQ(timeLeft(door.time, *door.clock), 55);
+  EXPECT_EQ(timeLeft(door.timer(), door.clock()), 55);
 }
 
 TEST_F(StatusLineTest, ExtendedKeysWorkOnlyInTheirContexts) {
@@ -110,11 +110,11 @@ TEST_F(StatusLineTest, ExtendedKeysWorkOnlyInTheirContexts) {
       {6, F3, 0, 0},  {6, HOME, 0, 0}, {12, DOWN, 0, 0},  {9, DOWN, 'P', 0},
   };
   for (const auto& c : CASES) {
-    door.time.clearAdjustment();
-    door.in.enter(c.context);
+    door.timer().clearAdjustment();
+    door.input().enter(c.context);
     fx.keyboard.extended(c.scanCode);
     EXPECT_EQ(readLocalKey(door), c.key) << int{c.context} << "/" << int{c.scanCode};
-    EXPECT_EQ(door.time.adjustment(), c.adjust) << int{c.context} << "/" << int{c.scanCode};
+    EXPECT_EQ(door.timer().adjustment(), c.adjust) << int{c.context} << "/" << int{c.scanCode};
   }
   fx.keyboard.type("a");
   EXPECT_EQ(readLocalKey(door), 'a');
@@ -123,7 +123,7 @@ TEST_F(StatusLineTest, ExtendedKeysWorkOnlyInTheirContexts) {
 }
 
 TEST_F(StatusLineTest, F10EjectsTheCaller) {
-  door.in.enter(ACADEMY_MENU_CONTEXT);
+  door.input().enter(ACADEMY_MENU_CONTEXT);
   fx.keyboard.extended(F10);
   EXPECT_EQ(endingOf([&] { readKey(door); }), 0);
   EXPECT_EQ(fx.port.sent,
@@ -134,10 +134,10 @@ TEST_F(StatusLineTest, F10EjectsTheCaller) {
 }
 
 TEST_F(StatusLineTest, F2IsRefusedWhileAChatOrTheReaderRuns) {
-  door.in.holdChat(true);
+  door.input().holdChat(true);
   EXPECT_EQ(handleSysopKey(door, 2), 0);
   EXPECT_EQ(fx.port.sent, "");
-  EXPECT_EQ(door.in.chat(), 1);
+  EXPECT_EQ(door.input().chat(), 1);
 }
 
 class ChatTest : public DoorTest {
@@ -146,12 +146,12 @@ class ChatTest : public DoorTest {
   // by the caller (or on the local keyboard); when they have all been taken the screen and the
   // caller's bytes are captured and the chat is left with ESC.
   char chat(const std::string& keys, bool local = false) {
-    door.in.enter(ACADEMY_MENU_CONTEXT);
+    door.input().enter(ACADEMY_MENU_CONTEXT);
     fx.keyboard.extended(F2);
     fx.idler.onIdle = [this, keys, local] {
-      if (!door.in.chat() || stage_ == 2) return;
+      if (!door.input().chat() || stage_ == 2) return;
       if (stage_ == 1) {
-        screen = door.screen;
+        screen = door.screen();
         sentBeforeEsc = fx.port.sent;
       }
       std::string next = stage_ == 0 ? keys : std::string("\x1B");
@@ -191,7 +191,7 @@ TEST_F(ChatTest, OpensOnRowsNineteenToTwentyFourAndEndsWithTheRedrawKey) {
                 "\x1B[24;1f\x1B[K" +
                 "\x1B[1;36m");
   for (int r = 19; r <= 24; ++r) EXPECT_EQ(row(r), "") << r;
-  EXPECT_EQ(door.in.chat(), 0);
+  EXPECT_EQ(door.input().chat(), 0);
 }
 
 TEST_F(ChatTest, TheSysopTypesInWhite) {

@@ -12,8 +12,8 @@ namespace {
 class BarricadeTest : public CourseTest {};
 
 TEST_F(BarricadeTest, ClearsTheRunRowsFromColumn10AndGivesTheTask) {
-  s.door.screen.moveCursor(1, 19);
-  s.door.screen.write("123456789 the course menu");
+  s.door.screen().moveCursor(1, 19);
+  s.door.screen().write("123456789 the course menu");
   startAtCommandPrompt();
   press(" ");
   draws({0});

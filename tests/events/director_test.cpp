@@ -74,9 +74,9 @@ TEST(Director, IsTooBusyBeforeTheDaysWorkIsDoneAndAfterTheEvaluation) {
     EXPECT_EQ(e.pausedRow(19), PROMPT);
     EXPECT_EQ(e.s.visit.academy, before);
     EXPECT_EQ(e.s.visit.player, playerBefore);
-    for (int row = 16; row <= 24; ++row) EXPECT_EQ(e.s.door.screen.rowText(row), "") << row;
-    EXPECT_EQ(e.s.door.screen.cursorColumn(), EventSession::PROMPT_COLUMN);
-    EXPECT_EQ(e.s.door.screen.cursorRow(), 15);
+    for (int row = 16; row <= 24; ++row) EXPECT_EQ(e.s.door.screen().rowText(row), "") << row;
+    EXPECT_EQ(e.s.door.screen().cursorColumn(), EventSession::PROMPT_COLUMN);
+    EXPECT_EQ(e.s.door.screen().cursorRow(), 15);
   }
 }
 
@@ -109,9 +109,9 @@ TEST(Director, APerfectReportIsPraisedAndMakesTheNewspaper) {
   EXPECT_NE(news.find("`3  Smith `3- `!PERFECT PERFORMANCE EVALUATION `3at `!The Academy!\r\n"),
             std::string::npos)
       << news;
-  for (int row = 16; row <= 24; ++row) EXPECT_EQ(e.s.door.screen.rowText(row), "") << row;
-  EXPECT_EQ(e.s.door.screen.cursorColumn(), EventSession::PROMPT_COLUMN);
-  EXPECT_EQ(e.s.door.screen.cursorRow(), 15);
+  for (int row = 16; row <= 24; ++row) EXPECT_EQ(e.s.door.screen().rowText(row), "") << row;
+  EXPECT_EQ(e.s.door.screen().cursorColumn(), EventSession::PROMPT_COLUMN);
+  EXPECT_EQ(e.s.door.screen().cursorRow(), 15);
 }
 
 struct RemarkCase {

@@ -31,13 +31,13 @@ inline std::string pausePrompt(int leadIn) { return std::string(2 + leadIn, ' ')
 
 class EventTest : public ::testing::Test {
  protected:
-  Session s;
   DoorFixture fakes;
+  Session s{fakes.ports()};
   std::vector<LocalScreen> prompts;  // the local screen at each wait for a key
 
   void SetUp() override {
     fakes.wire(s.door);
-    s.door.time.setChecks(false);
+    s.door.timer().setChecks(false);
     auto& player = s.visit.player;
     player.alias = "Rookie";
     player.health = 100;
@@ -60,7 +60,7 @@ class EventTest : public ::testing::Test {
   // Events start with the cursor after the menu's command prompt on row 15.
   void startAtCommandPrompt() {
     prompts.clear();
-    s.door.screen.moveCursor(40, 15);
+    s.door.screen().moveCursor(40, 15);
   }
 
   // Keys the caller presses, one at each wait.
@@ -73,7 +73,7 @@ class EventTest : public ::testing::Test {
     return prompt < prompts.size() ? prompts[prompt] : empty;
   }
   std::string rowAt(std::size_t prompt, int row) { return screenAt(prompt).rowText(row); }
-  std::string row(int row) { return s.door.screen.rowText(row); }
+  std::string row(int row) { return s.door.screen().rowText(row); }
 
   static std::string readFile(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
@@ -84,7 +84,7 @@ class EventTest : public ::testing::Test {
 
  private:
   void nextKey() {
-    prompts.push_back(s.door.screen);
+    prompts.push_back(s.door.screen());
     if (keys_.empty()) {
       ADD_FAILURE() << "the event waits for a key nobody pressed";
       endProgram(0);

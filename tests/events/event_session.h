@@ -40,17 +40,17 @@ class SnapshotKeyboard final : public LocalKeyboard {
 struct EventSession {
   static constexpr int ALIAS_WIDTH = 5;
   static constexpr int PROMPT_COLUMN = ALIAS_WIDTH + 42;
-
-  Session s;
   DoorFixture fakes;
-  SnapshotKeyboard keys{s.door.screen};
+
+  Session s{fakes.ports()};
+  SnapshotKeyboard keys{s.door.screen()};
 
   EventSession() {
     fakes.wire(s.door);
-    s.door.keyboard = &keys;
-    s.door.time.setChecks(false);
+    s.door.attachKeyboard(&keys);
+    s.door.timer().setChecks(false);
     s.visit.player.alias = "Smith";
-    s.door.screen.moveCursor(PROMPT_COLUMN, 15);
+    s.door.screen().moveCursor(PROMPT_COLUMN, 15);
     keys.type("x");
   }
 

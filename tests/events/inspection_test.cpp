@@ -32,8 +32,8 @@ constexpr const char* PAUSE_ROW = "                                  <10-4>";
 
 class Inspection : public ::testing::Test {
  protected:
-  Session s;
   DoorFixture f;
+  Session s{f.ports()};
   std::array<std::string, 26> seen;  // the screen rows at the last key wait
   LocalScreen seenScreen;
   int seenColumn = 0;
@@ -41,7 +41,7 @@ class Inspection : public ::testing::Test {
 
   void SetUp() override {
     f.wire(s.door, false);
-    s.door.time.setChecks(false);
+    s.door.timer().setChecks(false);
     s.visit.runMode = "2";
     PlayerRecord& p = s.visit.player;
     p.alias = "Joe";
@@ -70,10 +70,10 @@ class Inspection : public ::testing::Test {
       if (noted) return;
       noted = true;
       for (int row = 1; row <= 25; ++row)
-        seen[static_cast<std::size_t>(row)] = s.door.screen.rowText(row);
-      seenScreen = s.door.screen;
-      seenColumn = s.door.screen.cursorColumn();
-      seenRow = s.door.screen.cursorRow();
+        seen[static_cast<std::size_t>(row)] = s.door.screen().rowText(row);
+      seenScreen = s.door.screen();
+      seenColumn = s.door.screen().cursorColumn();
+      seenRow = s.door.screen().cursorRow();
       f.keyboard.type(lastKeys);
     };
     checkInspectionTrigger(s);
@@ -100,8 +100,8 @@ TEST_F(Inspection, TriggerNeedsAnOpenDayAnInspectionDayAndTheMatchingDraw) {
       {false, false, 8, -1}, {false, false, 1, 3},  {false, false, 9, 8},
   };
   for (const auto& c : cases) {
-    Session cs;
     DoorFixture cf;
+    Session cs{cf.ports()};
     cf.wire(cs.door, false);
     cs.visit.academy.inspectionDone = c.inspectionDone;
     cs.visit.academy.evaluationDone = c.evaluationDone;
@@ -112,16 +112,16 @@ TEST_F(Inspection, TriggerNeedsAnOpenDayAnInspectionDayAndTheMatchingDraw) {
     EXPECT_EQ(cf.random.asked, c.draw >= 0 ? std::vector<int>{9} : std::vector<int>{})
         << "day " << int{c.dayDraw};
     EXPECT_EQ(cs.visit.academy.inspectionDone, c.inspectionDone);
-    EXPECT_EQ(cs.door.screen.cursorRow(), 1);
+    EXPECT_EQ(cs.door.screen().cursorRow(), 1);
   }
 }
 
 TEST_F(Inspection, InspectionDaysAreOneThreeFourSevenAndNine) {
   for (uint8_t day : {1, 3, 4, 7, 9}) {
-    Session cs;
     DoorFixture cf;
+    Session cs{cf.ports()};
     cf.wire(cs.door, false);
-    cs.door.time.setChecks(false);
+    cs.door.timer().setChecks(false);
     cs.visit.runMode = "2";
     cs.visit.player.sex = 1;
     cs.visit.player.weight = 170;
@@ -174,7 +174,7 @@ TEST_F(Inspection, TheCallIsAnnouncedUnderTheMenuAndItsRowsGiveWayToThePreparati
     SCOPED_TRACE(c.announcement);
     s.visit.academy.inspectionDone = 0;
     s.visit.player.hoursAllowed = c.hoursAllowed;
-    s.door.screen.moveCursor(45, 15);
+    s.door.screen().moveCursor(45, 15);
     inspect(ALL_EXCELLENT, c.surpriseDraw, "", " Q ");
     EXPECT_EQ(seen[16], "");
     std::string text = c.announcement;
@@ -194,10 +194,10 @@ TEST_F(Inspection, HoursLeftOfExactlyZeroGiveASurprise) {
     bool surprise;
   } cases[] = {{0, true}, {-2, false}, {3, false}};
   for (const auto& c : cases) {
-    Session cs;
     DoorFixture cf;
+    Session cs{cf.ports()};
     cf.wire(cs.door, false);
-    cs.door.time.setChecks(false);
+    cs.door.timer().setChecks(false);
     cs.visit.runMode = "2";
     cs.visit.player.hoursAllowed = c.hoursAllowed;
     cs.visit.player.weight = 170;
@@ -400,9 +400,9 @@ TEST_F(Inspection, JudgementChangesTheRecords) {
     EXPECT_EQ(seen[10].substr(0, 19), "            [A] ATM");
     EXPECT_NE(seen[15].find("Your Command"), std::string::npos);
     // Afterwards the result rows are cleared and the cursor waits after the prompt.
-    for (int row = 17; row <= 22; ++row) EXPECT_EQ(s.door.screen.rowText(row), "");
-    EXPECT_EQ(s.door.screen.cursorColumn(), 45);
-    EXPECT_EQ(s.door.screen.cursorRow(), 15);
+    for (int row = 17; row <= 22; ++row) EXPECT_EQ(s.door.screen().rowText(row), "");
+    EXPECT_EQ(s.door.screen().cursorColumn(), 45);
+    EXPECT_EQ(s.door.screen().cursorRow(), 15);
   }
 }
 

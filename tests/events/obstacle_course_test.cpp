@@ -34,8 +34,8 @@ TEST_F(ObstacleCourseTest, ShowsTheMenuBelowThePromptAndLeavesWithQ) {
   EXPECT_EQ(keyColor(screenAt(0), 19), LIGHT_CYAN);
   EXPECT_EQ(s.visit.academy.obstacleCourseEntered, 1);
   for (int r = 17; r <= 24; ++r) EXPECT_EQ(row(r), "") << "row " << r;
-  EXPECT_EQ(s.door.screen.cursorRow(), 17);
-  EXPECT_EQ(s.door.screen.cursorColumn(), 1);
+  EXPECT_EQ(s.door.screen().cursorRow(), 17);
+  EXPECT_EQ(s.door.screen().cursorColumn(), 1);
 }
 
 TEST_F(ObstacleCourseTest, EnterLeavesToo) {
@@ -43,8 +43,8 @@ TEST_F(ObstacleCourseTest, EnterLeavesToo) {
   runObstacleCourse(s);
   EXPECT_EQ(prompts.size(), 1u);
   for (int r = 17; r <= 24; ++r) EXPECT_EQ(row(r), "") << "row " << r;
-  EXPECT_EQ(s.door.screen.cursorRow(), 17);
-  EXPECT_EQ(s.door.screen.cursorColumn(), 1);
+  EXPECT_EQ(s.door.screen().cursorRow(), 17);
+  EXPECT_EQ(s.door.screen().cursorColumn(), 1);
 }
 
 TEST_F(ObstacleCourseTest, ARunAlreadyDoneIsPassedOverWithTheMenuLeftStanding) {
@@ -100,7 +100,7 @@ TEST_F(ObstacleCourseTest, TheMenuReturnsAfterEachRunAndClosesAfterTheThird) {
   EXPECT_EQ(academy.barricadeDone + academy.mileRunDone + academy.ropeClimbDone, 3);
   EXPECT_EQ(s.visit.player.selfEsteem, 23);
   for (int r = 17; r <= 24; ++r) EXPECT_EQ(row(r), "") << "row " << r;
-  EXPECT_EQ(s.door.screen.cursorRow(), 17);
+  EXPECT_EQ(s.door.screen().cursorRow(), 17);
 }
 
 }  // namespace

@@ -81,9 +81,9 @@ TEST(Parade, EachOutcomeShowsItsLinesAndChangesTheRecord) {
     EXPECT_EQ(e.s.visit.academy.paradeResult, c.result);
     EXPECT_EQ(e.s.visit.academy.paradeDone, 1);
 
-    for (int row = 16; row <= 21; ++row) EXPECT_EQ(e.s.door.screen.rowText(row), "") << row;
-    EXPECT_EQ(e.s.door.screen.cursorColumn(), EventSession::PROMPT_COLUMN);
-    EXPECT_EQ(e.s.door.screen.cursorRow(), 15);
+    for (int row = 16; row <= 21; ++row) EXPECT_EQ(e.s.door.screen().rowText(row), "") << row;
+    EXPECT_EQ(e.s.door.screen().cursorColumn(), EventSession::PROMPT_COLUMN);
+    EXPECT_EQ(e.s.door.screen().cursorRow(), 15);
   }
 }
 

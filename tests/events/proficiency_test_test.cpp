@@ -148,7 +148,7 @@ TEST(ProficiencyTest, TheGradeDecidesTheTextEsteemAndStanding) {
     EXPECT_EQ(e.s.visit.academy.testGrade, c.grade);
     EXPECT_EQ(e.s.visit.academy.testTaken, 1);
     EXPECT_EQ(score, c.score);
-    for (int row = 16; row <= 24; ++row) EXPECT_EQ(e.s.door.screen.rowText(row), "") << row;
+    for (int row = 16; row <= 24; ++row) EXPECT_EQ(e.s.door.screen().rowText(row), "") << row;
   }
 }
 

@@ -25,13 +25,13 @@ constexpr const char* MENU_ROWS[] = {
 };
 
 struct MenuSession {
-  Session s;
   DoorFixture f;
+  Session s{f.ports()};
   MenuSession() {
     f.wire(s.door, /*remote=*/false);
-    s.door.time.give(60);
-    s.door.time.begin(f.clock.now);
-    s.door.time.noteActivity(f.clock.now.minuteOfDay());
+    s.door.timer().give(60);
+    s.door.timer().begin(f.clock.now);
+    s.door.timer().noteActivity(f.clock.now.minuteOfDay());
     s.visit.runMode = "2";
     s.visit.returnSlot = 3;
     s.visit.registry.displayName[3] = "STATION HOUSE";
@@ -45,14 +45,14 @@ struct MenuSession {
   std::array<std::string, 24> rows() const {
     std::array<std::string, 24> r;
     for (int row = 1; row <= 24; ++row)
-      r[static_cast<std::size_t>(row - 1)] = s.door.screen.rowText(row);
+      r[static_cast<std::size_t>(row - 1)] = s.door.screen().rowText(row);
     return r;
   }
   // Marks every row, so a test sees which ones a pass wrote.
   void markRows() {
     for (int row = 1; row <= 24; ++row) {
-      s.door.screen.moveCursor(1, row);
-      s.door.screen.write("row " + std::to_string(row));
+      s.door.screen().moveCursor(1, row);
+      s.door.screen().write("row " + std::to_string(row));
     }
   }
 };
@@ -60,10 +60,10 @@ struct MenuSession {
 TEST(AcademyMenu, ShowsTheFourLinesWithTheReturnModuleInProperCase) {
   MenuSession m;
   showAcademyMenu(m.s, PromptStyle::Money, PromptKeys::BlankLine);
-  EXPECT_EQ(m.s.door.screen.rowText(1), "");
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(m.s.door.screen.rowText(2 + i), MENU_ROWS[i]);
-  EXPECT_EQ(m.s.door.screen.rowText(6), "");
-  EXPECT_EQ(m.s.door.screen.rowText(7), "                   Your Command Keller V [$250] :");
+  EXPECT_EQ(m.s.door.screen().rowText(1), "");
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(m.s.door.screen().rowText(2 + i), MENU_ROWS[i]);
+  EXPECT_EQ(m.s.door.screen().rowText(6), "");
+  EXPECT_EQ(m.s.door.screen().rowText(7), "                   Your Command Keller V [$250] :");
 }
 
 TEST(AcademyMenu, MeasuresTheAliasWithoutItsColourCodes) {
@@ -126,7 +126,7 @@ TEST(AcademyMenu, ASeriousInjuryEndsTheVisitAfterTheEvent) {
   EXPECT_EQ(runAcademyMenu(m.s), MenuEnd::SeriouslyInjured);
   EXPECT_EQ(m.s.visit.player.health, 1);
   EXPECT_EQ(m.f.keyboard.keys.size(), 1u);
-  EXPECT_EQ(m.s.door.screen.rowText(15), "                   Your Command Keller V [$250] :");
+  EXPECT_EQ(m.s.door.screen().rowText(15), "                   Your Command Keller V [$250] :");
 }
 
 TEST(AcademyMenu, AfterTheAtmOnlyThePromptRowIsWrittenAnew) {
@@ -138,8 +138,8 @@ TEST(AcademyMenu, AfterTheAtmOnlyThePromptRowIsWrittenAnew) {
   FreshDataDirectory::write("DUZARUD.DAT", file);
   m.markRows();
   auto before = m.rows();
-  m.s.door.screen.moveCursor(30, 20);  // wherever the event left the cursor
-  m.f.keyboard.type("A0\rQ");          // the ATM, left at once with PIN 0
+  m.s.door.screen().moveCursor(30, 20);  // wherever the event left the cursor
+  m.f.keyboard.type("A0\rQ");            // the ATM, left at once with PIN 0
   runAcademyMenu(m.s);
   auto after = m.rows();
   for (std::size_t i = 0; i < after.size(); ++i) {
@@ -147,7 +147,7 @@ TEST(AcademyMenu, AfterTheAtmOnlyThePromptRowIsWrittenAnew) {
     EXPECT_EQ(after[i], before[i]) << "row " << i + 1;
   }
   EXPECT_EQ(after[14], "                   Your Command Keller V [$250] :");
-  EXPECT_EQ(m.s.door.screen.cursorRow(), 15);
+  EXPECT_EQ(m.s.door.screen().cursorRow(), 15);
 }
 
 TEST(AcademyMenu, AfterTheStatusScreenTheTitleAndTheWholeMenuAreShownAgain) {

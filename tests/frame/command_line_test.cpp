@@ -65,8 +65,8 @@ TEST(CommandLine, PositionalParametersWithTheirWidthsAndTheFileSet) {
     s.visit.args = c.args;
     readCommandLine(s);
     const Parsed& e = c.expected;
-    EXPECT_EQ(s.door.nodeText.str(), e.node);
-    EXPECT_EQ(s.door.nodeNumber, e.nodeValue);
+    EXPECT_EQ(s.door.nodeText().str(), e.node);
+    EXPECT_EQ(s.door.nodeNumber(), e.nodeValue);
     EXPECT_EQ(s.visit.playerIndex, e.playerIndex);
     EXPECT_EQ(s.visit.runMode.str(), e.runMode);
     EXPECT_EQ(s.visit.moduleSlot, e.moduleSlot);

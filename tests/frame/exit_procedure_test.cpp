@@ -51,7 +51,6 @@ void failOpensOf(const std::string& name, int& count) {
 // procedure installed first.
 struct LiveVisit {
   LiveVisit() {
-    s.door.clock = &clock;
     Visit& v = s.visit;
     v.runMode = "0";
     v.playerFileName = "Patrox.dat";
@@ -70,7 +69,7 @@ struct LiveVisit {
   }
   std::vector<std::string> consoleRows(int first, int last) const {
     std::vector<std::string> rows;
-    for (int row = first; row <= last; ++row) rows.push_back(s.door.screen.rowText(row));
+    for (int row = first; row <= last; ++row) rows.push_back(s.door.screen().rowText(row));
     return rows;
   }
   // The visit changed the records in memory.
@@ -82,7 +81,7 @@ struct LiveVisit {
 
   FreshDataDirectory dir;
   cdy::testing::ScriptedClock clock;
-  Session s;
+  Session s{DoorPorts{&clock}};
   bool doorExitRan = false;
 };
 
@@ -166,7 +165,7 @@ TEST_F(ExitProcedureTest, ANormalQuitInTestModeSavesTheAcademySideOnlyAndLogsNot
             "Ann\r\n7000\r\nAnn\r\n5000\r\nAnn\r\n9000\r\n");
   EXPECT_EQ(FreshDataDirectory::read("cdy.dat"), encoded(AcademyRecord::newRecord()));
   EXPECT_EQ(FreshDataDirectory::read("Highs.dat"), BEST_TIMES);
-  EXPECT_EQ(s.door.screen.rowText(1), "");
+  EXPECT_EQ(s.door.screen().rowText(1), "");
 }
 
 TEST_F(ExitProcedureTest, RecordsNotYetReadAreNeverSavedOverTheFiles) {
@@ -195,7 +194,7 @@ TEST_F(ExitProcedureTest, ALogThatCannotBeOpenedStillShowsTheLinesAndKeepsTheCod
     EXPECT_EQ(fresh.s.exits.run(c.ending), c.ending.exitCode);
     EXPECT_EQ(opens, 15);
     EXPECT_EQ(FreshDataDirectory::read("cdy.ERR"), c.logExists ? "earlier\r\n" : "<missing>");
-    EXPECT_EQ(fresh.s.door.screen.rowText(1), "Date : 3/5/97");
+    EXPECT_EQ(fresh.s.door.screen().rowText(1), "Date : 3/5/97");
     EXPECT_TRUE(fresh.doorExitRan);
   }
 }
@@ -265,7 +264,7 @@ TEST_F(ExitProcedureTest, ASaveThatFailsAgainStillLeavesTheLogAndTheDoorExit) {
   EXPECT_EQ(opens, 1);
   EXPECT_EQ(FreshDataDirectory::read("cdy.ERR"), RANGE_ERROR_ENTRY + TERMINATION_ENTRY);
   EXPECT_EQ(FreshDataDirectory::read("cdy.dat"), encoded(s.visit.academy));  // later saves went on
-  EXPECT_EQ(s.door.screen.rowText(1), "`%\xFE Error: Opening pf file... Please notify Sysop.");
+  EXPECT_EQ(s.door.screen().rowText(1), "`%\xFE Error: Opening pf file... Please notify Sysop.");
   EXPECT_TRUE(doorExitRan);
 }
 
@@ -300,7 +299,7 @@ TEST(ErrorLog, SomethingOtherThanAFileInItsPlaceIsReportedAndLeftAlone) {
       FreshDataDirectory::write("precious", "the sysop's\r\n");
       c.make("cdy.ERR");
       EXPECT_EQ(visit.s.exits.run(ProgramEnd{201, true, {0xA3, 0x1F}}), 201);
-      EXPECT_EQ(visit.s.door.screen.rowText(1), c.notice);
+      EXPECT_EQ(visit.s.door.screen().rowText(1), c.notice);
       EXPECT_EQ(visit.consoleRows(2, 8), RANGE_ERROR_CONSOLE);
       EXPECT_EQ(FreshDataDirectory::read("precious"), "the sysop's\r\n");
       EXPECT_TRUE(visit.doorExitRan);
@@ -310,13 +309,12 @@ TEST(ErrorLog, SomethingOtherThanAFileInItsPlaceIsReportedAndLeftAlone) {
       FreshDataDirectory dir;
       FreshDataDirectory::write("precious", "the sysop's\r\n");
       c.make("cdy.ERR");
-      Door door;
       cdy::testing::ScriptedClock clock;
-      door.clock = &clock;
+      Door door{DoorPorts{&clock}};
       ProgramEnd end = testing::endingOf([&] { readSharedText(door, "Patrox.dat", "pf"); });
       EXPECT_EQ(end.exitCode, 0);
-      EXPECT_EQ(door.screen.rowText(1), "Patrox.dat Does Not Exist!");
-      EXPECT_EQ(door.screen.rowText(2), c.notice);
+      EXPECT_EQ(door.screen().rowText(1), "Patrox.dat Does Not Exist!");
+      EXPECT_EQ(door.screen().rowText(2), c.notice);
       EXPECT_EQ(FreshDataDirectory::read("precious"), "the sysop's\r\n");
       EXPECT_EQ(dir.names(), (std::vector<std::string>{"cdy.ERR", "precious"}));
     }

@@ -68,8 +68,8 @@ struct Ending {
 
 // One visit in this process: player 1, live, slot 4, on the current directory.
 Ending playVisit(const std::string& keys) {
-  Session s;
   DoorFixture f;
+  Session s{f.ports()};
   f.wire(s.door, /*remote=*/false);
   f.clock.set(21, 7, 30);
   f.clock.today = CalendarDate{2009, 10, 4};
@@ -87,8 +87,8 @@ Ending playVisit(const std::string& keys) {
     e.exitCode = s.exits.run(end);
   }
   e.keysLeft = f.keyboard.keys.size();
-  for (int row = 1; row <= 25; ++row) e.console += s.door.screen.rowText(row) + "\n";
-  e.wrapped = testing::wrappedText(s.door.screen);
+  for (int row = 1; row <= 25; ++row) e.console += s.door.screen().rowText(row) + "\n";
+  e.wrapped = testing::wrappedText(s.door.screen());
   return e;
 }
 

@@ -20,8 +20,8 @@ using testing::FreshDataDirectory;
 
 struct StartedVisit {
   FreshDataDirectory dir;
-  Session s;
   DoorFixture f;
+  Session s{f.ports()};
   StartedVisit() {
     std::string init =
         std::string(CADETRY_PXHOST_PATH) + " init " + dir.path().string() + " >/dev/null";
@@ -51,23 +51,22 @@ TEST(StartUpSequence, FromTheCommandLineToTheMenu) {
     EXPECT_EQ(std::string(item.begin(), item.end()), "   ");
   }
   EXPECT_EQ(v.s.visit.todayDate, "10/4/09");
-  EXPECT_EQ(v.s.door.time.minutesGiven(), 45);
-  EXPECT_EQ(v.s.door.nodeNumber, 1);
-  EXPECT_EQ(v.s.door.status.foreground(), 14);
-  EXPECT_EQ(v.s.door.status.background(), 1);
+  EXPECT_EQ(v.s.door.timer().minutesGiven(), 45);
+  EXPECT_EQ(v.s.door.nodeNumber(), 1);
+  EXPECT_EQ(v.s.door.statusLine().foreground(), 14);
+  EXPECT_EQ(v.s.door.statusLine().background(), 1);
   EXPECT_EQ(visibleAliasColumns(v.s.visit.player), 7);  // "`9Big `!Joe"
   EXPECT_EQ(v.s.visit.hostSettings.atmSkimPercent, 10);
   EXPECT_FALSE(FreshDataDirectory::exists("CDY.ANS"));
   EXPECT_EQ(v.s.visit.academy.visitDate.text(), "10/4/09");
 
   std::string screen;
-  for (int row = 1; row <= 24; ++row) screen += v.s.door.screen.rowText(row) + "\n";
+  for (int row = 1; row <= 24; ++row) screen += v.s.door.screen().rowText(row) + "\n";
   EXPECT_NE(screen.find("Cadetry v2.56"), std::string::npos) << screen;
   EXPECT_NE(screen.find("[Q] Quit To Station House"), std::string::npos) << screen;
   EXPECT_NE(screen.find("Your Command Big Joe V [$40] :"), std::string::npos) << screen;
 
-  Session reader;
-  reader.door.clock = &v.f.clock;
+  Session reader{DoorPorts{&v.f.clock}};
   reader.visit.playerFileName = "Patrox.dat";
   reader.visit.playerIndex = 1;
   PlayerRecord saved = readPlayerRecord(reader, reader.visit).record;

@@ -68,13 +68,13 @@ class Utf8Caller : public ::testing::Test {
 
   bool localShows(std::string_view text) const {
     for (int row = 1; row <= 24; ++row)
-      if (s.door.screen.rowText(row).find(text) != std::string::npos) return true;
+      if (s.door.screen().rowText(row).find(text) != std::string::npos) return true;
     return false;
   }
 
   std::string localScreen() const {
     std::string text;
-    for (int row = 1; row <= 25; ++row) text += s.door.screen.rowText(row) + "\n";
+    for (int row = 1; row <= 25; ++row) text += s.door.screen().rowText(row) + "\n";
     return text;
   }
 
@@ -89,7 +89,7 @@ class Utf8Caller : public ::testing::Test {
     if (!comparing && localShows("Your Command")) comparing = true;
     if (comparing) {
       ++comparisons;
-      std::string difference = terminal.differenceFrom(s.door.screen);
+      std::string difference = terminal.differenceFrom(s.door.screen());
       if (!difference.empty() && differences.size() < 3) differences.push_back(difference);
     }
     if (steps.empty()) return;
@@ -99,7 +99,7 @@ class Utf8Caller : public ::testing::Test {
     }
     if (!localShows(steps.front().when)) return;
     if (steps.front().noteChat) {
-      localChat = s.door.screen.rowText(CHAT_ROW);
+      localChat = s.door.screen().rowText(CHAT_ROW);
       callerChat = terminal.row(CHAT_ROW);
     }
     testing::writeAll(line.caller, steps.front().callerKeys);
@@ -132,8 +132,8 @@ class Utf8Caller : public ::testing::Test {
   FreshDataDirectory dir;
   SocketPair line;
   CallerTerminal terminal;
-  Session s;
   DoorFixture f;
+  Session s{f.ports()};
   std::deque<Step> steps;
   bool comparing = false;
   int comparisons = 0;

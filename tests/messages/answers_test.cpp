@@ -254,8 +254,7 @@ TEST_F(PartnerTest, UpdatesFromSeveralProcessesAtOnceAreNeverLost) {
   std::vector<pid_t> writers;
   for (int w = 0; w < WRITERS; ++w) {
     writers.push_back(testing::startChild([] {
-      Session node;
-      node.door.clock = &systemClock();  // real time: the other processes hold the locks
+      Session node{DoorPorts{&systemClock()}};  // real time: the other processes hold the locks
       for (int i = 0; i < UPDATES; ++i)
         updatePartnerTable(node, [](PartnerTable& t) { ++t.entries[0].marks[0]; });
     }));

@@ -44,7 +44,7 @@ class InterruptedReading : public ReaderTest {
     s.visit.player = readPlayerRecord(s, s.visit).record;
     finishInterruptedReading(s, s.visit);
   }
-  std::string notices() { return testing::wrappedText(s.door.screen); }
+  std::string notices() { return testing::wrappedText(s.door.screen()); }
 };
 
 TEST_F(InterruptedReading, AnEffectSavedBeforeTheHostSavedTheRecordIsNotAppliedAgain) {

@@ -201,10 +201,10 @@ TEST_F(TagTableTest, EachTagAppliesItsEffectAndShowsItsLines) {
     EXPECT_EQ(p, expected);
     EXPECT_EQ(savedVisitor(), expected);
     EXPECT_EQ(waiting(), "<missing>");
-    EXPECT_EQ(s.door.in.chat(), 0);
+    EXPECT_EQ(s.door.input().chat(), 0);
     // The window is gone and the menu's prompt is back on row 15.
     EXPECT_EQ(row(24), "");
-    EXPECT_EQ(s.door.screen.cursorRow(), 15);
+    EXPECT_EQ(s.door.screen().cursorRow(), 15);
     p = PlayerRecord::decode(std::vector<uint8_t>(PlayerRecord::SIZE));
     p.alias = "Rookie";
     p.playerNumber = VISITOR;
@@ -355,7 +355,7 @@ TEST_F(ReaderTest, ASabotageThatDoesNotApplyEndsTheReaderAndLeavesTheNextMessage
   EXPECT_TRUE(prompts.empty());
   EXPECT_EQ(waiting(), next);
   EXPECT_EQ(p.hoursUsed, 6);
-  EXPECT_EQ(s.door.in.chat(), 0);
+  EXPECT_EQ(s.door.input().chat(), 0);
   press("\r");
   readMessages(s);
   EXPECT_EQ(bodyRowsAt(0), (Rows{"read me later"}));
@@ -385,7 +385,7 @@ TEST_F(ReaderTest, DamagedFilesAreDeletedOrSkippedWithoutShowingThem) {
     readMessages(s);
     EXPECT_TRUE(prompts.empty());
     EXPECT_EQ(waiting(), "<missing>");
-    EXPECT_EQ(s.door.in.chat(), 0);
+    EXPECT_EQ(s.door.input().chat(), 0);
   }
   EXPECT_EQ(waiting(300 % 256), "<missing>");
   EXPECT_EQ(waiting(SENDER), "<missing>");  // no answer to a flirt that was not shown

@@ -50,7 +50,7 @@ TEST_F(ReaderTest, AnOddMessageFileOrWorkCopyKeepsTheMessagesForAnotherVisit) {
     std::filesystem::remove_all("OLM.3");
     std::filesystem::remove_all("TempM.3");
     s.visit.messagesOff = false;
-    s.door.screen.clearWindow();
+    s.door.screen().clearWindow();
     c.make();
     // (A FIFO is never read here: its reader would wait for a writer.)
     auto contents = [] {
@@ -59,8 +59,8 @@ TEST_F(ReaderTest, AnOddMessageFileOrWorkCopyKeepsTheMessagesForAnotherVisit) {
     std::string before = contents();
     readMessages(s);
     readMessages(s);  // the next pass of the menu: said once
-    EXPECT_EQ(count(testing::wrappedText(s.door.screen), c.notice), 1u)
-        << testing::wrappedText(s.door.screen);
+    EXPECT_EQ(count(testing::wrappedText(s.door.screen()), c.notice), 1u)
+        << testing::wrappedText(s.door.screen());
     EXPECT_TRUE(s.visit.messagesOff);
     EXPECT_EQ(contents(), before);
     EXPECT_EQ(savedVisitor().bankedMoney, 0);  // nothing read, nothing saved
@@ -75,10 +75,10 @@ TEST_F(ReaderTest, AJournalThatIsALinkIsMovedAsideAndTheMessagesRead) {
   post(message("TRANSFER", {"gift", "1000"}));
   press("\r");
   finishInterruptedReading(s, s.visit);  // at start-up
-  EXPECT_NE(testing::wrappedText(s.door.screen)
+  EXPECT_NE(testing::wrappedText(s.door.screen())
                 .find("OLMJ.3 is a symbolic link: moved out of the reader's way, to OLMJ.3."),
             std::string::npos)
-      << testing::wrappedText(s.door.screen);
+      << testing::wrappedText(s.door.screen());
   readMessages(s);
   EXPECT_FALSE(std::filesystem::is_symlink(journalName(VISITOR)));
   EXPECT_EQ(FreshDataDirectory::read("elsewhere"), "the sysop's\r\n");

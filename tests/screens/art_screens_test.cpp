@@ -39,8 +39,8 @@ const std::string BANKNOTE_BYTES = "\x1B[21;14H\x1B[0;1;42m$  \x1B[D\x02 $\x1B[4
 const std::string LIGHT_CYAN_LINE = "\x1B[1;36m\r\n";
 
 struct ArtFixture {
-  Session s;
   DoorFixture f;
+  Session s{f.ports()};
   ArtFixture() {
     f.wire(s.door);
     s.door.output().noteColors(11, 0);
@@ -65,7 +65,7 @@ TEST(ArtScreens, BanknoteLiesInTheAtmCashSlot) {
   ArtFixture a;
   showArtScreen(a.s, 1);
   showArtScreen(a.s, 2);
-  const LocalScreen& screen = a.s.door.screen;
+  const LocalScreen& screen = a.s.door.screen();
   EXPECT_EQ(screen.cellAt(13, 21).ch, 0xD4);  // the slot's left edge stays
   EXPECT_EQ(screen.cellAt(14, 21), (Cell{'$', makeAttribute(15, 2, false)}));
   EXPECT_EQ(screen.cellAt(16, 21), (Cell{0x02, makeAttribute(15, 2, false)}));
@@ -93,7 +93,7 @@ TEST(TitlePicture, ClearsTheScreenAndDrawsTheFiringRange) {
   a.s.door.output().moveCursor(1, 12);
   a.s.door.output().printText("left over");
   showArtScreen(a.s, 4);
-  const LocalScreen& screen = a.s.door.screen;
+  const LocalScreen& screen = a.s.door.screen();
   const Attribute yellow = makeAttribute(14, 0, false);
   const Attribute sign = makeAttribute(5, 7, false);
 
@@ -134,7 +134,7 @@ TEST(TitlePicture, ClearsTheScreenAndDrawsTheFiringRange) {
 TEST(TitlePicture, TitleBarFillsSeventyEightColumnsOfRowEight) {
   ArtFixture a;
   showArtScreen(a.s, 4);
-  const LocalScreen& screen = a.s.door.screen;
+  const LocalScreen& screen = a.s.door.screen();
   EXPECT_EQ(screen.rowText(8), std::string(28, '\xCD') +
                                    "\xB0\xB1\xB2\xDB"
                                    "Cadetry v2.56" +

@@ -37,12 +37,12 @@ constexpr Attribute SHADING = makeAttribute(3, 0, false);
 class StatusScreen : public ::testing::Test {
  protected:
   FreshDataDirectory dir;  // the data directory of the visit
-  Session s;
   DoorFixture f;
+  Session s{f.ports()};
 
   void SetUp() override {
     f.wire(s.door, false);
-    s.door.time.setChecks(false);
+    s.door.timer().setChecks(false);
     PlayerRecord& p = s.visit.player;
     p.alias = "Joe Cadet";
     p.rank = 3;
@@ -85,7 +85,7 @@ class StatusScreen : public ::testing::Test {
     };
     showStatusScreen(s);
   }
-  const LocalScreen& screen() const { return s.door.screen; }
+  const LocalScreen& screen() const { return s.door.screen(); }
 };
 
 TEST_F(StatusScreen, RecordRowsStandInTheirColumns) {
@@ -229,7 +229,7 @@ TEST_F(StatusScreen, BoardShowsBestsBesideRecordsAndTheirHolders) {
   EXPECT_EQ(screen().cellAt(36, 24).attr, makeAttribute(11, 0, false));
   EXPECT_EQ(s.visit.boardTexts.holderNames[1], "Speedy Runner Lon ");
   EXPECT_FALSE(s.door.output().ansiArt());
-  EXPECT_EQ(s.door.in.context(), STATUS_SCREEN_CONTEXT);
+  EXPECT_EQ(s.door.input().context(), STATUS_SCREEN_CONTEXT);
 }
 
 TEST_F(StatusScreen, PromptWaitsBelowTheFrame) {
@@ -255,10 +255,10 @@ TEST_F(StatusScreen, BoardNeedsTheRunModesAcademyFile) {
   };
   for (const auto& c : cases) {
     FreshDataDirectory caseDir;
-    Session cs;
     DoorFixture cf;
+    Session cs{cf.ports()};
     cf.wire(cs.door, false);
-    cs.door.time.setChecks(false);
+    cs.door.timer().setChecks(false);
     cs.visit.runMode = c.runMode;
     cs.visit.player.pocketItems.fill(EMPTY_POCKET);
     cs.visit.bestTimes.entries[0].holderName = "`!Holder";
@@ -267,14 +267,15 @@ TEST_F(StatusScreen, BoardNeedsTheRunModesAcademyFile) {
     showStatusScreen(cs);
     std::string where = std::string(c.runMode) + " " + (c.file ? c.file : "none");
     if (c.board) {
-      EXPECT_EQ(cells(cs.door.screen, 17, 52, 61), "Best Times") << where;
+      EXPECT_EQ(cells(cs.door.screen(), 17, 52, 61), "Best Times") << where;
       EXPECT_EQ(cs.visit.boardTexts.holderNames[0], "Holder            ") << where;
     } else {
-      EXPECT_EQ(cells(cs.door.screen, 17, 43, 43), "\xC0") << where;
-      EXPECT_EQ(cells(cs.door.screen, 18, 1, 4), "\xC3\xC4\xC4\xC5") << where;
-      EXPECT_EQ(cells(cs.door.screen, 19, 1, 4), "\xC0\xC4\xC4\xC1") << where;
-      EXPECT_EQ(cs.door.screen.rowText(20), "                                  <ANY KEY>") << where;
-      EXPECT_EQ(cs.door.screen.rowText(21), "") << where;
+      EXPECT_EQ(cells(cs.door.screen(), 17, 43, 43), "\xC0") << where;
+      EXPECT_EQ(cells(cs.door.screen(), 18, 1, 4), "\xC3\xC4\xC4\xC5") << where;
+      EXPECT_EQ(cells(cs.door.screen(), 19, 1, 4), "\xC0\xC4\xC4\xC1") << where;
+      EXPECT_EQ(cs.door.screen().rowText(20), "                                  <ANY KEY>")
+          << where;
+      EXPECT_EQ(cs.door.screen().rowText(21), "") << where;
       EXPECT_EQ(cs.visit.bestTimes.entries[0].holderName, "`!Holder") << where;
     }
   }

@@ -171,7 +171,8 @@ class ScriptedIdler final : public Idler {
   ScriptedClock& clock_;
 };
 
-// A door with a caller on a fake line: the fakes are wired in and `localOnly` is off.
+// The fakes a door is made with (`Door door{fixture.ports()}`); `wire` then puts a caller on the
+// fake line (`localOnly` off) or plays locally.
 struct DoorFixture {
   FakeTransport port;
   ScriptedClock clock;
@@ -179,14 +180,8 @@ struct DoorFixture {
   ScriptedKeyboard keyboard;
   ScriptedIdler idler{clock};
 
-  void wire(Door& door, bool remote = true) {
-    door.port = &port;
-    door.clock = &clock;
-    door.random = &random;
-    door.keyboard = &keyboard;
-    door.idler = &idler;
-    door.output().setLocalOnly(!remote);
-  }
+  DoorPorts ports() { return DoorPorts{&clock, &random, &port, &keyboard, &idler}; }
+  void wire(Door& door, bool remote = true) { door.output().setLocalOnly(!remote); }
 };
 
 }  // namespace cdy::testing

@@ -30,7 +30,6 @@ inline PlayerRecord player(int number, const char* alias) {
 
 struct GameFilesTest : ::testing::Test {
   GameFilesTest() {
-    s.door.clock = &clock;
     s.visit.playerFileName = "Patrox.dat";
     s.visit.todayDate = "3/5/97";
   }
@@ -54,7 +53,7 @@ struct GameFilesTest : ::testing::Test {
   }
   FreshDataDirectory dir;
   ScriptedClock clock;
-  Session s;
+  Session s{DoorPorts{&clock}};
 };
 
 }  // namespace cdy::testing

@@ -74,7 +74,7 @@ TEST_F(GameFilesTest, BestTimesThatAreNoFileAreNeitherReadNorKept) {
   EXPECT_FALSE(s.visit.bestTimesLoaded);
   EXPECT_EQ(s.visit.bestTimes.entries[0].time, 7722);
   EXPECT_EQ(s.visit.bestTimes.entries[0].holderName, "");
-  EXPECT_EQ(s.door.screen.rowText(1).substr(0, 30), "Highs.dat is a directory: the ");
+  EXPECT_EQ(s.door.screen().rowText(1).substr(0, 30), "Highs.dat is a directory: the ");
   EXPECT_TRUE(std::filesystem::is_directory("Highs.dat"));
 }
 
@@ -126,7 +126,7 @@ TEST_F(GameFilesTest, BestTimesThatDidNotChangeAreNotRewritten) {
 TEST_F(GameFilesTest, SavingBestTimesToAMissingFileIsTheDoesNotExistEnding) {
   ProgramEnd end = endingOf([&] { saveBestTimes(s, s.visit, "ahighs.dat"); });
   EXPECT_EQ(end.exitCode, 0);
-  EXPECT_EQ(s.door.screen.rowText(1), "ahighs.dat Does Not Exist!");
+  EXPECT_EQ(s.door.screen().rowText(1), "ahighs.dat Does Not Exist!");
   EXPECT_EQ(FreshDataDirectory::read("cdy.ERR"), "");
 }
 
@@ -190,8 +190,7 @@ TEST_F(GameFilesTest, ABestTimesWriterKilledMidWriteLeavesTheOldFile) {
     std::string leftover = "Highs.dat." + machineName() + "." + std::to_string(writer) + ".tmp";
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"Highs.daX", "Highs.dat", leftover}));
 
-    Session reader;
-    reader.door.clock = &clock;
+    Session reader{DoorPorts{&clock}};
     loadBestTimes(reader, reader.visit, "highs.dat");
     EXPECT_EQ(reader.visit.bestTimes.entries[1].time, 6000);
   }
@@ -224,7 +223,7 @@ TEST_F(GameFilesTest, HostSettingsAreReadWhenTheFileExists) {
   // A setting outside its meaningful range is taken as the nearest value in it, and the sysop
   // is told which.
   EXPECT_EQ(s.visit.hostSettings.workHoursCeiling, 0);
-  EXPECT_EQ(s.door.screen.rowText(1),
+  EXPECT_EQ(s.door.screen().rowText(1),
             "PXMAINT.DAT: workHoursCeiling -40 is outside 0..32767; 0 is used.");
   EXPECT_EQ(dir.names(), std::vector<std::string>{"pxmaint.dat"});
 }
