@@ -1,5 +1,7 @@
 #include "door/input.h"
 
+#include <optional>
+
 #include "base/keys.h"
 #include "door/carrier_lost.h"
 #include "door/key_poll.h"
@@ -36,20 +38,29 @@ bool idlePassDue(const KeyInput& in, bool timeChecks) {
   return static_cast<uint16_t>(in.passes()) % (LAST_PASS + 1) == RELEASE_PASS;
 }
 
+// The event of a key: Ctrl-C asks for the screen again, from either keyboard.
+KeyEvent eventOf(char key, KeyFrom from) {
+  if (key == REDRAW_KEY) return KeyEvent{KeyEvent::Kind::Repaint, key, from};
+  return KeyEvent{KeyEvent::Kind::Key, key, from};
+}
+
 // What a pass found, acted on: a lost carrier ends the visit, a sysop key does what it does (and
-// may type a key); 0 when the pass brought no key.
-char keyOf(Door& door, const KeyPass& pass) {
+// may type a key or ask for a repaint); nothing when the pass brought no key.
+std::optional<KeyEvent> eventOf(Door& door, const KeyPass& pass) {
   switch (pass.found) {
     case KeyPass::Found::CarrierLost:
       exitCarrierLost(door);
     case KeyPass::Found::SysopKey:
-      return handleSysopKey(door, pass.sysopKey);
+      if (char key = handleSysopKey(door, pass.sysopKey); key != 0)
+        return eventOf(key, KeyFrom::Sysop);
+      return std::nullopt;
     case KeyPass::Found::Key:
-      return pass.key;
+      if (pass.key != 0) return eventOf(pass.key, pass.from);
+      return std::nullopt;
     case KeyPass::Found::Nothing:
       break;
   }
-  return 0;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -80,7 +91,7 @@ char handleSysopKey(Door& door, int key) {
   }
 }
 
-char waitKey(Door& door) {
+KeyEvent waitKey(Door& door) {
   // What the game wrote before it waits goes out at once: to the caller first (the line is the
   // slower way), then to the sysop's screen.
   door.output().flushCaller();
@@ -88,14 +99,12 @@ char waitKey(Door& door) {
   KeyInput& in = door.input();
   in.resetPasses();
   in.noteFromCaller(false);
-  char key = 0;
-  while (key == 0) {
+  std::optional<KeyEvent> event;
+  while (!event) {
     KeyPass pass = pollKeys(door, in.context());
     in.noteFromCaller(pass.found == KeyPass::Found::Key && pass.from == KeyFrom::Caller);
-    char passKey = keyOf(door, pass);
-    if (passKey != 0) {
-      key = passKey;
-    } else if (idlePassDue(in, door.timer().checks())) {
+    event = eventOf(door, pass);
+    if (!event && idlePassDue(in, door.timer().checks())) {
       releaseTimeSlice(door);
     }
     // Without time checks the counter is never wrapped and runs on through its 16-bit range.
@@ -105,7 +114,7 @@ char waitKey(Door& door) {
       if (in.passes() > LAST_PASS) in.resetPasses();
     }
   }
-  return key;
+  return *event;
 }
 
 void releaseTimeSlice(Door& door) {
@@ -115,22 +124,22 @@ void releaseTimeSlice(Door& door) {
 }
 
 char readLocalKey(Door& door) {
-  return keyOf(door, pollLocalKeyboard(door.keyboard(), door.input().context()));
+  std::optional<KeyEvent> event =
+      eventOf(door, pollLocalKeyboard(door.keyboard(), door.input().context()));
+  return event ? event->key : 0;
 }
 
-char readKey(Door& door) {
-  char key = 0;
-  do {
-    key = waitKey(door);
-    if (key == KEY_CTRL_N) key = KEY_CTRL_A;
-  } while (key == 0 || key == KEY_CTRL_A);
-  return key;
-}
-
-char readKey(Door& door, RedrawContext context) {
+KeyEvent readKeyEvent(Door& door, RedrawContext context) {
   enterScreen(door, context);
-  return readKey(door);
+  for (;;) {
+    KeyEvent event = waitKey(door);
+    if (event.key != KEY_CTRL_N && event.key != KEY_CTRL_A) return event;
+  }
 }
+
+char readKey(Door& door) { return readKeyEvent(door, door.input().context()).key; }
+
+char readKey(Door& door, RedrawContext context) { return readKeyEvent(door, context).key; }
 
 void enterScreen(Door& door, RedrawContext context) { door.input().enter(context); }
 

@@ -7,10 +7,25 @@
 
 #include "door/carrier_lost.h"
 #include "door/door.h"
+#include "door/key_poll.h"
 #include "door/visit_timer.h"
 
 namespace cdy {
 
+// What one key wait brought: a key typed on the keyboard `from`, or a request to draw the screen
+// in progress again (after the sysop's chat, or Ctrl-C typed on either keyboard).
+struct KeyEvent {
+  enum class Kind : uint8_t { Key, Repaint };
+  Kind kind = Kind::Key;
+  char key = 0;
+  KeyFrom from = KeyFrom::Caller;
+  bool repaint() const { return kind == Kind::Repaint; }
+};
+// The next key with `context` the screen in progress (key_contexts.h): the sysop keys it allows
+// and the arrows' letters. Ctrl-N is taken as Ctrl-A, which is never a key.
+KeyEvent readKeyEvent(Door& door, RedrawContext context);
+
+// The next key in the screen in progress; a repaint request comes as REDRAW_KEY.
 char readKey(Door& door);
 // A key, with `context` the screen in progress (key_contexts.h): the sysop keys it allows, and
 // how the screen is restored after a chat.
@@ -52,6 +67,6 @@ void releaseTimeSlice(Door& door);
 char handleSysopKey(Door& door, int key);
 
 // Inside the layer.
-char waitKey(Door& door);
+KeyEvent waitKey(Door& door);
 
 }  // namespace cdy

@@ -58,9 +58,8 @@ class LineEditor {
     for (;;) {
       int column = door_.screen().cursorColumn();
       int row = door_.screen().cursorRow();
-      door_.input().enter(MESSAGE_EDITOR_CONTEXT);
-      char key = readKey(door_);
-      if (key != REDRAW_KEY) return key;
+      KeyEvent event = readKeyEvent(door_, MESSAGE_EDITOR_CONTEXT);
+      if (!event.repaint()) return event.key;
       door_.output().moveCursor(column, row);
     }
   }

@@ -42,8 +42,9 @@ char readHotkey(Door& door, std::string_view allowed) {
     int column = door.screen().cursorColumn();
     int row = door.screen().cursorRow();
     door.timer().noteActivity(door.clock().timeOfDay().minuteOfDay());
-    in.keep(readKey(door));
-    if (in.lastKey() == REDRAW_KEY) {
+    KeyEvent event = readKeyEvent(door, in.context());
+    in.keep(event.key);
+    if (event.repaint()) {
       if (in.context() == STATUS_SCREEN_CONTEXT)
         commandPrompt(door, PromptStyle::Plain, PromptKeys::BlankLine);
       door.output().moveCursor(column, row);
@@ -58,11 +59,14 @@ char readHotkey(Door& door, std::string_view allowed) {
 void pauseForKey(Door& door, std::string_view text, PauseMode mode) {
   if (mode != PauseMode::BlankAfter) door.output().printLine("");
   door.output().printColor(Text("  ") + text + PAUSE_MARK);
-  do {
-    door.input().keep(readKey(door));
-    if (door.input().context() == ACADEMY_MENU_CONTEXT)
+  KeyInput& in = door.input();
+  for (bool again = true; again;) {
+    KeyEvent event = readKeyEvent(door, in.context());
+    in.keep(event.key);
+    if (in.context() == ACADEMY_MENU_CONTEXT)
       door.output().moveCursor(MENU_PAUSE_COLUMN, MENU_PAUSE_ROW);
-  } while (door.input().lastKey() == REDRAW_KEY);
+    again = event.repaint();
+  }
   door.input().enter(NO_REDRAW_CONTEXT);
   if (mode == PauseMode::BlankAfter || mode == PauseMode::BlankAround) door.output().printLine("");
 }

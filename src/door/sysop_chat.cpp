@@ -114,10 +114,9 @@ void typeKey(DoorOutput& out, LocalScreen& screen, ChatState& chat, char key, bo
 void sysopChat(Door& door) {
   openChat(door.output());
   ChatState chat;
-  char key = 0;
-  while (key != KEY_ESCAPE) {
-    key = readKey(door);
-    typeKey(door.output(), door.screen(), chat, key, door.input().fromCaller());
+  for (KeyEvent event; event.key != KEY_ESCAPE;) {
+    event = readKeyEvent(door, door.input().context());
+    typeKey(door.output(), door.screen(), chat, event.key, event.from == KeyFrom::Caller);
   }
   door.output().setColors(7, 0);
   door.output().clearRows(1, BANNER_ROW, LAST_ROW);

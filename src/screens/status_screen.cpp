@@ -342,7 +342,7 @@ void showStatusScreen(Session& s) {
   }
   keyPromptAfter(door.output(), withBoard);
   // A sysop chat overwrites the bottom rows: they are drawn again with the same values.
-  while (readKey(door, STATUS_SCREEN_CONTEXT) == REDRAW_KEY) {
+  while (readKeyEvent(door, STATUS_SCREEN_CONTEXT).repaint()) {
     {
       AnsiArt art(door.output());
       door.output().moveCursor(1, FIRST_BOTTOM_ROW);
