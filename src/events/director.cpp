@@ -99,10 +99,9 @@ bool namesPlayer(const Text& holderName, const Text& alias) {
 }
 
 // The player holds a record when one of the three record holders' names (barricade hurdle, mile
-// run, rope climb) names the player. The board's preparation leaves the names in full, so a long
-// name is still recognised.
-bool holdsRecord(Visit& v) {
-  prepareBestTimes(v);
+// run, rope climb) names the player. The names are read in full, as the best times keep them, so a
+// long name is still recognised.
+bool holdsRecord(const Visit& v) {
   Text alias = withoutTrailingBlanks(stripColorCodes(v.player.alias.text()));
   const auto& entries = v.bestTimes.entries;
   return std::any_of(entries.begin(), entries.end(),

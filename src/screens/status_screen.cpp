@@ -38,15 +38,17 @@ Text boardHolderName(const Text& holderName) {
 
 }  // namespace
 
-void prepareBestTimes(Visit& v) {
-  v.boardTexts.barricadeBest = fourDigits(v.academy.barricadeBest);
+BoardTexts boardTextsOf(const Visit& v) {
+  BoardTexts texts;
+  texts.barricadeBest = fourDigits(v.academy.barricadeBest);
   for (std::size_t e = 0; e < v.bestTimes.entries.size(); ++e) {
     const BestTime& entry = v.bestTimes.entries[e];
-    v.boardTexts.recordTimes[e] = fourDigits(entry.time);
-    // The shown names are kept beside the best times, not in their place: the best times are
+    texts.recordTimes[e] = fourDigits(entry.time);
+    // The shown names are made beside the best times, not in their place: the best times are
     // saved at the end of the visit, and the holders' names must reach the file as they were.
-    v.boardTexts.holderNames[e] = boardHolderName(entry.holderName);
+    texts.holderNames[e] = boardHolderName(entry.holderName);
   }
+  return texts;
 }
 
 namespace {
@@ -253,11 +255,11 @@ constexpr std::array<BoardLine, 3> BOARD_LINES = {{
     {" Rope Climb          ", "d.ddd", " `1d.ddd"},
 }};
 
-void boardRow(DoorOutput& out, const Visit& v, std::size_t e, const Text& bestDigits) {
+void boardRow(DoorOutput& out, const BoardTexts& texts, std::size_t e, const Text& bestDigits) {
   const BoardLine& line = BOARD_LINES[e];
   Text left = Text(line.label) + timeText(bestDigits, line.bestPattern) + " sec ";
-  Text record = Text("`%") + v.boardTexts.holderNames[e] +
-                timeText(v.boardTexts.recordTimes[e], line.recordPattern);
+  Text record =
+      Text("`%") + texts.holderNames[e] + timeText(texts.recordTimes[e], line.recordPattern);
   out.setBackground(CYAN);
   out.printColor("`1" + padRight(left, BOARD_CELL_WIDTH) + "`4\xB3" + record + "`4\xB3");
 }
@@ -278,15 +280,16 @@ void keyPromptAfter(DoorOutput& out, bool withBoard) {
   }
 }
 
-// Rows 18 to 23 of the best-times board, from the texts prepareBestTimes made.
+// Rows 18 to 23 of the best-times board.
 void drawBestTimesBoard(Session& s) {
   Door& door = s.door;
   const Visit& v = s.visit;
-  const std::array<Text, 3> bests = {v.boardTexts.barricadeBest, fourDigits(v.academy.mileRunBest),
+  BoardTexts texts = boardTextsOf(v);
+  const std::array<Text, 3> bests = {texts.barricadeBest, fourDigits(v.academy.mileRunBest),
                                      fourDigits(v.academy.ropeClimbBest)};
   for (std::size_t e = 0; e < 3; ++e)
     panelRow(door.output(), 18 + static_cast<int>(e),
-             [&] { boardRow(door.output(), v, e, bests[e]); });
+             [&] { boardRow(door.output(), texts, e, bests[e]); });
   panelRow(door.output(), 21, [&] {
     paint(door.output(), BLUE, CYAN, Text(BOARD_CELL_WIDTH, ' '));
     boxEdge(door.output(), "\xC0", "\xC4", "\xD9");
@@ -336,7 +339,6 @@ void showStatusScreen(Session& s) {
     // Whether the academy file is there is asked where the picture first depends on it, so the
     // record's rows are on their way by then.
     withBoard = boardShown(s.visit);
-    if (withBoard) prepareBestTimes(s.visit);
     drawRecordEnd(door.output(), withBoard);
     drawBottom(s, withBoard);
   }

@@ -23,13 +23,6 @@ struct InspectionState {
   bool surpriseInspection = false;
 };
 
-// The best-times board's texts, made by prepareBestTimes and kept for the rest of the visit.
-struct BoardTexts {
-  Text barricadeBest;               // the visitor's barricade best, four digits
-  std::array<Text, 3> recordTimes;  // the academy's record times, four digits each
-  std::array<Text, 3> holderNames;  // the holders' names as the board shows them
-};
-
 struct Visit {
   // From the command line.
   std::vector<std::string> args;  // every parameter as given, switches included
@@ -66,7 +59,6 @@ struct Visit {
 
   // Visit state shared by the events.
   InspectionState inspection;
-  BoardTexts boardTexts;
 
   // Something other than a file the reader may use stands in the place of one of the visitor's
   // message files (named for the sysop when it was found): no messages this visit.

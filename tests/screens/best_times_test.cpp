@@ -32,9 +32,9 @@ TEST(PrepareBestTimes, HolderNamesLoseColourCodesAndShowSeventeenCharactersAndAB
   for (const auto& c : cases) {
     Session s;
     for (auto& entry : s.visit.bestTimes.entries) entry.holderName = c.stored;
-    prepareBestTimes(s.visit);
+    BoardTexts shown = boardTextsOf(s.visit);
     for (std::size_t e = 0; e < 3; ++e) {
-      EXPECT_EQ(s.visit.boardTexts.holderNames[e], c.shown) << "stored " << c.stored;
+      EXPECT_EQ(shown.holderNames[e], c.shown) << "stored " << c.stored;
       // The names that are saved at the end of the visit stay as they were.
       EXPECT_EQ(s.visit.bestTimes.entries[e].holderName, c.stored);
     }
@@ -47,19 +47,18 @@ TEST(PrepareBestTimes, TimesBecomeFourDigitTexts) {
   s.visit.bestTimes.entries[0].time = 4722;
   s.visit.bestTimes.entries[1].time = 3200;
   s.visit.bestTimes.entries[2].time = 999;  // below 1000: led by a zero, never read short
-  prepareBestTimes(s.visit);
-  EXPECT_EQ(s.visit.boardTexts.barricadeBest, "5123");
-  EXPECT_EQ(s.visit.boardTexts.recordTimes[0], "4722");
-  EXPECT_EQ(s.visit.boardTexts.recordTimes[1], "3200");
-  EXPECT_EQ(s.visit.boardTexts.recordTimes[2], "0999");
+  BoardTexts shown = boardTextsOf(s.visit);
+  EXPECT_EQ(shown.barricadeBest, "5123");
+  EXPECT_EQ(shown.recordTimes[0], "4722");
+  EXPECT_EQ(shown.recordTimes[1], "3200");
+  EXPECT_EQ(shown.recordTimes[2], "0999");
 }
 
-TEST(PrepareBestTimes, PreparingTwiceKeepsTheShownNames) {
+TEST(PrepareBestTimes, MakingTheTextsTwiceKeepsTheShownNames) {
   Session s;
   s.visit.bestTimes.entries[1].holderName = "`!Officer Longname Here";
-  prepareBestTimes(s.visit);
-  prepareBestTimes(s.visit);
-  EXPECT_EQ(s.visit.boardTexts.holderNames[1], "Officer Longname  ");
+  boardTextsOf(s.visit);
+  EXPECT_EQ(boardTextsOf(s.visit).holderNames[1], "Officer Longname  ");
   EXPECT_EQ(s.visit.bestTimes.entries[1].holderName, "`!Officer Longname Here");
 }
 
