@@ -281,21 +281,18 @@ void keyPromptAfter(DoorOutput& out, bool withBoard) {
 }
 
 // Rows 18 to 23 of the best-times board.
-void drawBestTimesBoard(Session& s) {
-  Door& door = s.door;
-  const Visit& v = s.visit;
+void drawBestTimesBoard(DoorOutput& out, const Visit& v) {
   BoardTexts texts = boardTextsOf(v);
   const std::array<Text, 3> bests = {texts.barricadeBest, fourDigits(v.academy.mileRunBest),
                                      fourDigits(v.academy.ropeClimbBest)};
   for (std::size_t e = 0; e < 3; ++e)
-    panelRow(door.output(), 18 + static_cast<int>(e),
-             [&] { boardRow(door.output(), texts, e, bests[e]); });
-  panelRow(door.output(), 21, [&] {
-    paint(door.output(), BLUE, CYAN, Text(BOARD_CELL_WIDTH, ' '));
-    boxEdge(door.output(), "\xC0", "\xC4", "\xD9");
+    panelRow(out, 18 + static_cast<int>(e), [&] { boardRow(out, texts, e, bests[e]); });
+  panelRow(out, 21, [&] {
+    paint(out, BLUE, CYAN, Text(BOARD_CELL_WIDTH, ' '));
+    boxEdge(out, "\xC0", "\xC4", "\xD9");
   });
-  latticeRow(door.output(), MIDDLE_ROW, 22);
-  latticeRow(door.output(), BOTTOM_ROW, 23);
+  latticeRow(out, MIDDLE_ROW, 22);
+  latticeRow(out, BOTTOM_ROW, 23);
 }
 
 // The board is shown when the run mode keeps the records and its academy file exists.
@@ -315,11 +312,11 @@ void orderPocket(PlayerRecord& p) {
   }
 }
 
-void drawBottom(Session& s, bool withBoard) {
+void drawBottom(DoorOutput& out, const Visit& v, bool withBoard) {
   if (withBoard) {
-    drawBestTimesBoard(s);
+    drawBestTimesBoard(out, v);
   } else {
-    drawClosingRows(s.door.output());
+    drawClosingRows(out);
   }
 }
 
@@ -340,7 +337,7 @@ void showStatusScreen(Session& s) {
     // record's rows are on their way by then.
     withBoard = boardShown(s.visit);
     drawRecordEnd(door.output(), withBoard);
-    drawBottom(s, withBoard);
+    drawBottom(door.output(), s.visit, withBoard);
   }
   keyPromptAfter(door.output(), withBoard);
   // A sysop chat overwrites the bottom rows: they are drawn again with the same values.
@@ -348,7 +345,7 @@ void showStatusScreen(Session& s) {
     {
       AnsiArt art(door.output());
       door.output().moveCursor(1, FIRST_BOTTOM_ROW);
-      drawBottom(s, withBoard);
+      drawBottom(door.output(), s.visit, withBoard);
     }
     keyPromptAfter(door.output(), withBoard);
   }
