@@ -7,7 +7,9 @@
 // - socket: the caller on a SOCK_SEQPACKET socket handed over as descriptor 3 (each write of the
 //   door arrives as one message), the sysop's terminal a pseudo-terminal beside it;
 // - stdio: the caller on a socket that is the door's standard input and output, no sysop's
-//   terminal (as a BBS starts a door on the caller's socket).
+//   terminal (as a BBS starts a door on the caller's socket);
+// - bbs: the caller on a TCP connection over the loopback handed over as descriptor 3, the
+//   door's own terminal (the sysop's screen) a pseudo-terminal: the form a BBS runs a door in.
 // Medians over the visits of each:
 // - start-up: the process started until the menu's prompt arrives, with a caller's terminal that
 //   answers the cursor position request, and one that answers nothing;
@@ -15,17 +17,20 @@
 //   (15 times in each visit);
 // - whole screen: the same key until the status screen's last byte ("<ANY KEY>");
 // - an echo's round trip on the same kind of connection: the floor under key -> first byte;
-// - writes per whole status screen at the caller (socket form);
+// - writes per whole status screen at the caller (socket form; a TCP stream keeps no writes);
 // - exit: Q typed at the menu, and (remote forms) the caller hanging up, until the process is
-//   gone;
+//   gone (its pidfd polled beside the connections, so the moment it ends is seen at once);
 // - peak resident memory.
 
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -83,7 +88,30 @@ fs::path makeDirectory() {
   return dir;
 }
 
-enum class Form { Local, Socket, Stdio };
+enum class Form { Local, Socket, Stdio, Bbs };
+constexpr Form FORMS[] = {Form::Local, Form::Socket, Form::Stdio, Form::Bbs};
+
+// A TCP connection over the loopback: [0] the door's end (accepted), [1] the caller's.
+bool tcpPair(int pair[2]) {
+  int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+      listen(listener, 1) != 0 ||
+      getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    return false;
+  pair[1] = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (connect(pair[1], reinterpret_cast<sockaddr*>(&address), length) != 0) return false;
+  pair[0] = accept4(listener, nullptr, nullptr, 0);
+  close(listener);
+  int on = 1;
+  setsockopt(pair[1], IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);  // a key goes at once
+  return pair[0] >= 0;
+}
+
+int pidfdOf(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
 
 // The cdy measured: the one built beside this benchmark, or the one $CDY names (to measure another
 // build side by side).
@@ -98,15 +126,19 @@ struct Visit {
   int caller = -1;      // the caller's end of the connection, remote visits only
   bool answers = true;  // the caller's terminal answers the cursor position request
   std::string seen;     // what the watched side received so far
+  int ended = -1;       // the process's pidfd: readable once it has ended
   Steady::time_point started;
   rusage usage{};
 
   Visit(const fs::path& dir, Form form, bool answering) : answers(answering) {
     int pair[2] = {-1, -1};
-    if (form != Form::Local && socketpair(AF_UNIX, SOCK_SEQPACKET, 0, pair) != 0) std::exit(1);
-    std::ofstream(dir / "PX.1") << (form == Form::Socket  ? "DESCRIPTOR 3\r\n"
-                                    : form == Form::Stdio ? "STDIO\r\n"
-                                                          : "");
+    if (form == Form::Bbs && !tcpPair(pair)) std::exit(1);
+    if (form != Form::Local && form != Form::Bbs &&
+        socketpair(AF_UNIX, SOCK_SEQPACKET, 0, pair) != 0)
+      std::exit(1);
+    std::ofstream(dir / "PX.1") << (form == Form::Socket || form == Form::Bbs ? "DESCRIPTOR 3\r\n"
+                                    : form == Form::Stdio                     ? "STDIO\r\n"
+                                                                              : "");
     started = Steady::now();
     if (form == Form::Stdio) {
       pid = fork();
@@ -116,7 +148,7 @@ struct Visit {
     }
     if (pid == 0) {
       if (form != Form::Local) close(pair[1]);  // the caller's end is the caller's alone
-      if (form == Form::Socket) dup2(pair[0], 3);
+      if (form == Form::Socket || form == Form::Bbs) dup2(pair[0], 3);
       if (form == Form::Stdio) {
         dup2(pair[0], 0);
         dup2(pair[0], 1);
@@ -133,6 +165,7 @@ struct Visit {
       close(pair[0]);
       caller = pair[1];
     }
+    ended = pidfdOf(pid);
   }
   ~Visit() {
     if (pid > 0) {
@@ -141,6 +174,7 @@ struct Visit {
     }
     if (terminal >= 0) close(terminal);
     if (caller >= 0) close(caller);
+    if (ended >= 0) close(ended);
   }
   int watched() const { return caller >= 0 ? caller : terminal; }
   void type(const char* key) {
@@ -152,17 +186,20 @@ struct Visit {
   // number of reads (writes of the door, on the caller's socket) that brought something; the
   // times of the first and the last.
   int readFor(std::chrono::milliseconds wait, const char* until = nullptr,
-              Steady::time_point* firstAt = nullptr, Steady::time_point* lastAt = nullptr) {
+              Steady::time_point* firstAt = nullptr, Steady::time_point* lastAt = nullptr,
+              bool untilEnded = false) {
     int reads = 0;
     auto deadline = Steady::now() + wait;
     while (Steady::now() < deadline) {
       if (until && seen.find(until) != std::string::npos) break;
-      pollfd p[2] = {{terminal, POLLIN, 0}, {caller, POLLIN, 0}};
+      pollfd p[3] = {
+          {terminal, POLLIN, 0}, {caller, POLLIN, 0}, {untilEnded ? ended : -1, POLLIN, 0}};
       int left = static_cast<int>(
           std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Steady::now()).count());
-      if (poll(p, 2, std::max(left, 0)) <= 0) continue;
+      if (poll(p, 3, std::max(left, 0)) <= 0) continue;
+      if (p[2].revents & POLLIN) return reads;
       char buffer[65536];
-      for (const pollfd& one : p) {
+      for (const pollfd& one : {p[0], p[1]}) {
         if (one.fd < 0 || !(one.revents & (POLLIN | POLLHUP))) continue;
         ssize_t n = read(one.fd, buffer, sizeof buffer);
         if (n <= 0) return reads;
@@ -200,7 +237,7 @@ struct Visit {
         pid = -1;
         return took;
       }
-      readFor(1ms);
+      readFor(100ms, nullptr, nullptr, nullptr, /*untilEnded=*/true);
     }
     return -1;
   }
@@ -263,7 +300,8 @@ void oneVisit(const fs::path& dir, Form form, Figures& f) {
 // The floor under "key -> first byte": a child that only echoes each byte back, on a
 // pseudo-terminal in raw mode (the local form) or a socket (the caller's forms), measured the
 // same way. What a key costs above it is the door's own work.
-double echoFloor(bool onPty, int samples) {
+double echoFloor(Form form, int samples) {
+  bool onPty = form == Form::Local;
   int fd = -1;
   int pair[2] = {-1, -1};
   pid_t child = -1;
@@ -271,7 +309,8 @@ double echoFloor(bool onPty, int samples) {
     winsize size{25, 80, 0, 0};
     child = forkpty(&fd, nullptr, nullptr, &size);
   } else {
-    if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, pair) != 0) std::exit(1);
+    if (form == Form::Bbs ? !tcpPair(pair) : socketpair(AF_UNIX, SOCK_SEQPACKET, 0, pair) != 0)
+      std::exit(1);
     child = fork();
     fd = pair[1];
   }
@@ -315,13 +354,13 @@ int main(int argc, char** argv) {
   fs::path dir = makeDirectory();
   std::map<Form, Figures> figures;
   for (int i = 0; i < visits; ++i)
-    for (Form form : {Form::Local, Form::Socket, Form::Stdio}) oneVisit(dir, form, figures[form]);
-  std::printf("medians of %d visits each          local   socket    stdio\n", visits);
+    for (Form form : FORMS) oneVisit(dir, form, figures[form]);
+  std::printf("medians of %d visits each          local   socket    stdio      bbs\n", visits);
   auto row = [&](const char* name, std::vector<double> Figures::*field, double scale = 1) {
     std::printf("%-34s", name);
-    for (Form form : {Form::Local, Form::Socket, Form::Stdio}) {
+    for (Form form : FORMS) {
       const std::vector<double>& v = figures[form].*field;
-      if (v.empty())
+      if (v.empty() || (field == &Figures::writes && form == Form::Bbs))
         std::printf("        -");
       else
         std::printf(" %8.2f", median(v) * scale);
@@ -331,10 +370,11 @@ int main(int argc, char** argv) {
   row("start-up to menu, answering (ms)", &Figures::startMs);
   row("start-up to menu, silent (ms)", &Figures::silentStartMs);
   row("key -> first byte (ms)", &Figures::keyMs);
-  double ptyFloor = echoFloor(true, 3 * visits);
-  double socketFloor = echoFloor(false, 3 * visits);
-  std::printf("%-34s %8.2f %8.2f %8.2f\n", "  of which an echo's round trip", ptyFloor, socketFloor,
-              socketFloor);
+  double ptyFloor = echoFloor(Form::Local, 3 * visits);
+  double socketFloor = echoFloor(Form::Socket, 3 * visits);
+  double tcpFloor = echoFloor(Form::Bbs, 3 * visits);
+  std::printf("%-34s %8.2f %8.2f %8.2f %8.2f\n", "  of which an echo's round trip", ptyFloor,
+              socketFloor, socketFloor, tcpFloor);
   row("key -> whole status screen (ms)", &Figures::screenMs);
   row("writes per status screen", &Figures::writes);
   row("Q -> process gone (ms)", &Figures::quitMs);

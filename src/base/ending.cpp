@@ -7,6 +7,14 @@ namespace cdy {
 
 void endProgram(int exitCode) { throw ProgramEnd{exitCode, false, {}}; }
 
+void prepareProgramEnd() {
+  try {
+    endProgram(0);
+  } catch (const ProgramEnd&) {
+    // Nothing ends: the tables are sorted now.
+  }
+}
+
 ErrorAddress errorAddressOf(const char* file, int line) {
   // FNV-1a over the file's base name, folded to 16 bits: stable across builds and directories.
   const char* base = std::strrchr(file, '/');

@@ -34,6 +34,10 @@ struct ProgramEnd {
 };
 
 [[noreturn]] void endProgram(int exitCode);
+// The first ending a process raises has the unwinder sort the frame tables of the whole program
+// (over a millisecond in the static build); this raises and catches one, so that the real ending
+// is quick. Meant for idle time, once.
+void prepareProgramEnd();
 
 // Raises the run-time error `code` at the caller's source location.
 [[noreturn]] void raiseRuntimeError(int code, const char* file = __builtin_FILE(),

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "base/clock.h"
 #include "base/console.h"
@@ -140,6 +141,9 @@ class Door final : public Console {
   // Whether door initialisation opened a line of its own.
   bool ownsLine() const { return ownLine_ != nullptr; }
   void useIdler(Idler* idler) { idler_ = idler; }
+  // Work that can wait for idle time: run once, at the next release of the time slice.
+  void whenIdle(std::function<void()> work) { idleWork_.push_back(std::move(work)); }
+  std::vector<std::function<void()>> takeIdleWork() { return std::exchange(idleWork_, {}); }
 
   // The node the door runs on: command-line parameter 1 (at most 3 characters) and its value.
   void identifyNode(Text text, uint8_t number) {
@@ -175,6 +179,7 @@ class Door final : public Console {
   LocalKeyboard* keyboard_;
   Idler* idler_;
   std::unique_ptr<Transport> ownLine_;
+  std::vector<std::function<void()>> idleWork_;
 
   LocalScreen screen_;
   KeyInput input_;

@@ -120,6 +120,7 @@ KeyEvent waitKey(Door& door) {
 void releaseTimeSlice(Door& door) {
   door.output().paint();
   door.output().flushCaller();
+  for (const auto& work : door.takeIdleWork()) work();
   if (door.idler()) door.idler()->releaseTimeSlice();
 }
 

@@ -81,6 +81,7 @@ struct SysopTerminal {
   }
   void takeOver(Session& s) {
     doorUp = true;
+    s.door.whenIdle(prepareProgramEnd);
     s.door.output().paintWith(nullptr);
     s.door.sendNoticesToStandardError(!s.door.sysopScreen());
     if (s.door.sysopScreen()) {

@@ -39,5 +39,16 @@ TEST(FitField, AValueThatDoesNotFitIsTheRangeCheckError) {
   EXPECT_THROW((void)fitField<uint8_t>(-1), ProgramEnd);
 }
 
+// Preparing the ending ends nothing: the ending raised after it is caught as ever.
+TEST(ProgramEnd, PreparingTheEndingEndsNothing) {
+  prepareProgramEnd();
+  try {
+    endProgram(3);
+    FAIL() << "the program did not end";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.exitCode, 3);
+  }
+}
+
 }  // namespace
 }  // namespace cdy

@@ -142,6 +142,22 @@ TEST_F(InputTest, AKeyWaitShowsTheScreenAtOnceAndIdlingPaintsFirst) {
   EXPECT_EQ(order, "flush paint paint flush idle ");
 }
 
+// Work left for idle time runs once, at the first idle wait after it was left, never before a key
+// that comes at once.
+TEST_F(InputTest, IdleWorkRunsOnceAtTheNextIdleWait) {
+  std::string order;
+  door.whenIdle([&] { order += "work "; });
+  fx.port.type("a");
+  readKey(door);
+  EXPECT_EQ(order, "");
+  fx.idler.onIdle = [&] {
+    order += "idle ";
+    if (fx.idler.calls == 2) fx.port.type("k");
+  };
+  readKey(door);
+  EXPECT_EQ(order, "work idle idle ");
+}
+
 TEST_F(InputTest, InactivityEndsTheCallAtTheFirstCheckFromThreeMinutesOn) {
   fx.clock.set(10, 0, 59);
   fx.idler.stepMs = 1000;
