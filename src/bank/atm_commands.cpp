@@ -83,14 +83,6 @@ Message victimAlert(Visit& v, std::string_view deed, int32_t amount, int32_t bal
                         MessageFields{{line}, {balanceChange}, {}});
 }
 
-// The visitor's record as the file holds it now (a message may have changed it meanwhile), and
-// the number of players with it.
-void rereadOwnRecord(Console& console, Visit& v) {
-  VisitorRead read = readPlayerRecord(console, v);
-  v.player = read.record;
-  v.playerCount = read.playerCount;
-}
-
 void countBreakIn(PlayerRecord& p, HostSettings& hostSettings) {
   p.atmTheftCount = static_cast<uint8_t>(p.atmTheftCount + 1);
   if (p.atmTheftCount > hostSettings.atmBreakInLimit) p.atmLockedOut = 1;
@@ -107,7 +99,7 @@ void deposit(Session& s, const Account& account) {
     s.visit.accountTouched[static_cast<uint8_t>(account->victim)] = true;
     if (!appendMessage(s, account->victim, victimAlert(s.visit, "deposited", amount, amount)))
       return;
-    rereadOwnRecord(s, s.visit);
+    takeVisitorRecord(s, s.visit);  // as the file holds it now: a message may have changed it
     countBreakIn(s.visit.player, s.visit.hostSettings);
   } else {
     addMoney(p.bankedMoney, amount);
@@ -174,7 +166,7 @@ void withdraw(Session& s, const Account& account) {
   if (made != Withdrawal::Made) return;
   if (account) {
     v.accountTouched[static_cast<uint8_t>(account->victim)] = true;
-    rereadOwnRecord(s, s.visit);
+    takeVisitorRecord(s, s.visit);  // as the file holds it now: a message may have changed it
     p.standing = fitField<int16_t>(p.standing - 1);
     countBreakIn(s.visit.player, s.visit.hostSettings);
     addMoney(p.pocketMoney, amount);

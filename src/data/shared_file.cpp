@@ -771,6 +771,11 @@ void SharedFile::write(std::string_view bytes) {
     fail(ERROR_DISK_WRITE, __FILE__, __LINE__);
 }
 
+void SharedFile::sync() {
+  if (!file_.valid()) fail(ERROR_FILE_NOT_OPEN, __FILE__, __LINE__);
+  if (systemCalls().fsync(file_.fd()) != 0) fail(ERROR_DISK_WRITE, __FILE__, __LINE__);
+}
+
 void SharedFile::close() {
   if (!temporaryPath_.empty()) {
     putReplacementInPlace();

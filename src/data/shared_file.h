@@ -221,6 +221,9 @@ class SharedFile {
   // Text: everything from the start; bytes written at the current position (the end, appending).
   std::string readAll();
   void write(std::string_view bytes);
+  // What was written in place reaches the disk before the lock is given up, so a record saved
+  // survives a power cut right after: a failure is the failed write 101.
+  void sync();
 
   // Makes `bytes` the file's whole content at once, through the temporary file
   // `temporaryName` (a name of this process's own when empty); `tag` names its open in the
@@ -302,6 +305,7 @@ void writeSharedRecord(Console& console, std::string_view fileName, std::string_
   SharedFile f(console, fileName, true);
   f.open(OpenMode::Existing, tag);
   f.writeRecord(Record::SIZE, index, bytes);
+  f.sync();
   f.close();
 }
 

@@ -157,15 +157,17 @@ void installExitProcedure(Session& s) {
     writeErrorLog(s, ending);
   });
   s.exits.install([&s](ProgramEnd&) {
-    if (s.visit.bestTimesLoaded) saveBestTimes(s, s.visit, s.visit.mode().files->bestTimesSaveName);
+    if (s.visit.bestTimesLoaded)
+      saveChangedBestTimes(s, s.visit, s.visit.mode().files->bestTimesSaveName);
   });
   s.exits.install([&s](ProgramEnd&) {
-    if (s.visit.academyLoaded) saveAcademyRecord(s, s.visit, s.visit.mode().files->academyFile);
+    if (s.visit.academyLoaded)
+      saveChangedAcademyRecord(s, s.visit, s.visit.mode().files->academyFile);
   });
   s.exits.install([&s, first](ProgramEnd& ending) {
     s.door.beginLeaving();
     *first = ending;
-    if (s.visit.live()) writePlayerRecord(s, s.visit, s.visit.player);
+    if (s.visit.live()) saveChangedPlayerRecord(s, s.visit);
   });
 }
 

@@ -133,9 +133,7 @@ void startUp(Session& s, const std::function<void()>& doorIsUp) {
   Door& door = s.door;
   s.visit.todayDate = buildTodayDate(door.clock().date());
   checkPlayerIndex(s);
-  VisitorRead read = readPlayerRecord(s, s.visit);
-  s.visit.player = read.record;
-  s.visit.playerCount = read.playerCount;
+  takeVisitorRecord(s, s.visit);
   if (s.visit.live()) finishInterruptedReading(s, s.visit);
   bringUpDoor(s);
   if (doorIsUp) doorIsUp();

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,13 @@ struct Visit {
   // in-memory copies are defaults that must never be saved over the files.
   bool academyLoaded = false;
   bool bestTimesLoaded = false;
+  // The visitor's records as the files hold them from this visit (as it last read or wrote
+  // them): the exit saves only what the visit changed since. None: not read or written yet.
+  struct OnDisk {
+    std::optional<PlayerRecord> player;
+    std::optional<AcademyRecord> academy;
+    std::optional<std::string> bestTimes;  // the best-times file's text
+  } onDisk;
   ModuleRegistry registry;
   HostSettings hostSettings;
 

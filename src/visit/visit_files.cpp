@@ -35,8 +35,20 @@ VisitorRead readPlayerRecord(Console& console, const Visit& v) {
   return VisitorRead{record, fitField<uint8_t>(count)};
 }
 
-void writePlayerRecord(Console& console, const Visit& v, const PlayerRecord& record) {
+void takeVisitorRecord(Console& console, Visit& v) {
+  VisitorRead read = readPlayerRecord(console, v);
+  v.player = read.record;
+  v.playerCount = read.playerCount;
+  v.onDisk.player = read.record;
+}
+
+void writePlayerRecord(Console& console, Visit& v, const PlayerRecord& record) {
   writePlayerRecordAt(console, v.playerFileName, v.playerIndex, record);
+  v.onDisk.player = record;
+}
+
+void saveChangedPlayerRecord(Console& console, Visit& v) {
+  if (v.onDisk.player != v.player) writePlayerRecord(console, v, v.player);
 }
 
 PlayerRecord readOtherPlayerRecord(Console& console, int recordNumber, std::string_view fileName) {
@@ -57,11 +69,17 @@ void loadBestTimes(Console& console, Visit& v, std::string_view fileName) {
     v.bestTimes = newBestTimes(v.player.alias.text());
     writeBestTimesFile(console, fileName, v.bestTimes, false);
   }
+  v.onDisk.bestTimes = formatBestTimes(v.bestTimes);
   v.bestTimesLoaded = true;
 }
 
-void saveBestTimes(Console& console, const Visit& v, std::string_view fileName) {
+void saveBestTimes(Console& console, Visit& v, std::string_view fileName) {
   writeBestTimesFile(console, fileName, v.bestTimes, true);
+  v.onDisk.bestTimes = formatBestTimes(v.bestTimes);
+}
+
+void saveChangedBestTimes(Console& console, Visit& v, std::string_view fileName) {
+  if (v.onDisk.bestTimes != formatBestTimes(v.bestTimes)) saveBestTimes(console, v, fileName);
 }
 
 void loadAcademyRecord(Console& console, Visit& v, std::string_view academyFileName) {
@@ -72,12 +90,18 @@ void loadAcademyRecord(Console& console, Visit& v, std::string_view academyFileN
     createAcademyFile(console, academyFileName, LIVE_FILE_SET.newAcademyRecords, v.playerIndex);
     v.academy = AcademyRecord::newRecord();
   }
+  v.onDisk.academy = v.academy;
   v.academyLoaded = true;
 }
 
-void saveAcademyRecord(Console& console, const Visit& v, std::string_view academyFileName) {
+void saveAcademyRecord(Console& console, Visit& v, std::string_view academyFileName) {
   if (!fileExists(academyFileName)) return;
   writeAcademyRecordAt(console, academyFileName, v.playerIndex, v.academy);
+  v.onDisk.academy = v.academy;
+}
+
+void saveChangedAcademyRecord(Console& console, Visit& v, std::string_view academyFileName) {
+  if (v.onDisk.academy != v.academy) saveAcademyRecord(console, v, academyFileName);
 }
 
 // A setting outside its range is taken as the nearest value it has a meaning at; the sysop is

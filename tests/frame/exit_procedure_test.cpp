@@ -168,6 +168,47 @@ TEST_F(ExitProcedureTest, ANormalQuitInTestModeSavesTheAcademySideOnlyAndLogsNot
   EXPECT_EQ(s.door.screen().rowText(1), "");
 }
 
+// The exit saves what the visit changed since it read the records, and only that: a file that
+// already holds the visit's record is not even opened; the changed one is written and synced once,
+// so it survives a power cut right after the exit.
+TEST_F(ExitProcedureTest, TheExitSavesOnlyTheRecordsTheVisitChanged) {
+  takeVisitorRecord(s, s.visit);
+  loadAcademyRecord(s, s.visit, "cdy.dat");
+  loadBestTimes(s, s.visit, "Highs.dat");
+  s.visit.academy.paradeDone = 1;
+  ScopedSystemCalls scoped;
+  std::vector<std::string> opened;
+  int syncs = 0;
+  systemCalls().open = [&opened](const char* path, int flags, mode_t mode) {
+    opened.emplace_back(path);
+    return ::open(path, flags, mode);
+  };
+  systemCalls().fsync = [&syncs](int fd) {
+    ++syncs;
+    return ::fsync(fd);
+  };
+  EXPECT_EQ(s.exits.run(ProgramEnd{0, false, {}}), 0);
+  auto opens = [&opened](const char* name) {
+    return std::count(opened.begin(), opened.end(), name);
+  };
+  EXPECT_EQ(opens("cdy.dat"), 1);
+  EXPECT_EQ(opens("Patrox.dat"), 0);
+  EXPECT_EQ(opens("Highs.dat"), 0);
+  EXPECT_EQ(syncs, 1);
+  EXPECT_EQ(FreshDataDirectory::read("cdy.dat"), encoded(s.visit.academy));
+
+  // A visit that changed nothing leaves every file alone.
+  LiveVisit unchanged;
+  takeVisitorRecord(unchanged.s, unchanged.s.visit);
+  loadAcademyRecord(unchanged.s, unchanged.s.visit, "cdy.dat");
+  loadBestTimes(unchanged.s, unchanged.s.visit, "Highs.dat");
+  opened.clear();
+  syncs = 0;
+  EXPECT_EQ(unchanged.s.exits.run(ProgramEnd{0, false, {}}), 0);
+  EXPECT_EQ(opened, std::vector<std::string>{});
+  EXPECT_EQ(syncs, 0);
+}
+
 TEST_F(ExitProcedureTest, RecordsNotYetReadAreNeverSavedOverTheFiles) {
   s.visit.academyLoaded = false;
   s.visit.bestTimesLoaded = false;
