@@ -194,8 +194,8 @@ std::array<Text, 12> recordLines(const PlayerRecord& p) {
           Text(" ATM Pin Number: ") + pinText(p)};
 }
 
-// Rows 1 to 16: the record, the same with or without the board.
-void drawRecord(DoorOutput& out, const PlayerRecord& p) {
+// Rows 1 to 4: the lattice, the alias and the box's top edge.
+void drawRecordTop(DoorOutput& out, const PlayerRecord& p) {
   out.setBackground(BLACK);
   out.clearScreen();
   out.moveCursor(1, 1);
@@ -206,6 +206,10 @@ void drawRecord(DoorOutput& out, const PlayerRecord& p) {
     leftCell(out, "");
     boxEdge(out, "\xDA", "\xC4", "\xBF");
   });
+}
+
+// Rows 5 to 16: the record's lines beside the pocket's items.
+void drawRecordLines(DoorOutput& out, const PlayerRecord& p) {
   std::array<Text, 12> lines = recordLines(p);
   for (int i = 0; i < 12; ++i) {
     panelRow(out, 5 + i, [&] {
@@ -327,12 +331,14 @@ void showStatusScreen(Session& s) {
   orderPocket(s.visit.player);
   // The balance as the visitor's messages will leave it: money an intruder took already waits
   // there as a debit, and the ATM does not hand it out again.
-  PlayerRecord shown = s.visit.player;
-  shown.bankedMoney = balanceLessDebits(shown.bankedMoney, debitsWaiting(s, s.visit.playerIndex));
   bool withBoard = false;
   {
     AnsiArt art(door.output());
-    drawRecord(door.output(), shown);
+    // The rows above the balance leave for the caller while the message file is looked at.
+    drawRecordTop(door.output(), s.visit.player);
+    PlayerRecord shown = s.visit.player;
+    shown.bankedMoney = balanceLessDebits(shown.bankedMoney, debitsWaiting(s, s.visit.playerIndex));
+    drawRecordLines(door.output(), shown);
     // Whether the academy file is there is asked where the picture first depends on it, so the
     // record's rows are on their way by then.
     withBoard = boardShown(s.visit);
