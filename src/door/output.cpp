@@ -156,7 +156,11 @@ void DoorOutput::noteWritten(std::size_t bytes) {
   // answer to a key begins to show while the rest is made; the rest goes in buffer-sized writes
   // and when the program waits.
   writtenSinceWait_ += bytes;
-  if (firstPartSent_ || writtenSinceWait_ < FIRST_PART_BYTES) return;
+  if (writtenSinceWait_ >= FIRST_PART_BYTES) sendFirstPart();
+}
+
+void DoorOutput::sendFirstPart() {
+  if (firstPartSent_) return;
   firstPartSent_ = true;
   // With a caller the sysop's screen follows when the program waits, so the caller's line gets
   // the first part without a paint in between.

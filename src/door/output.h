@@ -91,6 +91,9 @@ class DoorOutput {
   // A hang-up signal or a line without carrier ends the visit here.
   void checkCarrier();
   void noteWritten(std::size_t bytes);
+  // What is written of a screen so far leaves now, as its first part (once per wait): before
+  // the screen waits for a file, say, so its first rows do not wait with it.
+  void sendFirstPart();
   // Writes what is gathered for the caller, without waiting: called before every key wait, delay
   // and pause, so the caller always sees what the game has shown before it waits.
   void flushCaller();

@@ -336,6 +336,7 @@ void showStatusScreen(Session& s) {
     AnsiArt art(door.output());
     // The rows above the balance leave for the caller while the message file is looked at.
     drawRecordTop(door.output(), s.visit.player);
+    door.output().sendFirstPart();
     PlayerRecord shown = s.visit.player;
     shown.bankedMoney = balanceLessDebits(shown.bankedMoney, debitsWaiting(s, s.visit.playerIndex));
     drawRecordLines(door.output(), shown);

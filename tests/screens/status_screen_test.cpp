@@ -1,6 +1,7 @@
 // The status screen: the record in its lattice frame and the best-times board, on the local
 // screen model; the pocket order stored back; the board condition; the redraw after a chat.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "screens/status_screen.h"
 #include "support/fakes.h"
 #include "support/fresh_data_directory.h"
+#include "support/system_call_faults.h"
 #include "visit/session.h"
 
 namespace cdy {
@@ -21,6 +23,7 @@ namespace {
 
 using testing::DoorFixture;
 using testing::FreshDataDirectory;
+using testing::ScopedSystemCalls;
 
 std::string cells(const LocalScreen& screen, int row, int from, int to) {
   std::string text;
@@ -120,6 +123,21 @@ TEST_F(StatusScreen, TheBalanceShownCountsTheDebitsWaitingInTheMessages) {
   show();
   EXPECT_EQ(cells(screen(), 15, 12, 42), " Banked Money:         999,850 ");
   EXPECT_EQ(s.visit.player.bankedMoney, 1000000);  // the record is the visitor's as it stands
+}
+
+// The rows above the balance are on their way before the message file is looked at for debits:
+// a file another node holds delays the rest of the screen, not its first rows.
+TEST_F(StatusScreen, TheFirstRowsLeaveBeforeTheMessageFileIsRead) {
+  std::string order;
+  s.door.output().paintWith([] {}, [&order] { order += "first rows; "; });
+  ScopedSystemCalls scoped;
+  systemCalls().open = [&order](const char* path, int flags, mode_t mode) {
+    order += std::string("open ") + path + "; ";
+    return ::open(path, flags, mode);
+  };
+  show();
+  EXPECT_EQ(order.substr(0, order.find(';') + 2), "first rows; ");
+  EXPECT_NE(order.find("open cdy.lck"), std::string::npos);
 }
 
 TEST_F(StatusScreen, PocketBoxListsTheSlotsWithEmptyOnesLast) {
