@@ -94,8 +94,31 @@ void LocalScreen::putByte(uint8_t byte) {
   }
 }
 
+namespace {
+
+// The bytes the console acts on instead of showing them.
+bool actsOn(uint8_t byte) { return byte == 7 || byte == 8 || byte == 10 || byte == 13; }
+
+}  // namespace
+
 void LocalScreen::write(std::string_view bytes) {
-  for (char c : bytes) putByte(static_cast<uint8_t>(c));
+  // Runs of shown bytes go into the row at once; what the console acts on, and the wrap at
+  // column 80, go byte by byte.
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    std::size_t room = static_cast<std::size_t>(COLUMNS - column_);  // before the last column
+    std::size_t run = 0;
+    while (run < room && i + run < bytes.size() && !actsOn(static_cast<uint8_t>(bytes[i + run])))
+      ++run;
+    if (run == 0) {
+      putByte(static_cast<uint8_t>(bytes[i++]));
+      continue;
+    }
+    Cell* to = &cell(column_, row_);
+    for (std::size_t k = 0; k < run; ++k) to[k] = Cell{static_cast<uint8_t>(bytes[i + k]), attr_};
+    column_ += static_cast<int>(run);
+    i += run;
+  }
 }
 
 }  // namespace cdy

@@ -135,6 +135,11 @@ void DoorOutput::reset() {
 
 void DoorOutput::sendRemote(std::string_view bytes) {
   checkCarrier();
+  put(bytes);
+  noteWritten(bytes.size());
+}
+
+void DoorOutput::put(std::string_view bytes) {
   Transport& line = *line_;
   if (!callerUtf8_ || sameForUtf8Terminal(bytes)) {
     line.sendBytes(bytes);
@@ -144,7 +149,6 @@ void DoorOutput::sendRemote(std::string_view bytes) {
     appendCp437ForUtf8Terminal(glyphs, bytes);
     line.sendBytes(glyphs);
   }
-  noteWritten(bytes.size());
 }
 
 void DoorOutput::checkCarrier() {
@@ -237,7 +241,14 @@ void DoorOutput::printText(std::string_view text) {
 }
 
 void DoorOutput::printLine(std::string_view text) {
-  if (!localOnly_) sendRemote(std::string(text) + "\r\n");
+  if (!localOnly_) {
+    // One carrier check and one count for the line and its end, so a first part sent ahead
+    // ends at a line end.
+    checkCarrier();
+    put(text);
+    put("\r\n");
+    noteWritten(text.size() + 2);
+  }
   writeLocal(text, true);
 }
 

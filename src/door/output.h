@@ -105,6 +105,8 @@ class DoorOutput {
   void setLocalForeground(int color);
   void setLocalBackground(int color);
   void sendUnlessLocal(std::string_view bytes);
+  // The bytes to the caller's line, as its terminal shows them; no carrier check, not counted.
+  void put(std::string_view bytes);
   void showScreenOffNotice();
 
   LocalScreen& screen_;

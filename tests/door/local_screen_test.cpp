@@ -80,6 +80,32 @@ TEST(LocalScreen, ConsoleControlBytes) {
   }
 }
 
+// A write puts its runs of shown bytes into the row at once: whatever the text, the screen and the
+// cursor are what the bytes one by one make of them (wraps, control bytes, scrolling included).
+TEST(LocalScreen, AWriteIsItsBytesOneByOne) {
+  const std::string CASES[] = {
+      std::string(79, 'a') + "bc",                          // the wrap at column 80
+      std::string(80, 'x') + "\r\n" + std::string(5, 'y'),  // a full row, then a line end
+      "ab\x07c\x08d\re\nf",                                 // bell, backspace, CR, LF
+      std::string(30 * 81, 'z') + "tail",                   // many rows: the window scrolls
+      "",
+  };
+  for (const std::string& text : CASES) {
+    LocalScreen whole;
+    LocalScreen byByte;
+    for (LocalScreen* screen : {&whole, &byByte}) {
+      screen->moveCursor(40, 23);
+      screen->setForeground(14);
+    }
+    whole.write(text);
+    for (char c : text) byByte.putByte(static_cast<uint8_t>(c));
+    EXPECT_EQ(whole.cells(), byByte.cells()) << text.substr(0, 20);
+    EXPECT_EQ(whole.cursorColumn(), byByte.cursorColumn()) << text.substr(0, 20);
+    EXPECT_EQ(whole.cursorRow(), byByte.cursorRow()) << text.substr(0, 20);
+    EXPECT_EQ(whole.bellCount(), byByte.bellCount());
+  }
+}
+
 TEST(LocalScreen, ColoursAndBlink) {
   LocalScreen screen;
   screen.setBackground(1);
