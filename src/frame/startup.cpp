@@ -199,7 +199,7 @@ void runVisit(Session& s, const std::function<void()>& doorIsUp) {
   showArtScreen(s, TITLE_ART);
   showAcademyMenu(s, PromptStyle::Money, PromptKeys::BlankLine);
   s.visit.player.nextModule = NEXT_MODULE_ACADEMY;
-  writePlayerRecord(s, s.visit, s.visit.player);
+  saveChangedPlayerRecord(s, s.visit);
   runAcademyMenu(s);
 }
 
