@@ -19,7 +19,8 @@
 // - an echo's round trip on the same kind of connection: the floor under key -> first byte;
 // - writes per whole status screen at the caller (socket form; a TCP stream keeps no writes);
 // - exit: Q typed at the menu, and (remote forms) the caller hanging up, until the process is
-//   gone (its pidfd polled beside the connections, so the moment it ends is seen at once);
+//   gone (its pidfd polled beside the connections, so the moment it ends is seen at once), and
+//   the floor under it: a process that ends at the first byte it reads;
 // - peak resident memory.
 
 #include <fcntl.h>
@@ -347,6 +348,50 @@ double echoFloor(Form form, int samples) {
   return median(took);
 }
 
+// The floor under "Q -> process gone": a child that ends at the first byte it reads, on the same
+// kind of connection, its end seen through its pidfd. What the door takes above it is its own
+// exit's work.
+double endFloor(Form form, int samples) {
+  std::vector<double> took;
+  for (int i = 0; i < samples; ++i) {
+    int fd = -1;
+    int pair[2] = {-1, -1};
+    pid_t child = -1;
+    if (form == Form::Local) {
+      winsize size{25, 80, 0, 0};
+      child = forkpty(&fd, nullptr, nullptr, &size);
+    } else {
+      if (form == Form::Bbs ? !tcpPair(pair) : socketpair(AF_UNIX, SOCK_SEQPACKET, 0, pair) != 0)
+        std::exit(1);
+      child = fork();
+      fd = pair[1];
+    }
+    if (child == 0) {
+      int in = form == Form::Local ? 0 : pair[0];
+      if (form == Form::Local) {
+        termios raw{};
+        tcgetattr(0, &raw);
+        cfmakeraw(&raw);
+        tcsetattr(0, TCSANOW, &raw);
+      }
+      char byte = 0;
+      _exit(read(in, &byte, 1) == 1 ? 0 : 1);
+    }
+    if (form != Form::Local) close(pair[0]);
+    int ended = pidfdOf(child);
+    std::this_thread::sleep_for(50ms);
+    auto sent = Steady::now();
+    if (write(fd, "Q", 1) != 1) break;
+    pollfd p{ended, POLLIN, 0};
+    poll(&p, 1, 1000);
+    took.push_back(msSince(sent, Steady::now()));
+    waitpid(child, nullptr, 0);
+    close(ended);
+    close(fd);
+  }
+  return median(took);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -378,6 +423,9 @@ int main(int argc, char** argv) {
   row("key -> whole status screen (ms)", &Figures::screenMs);
   row("writes per status screen", &Figures::writes);
   row("Q -> process gone (ms)", &Figures::quitMs);
+  std::printf("%-34s", "  of which a process's own end");
+  for (Form form : FORMS) std::printf(" %8.2f", endFloor(form, 3 * visits));
+  std::printf("\n");
   row("hang-up -> process gone (ms)", &Figures::hangupMs);
   row("peak resident memory (MB)", &Figures::peakKb, 1.0 / 1024);
   std::printf("(%s)\n", program());
