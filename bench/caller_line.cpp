@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -53,8 +54,19 @@ struct Pty {
   ~Pty() { close(master); }
 };
 
+// The writer and the reader each keep one processor of their own, the same in every run, so the
+// raw and the door's rates are measured alike (a shared machine otherwise moves them around and
+// the rates swing by a third from run to run).
+void pinTo(int cpu) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(cpu, &set);
+  sched_setaffinity(0, sizeof set, &set);
+}
+
 // Reads the master side until `expected` bytes have come.
 void drain(int master, std::size_t expected) {
+  pinTo(1);
   std::vector<char> buffer(1 << 16);
   std::size_t got = 0;
   while (got < expected) {
@@ -151,6 +163,7 @@ double idleShare(double seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  pinTo(0);
   double idleSeconds = argc > 1 ? std::atof(argv[1]) : 10.0;
   int runs = argc > 2 ? std::atoi(argv[2]) : 7;
   // The rates of a shared machine drift from run to run: each run measures the raw rate and the
@@ -161,6 +174,9 @@ int main(int argc, char** argv) {
     door.push_back(doorRate());
     rawTexts.push_back(rawRate(true));
     ratio.push_back(door.back() / raw.back());
+    if (std::getenv("CDY_BENCH_RUNS"))
+      std::printf("  run %d: raw %.1f, door %.1f MB/s\n", i + 1, raw.back() / 1e6,
+                  door.back() / 1e6);
   }
   std::printf("raw pty writes, 4096-byte chunks:   %8.1f MB/s (median of %d)\n", median(raw) / 1e6,
               runs);

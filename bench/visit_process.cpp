@@ -1,7 +1,8 @@
 // Whole visits as the processes see them: cdy started as the host starts it, on a data directory
 // pxhost makes. Run by hand:
 //   build/default/bench_visit_process [visits, default 7]
-// ($CDY names another cdy to measure, such as an older build.)
+// ($CDY names another cdy to measure, such as an older build; $CDY_BESIDE a second one, measured
+// in the same run, visit by visit in turn with the first.)
 // The connection forms, interleaved visit by visit:
 // - local: no caller, the sysop's terminal a pseudo-terminal of 80x25 (what is watched);
 // - socket: the caller on a SOCK_SEQPACKET socket handed over as descriptor 3 (each write of the
@@ -115,10 +116,16 @@ bool tcpPair(int pair[2]) {
 int pidfdOf(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
 
 // The cdy measured: the one built beside this benchmark, or the one $CDY names (to measure another
-// build side by side).
+// build side by side); and $CDY_BESIDE, a second measured in the same run.
 const char* program() {
   const char* other = std::getenv("CDY");
   return other != nullptr && *other != '\0' ? other : CADETRY_CDY_PATH;
+}
+std::vector<std::string> programs() {
+  std::vector<std::string> all = {program()};
+  if (const char* beside = std::getenv("CDY_BESIDE"); beside != nullptr && *beside != '\0')
+    all.emplace_back(beside);
+  return all;
 }
 
 struct Visit {
@@ -131,7 +138,8 @@ struct Visit {
   Steady::time_point started;
   rusage usage{};
 
-  Visit(const fs::path& dir, Form form, bool answering) : answers(answering) {
+  Visit(const fs::path& dir, const std::string& cdy, Form form, bool answering)
+      : answers(answering) {
     int pair[2] = {-1, -1};
     if (form == Form::Bbs && !tcpPair(pair)) std::exit(1);
     if (form != Form::Local && form != Form::Bbs &&
@@ -158,8 +166,8 @@ struct Visit {
       }
       if (form != Form::Local && pair[0] != 3 && pair[0] > 2) close(pair[0]);
       if (chdir(dir.c_str()) != 0) _exit(126);
-      execl(program(), program(), "1", "0", "0", "4", "3", "60", form == Form::Local ? "0" : "1",
-            "0", "0", "0", "0", static_cast<char*>(nullptr));
+      execl(cdy.c_str(), cdy.c_str(), "1", "0", "0", "4", "3", "60",
+            form == Form::Local ? "0" : "1", "0", "0", "0", "0", static_cast<char*>(nullptr));
       _exit(127);
     }
     if (form != Form::Local) {
@@ -274,9 +282,9 @@ void statusScreen(Visit& visit, Figures& f) {
 // The status screen is opened this often in each visit: the key's figures are medians over all.
 constexpr int STATUS_ROUNDS = 15;
 
-void oneVisit(const fs::path& dir, Form form, Figures& f) {
+void oneVisit(const fs::path& dir, const std::string& cdy, Form form, Figures& f) {
   {
-    Visit visit(dir, form, true);
+    Visit visit(dir, cdy, form, true);
     double start = visit.reachMenu();
     if (start < 0) fail("the menu did not come");
     f.startMs.push_back(start);
@@ -287,7 +295,7 @@ void oneVisit(const fs::path& dir, Form form, Figures& f) {
     f.peakKb.push_back(static_cast<double>(visit.usage.ru_maxrss));
   }
   if (form == Form::Local) return;
-  Visit silent(dir, form, false);
+  Visit silent(dir, cdy, form, false);
   double start = silent.reachMenu();
   if (start < 0) fail("the menu did not come to a silent terminal");
   f.silentStartMs.push_back(start);
@@ -397,38 +405,46 @@ double endFloor(Form form, int samples) {
 int main(int argc, char** argv) {
   int visits = argc > 1 ? std::atoi(argv[1]) : 7;
   fs::path dir = makeDirectory();
-  std::map<Form, Figures> figures;
+  std::vector<std::string> cdys = programs();
+  std::map<std::string, std::map<Form, Figures>> figures;
   for (int i = 0; i < visits; ++i)
-    for (Form form : FORMS) oneVisit(dir, form, figures[form]);
-  std::printf("medians of %d visits each          local   socket    stdio      bbs\n", visits);
-  auto row = [&](const char* name, std::vector<double> Figures::*field, double scale = 1) {
-    std::printf("%-34s", name);
-    for (Form form : FORMS) {
-      const std::vector<double>& v = figures[form].*field;
-      if (v.empty() || (field == &Figures::writes && form == Form::Bbs))
-        std::printf("        -");
-      else
-        std::printf(" %8.2f", median(v) * scale);
-    }
-    std::printf("\n");
-  };
-  row("start-up to menu, answering (ms)", &Figures::startMs);
-  row("start-up to menu, silent (ms)", &Figures::silentStartMs);
-  row("key -> first byte (ms)", &Figures::keyMs);
-  double ptyFloor = echoFloor(Form::Local, 3 * visits);
-  double socketFloor = echoFloor(Form::Socket, 3 * visits);
-  double tcpFloor = echoFloor(Form::Bbs, 3 * visits);
-  std::printf("%-34s %8.2f %8.2f %8.2f %8.2f\n", "  of which an echo's round trip", ptyFloor,
-              socketFloor, socketFloor, tcpFloor);
-  row("key -> whole status screen (ms)", &Figures::screenMs);
-  row("writes per status screen", &Figures::writes);
-  row("Q -> process gone (ms)", &Figures::quitMs);
-  std::printf("%-34s", "  of which a process's own end");
-  for (Form form : FORMS) std::printf(" %8.2f", endFloor(form, 3 * visits));
-  std::printf("\n");
-  row("hang-up -> process gone (ms)", &Figures::hangupMs);
-  row("peak resident memory (MB)", &Figures::peakKb, 1.0 / 1024);
-  std::printf("(%s)\n", program());
+    for (Form form : FORMS)
+      for (const std::string& cdy : cdys) oneVisit(dir, cdy, form, figures[cdy][form]);
+  std::vector<double> echo, end;
+  for (Form form : FORMS) {
+    echo.push_back(echoFloor(form, 3 * visits));
+    end.push_back(endFloor(form, 3 * visits));
+  }
+  for (const std::string& cdy : cdys) {
+    std::printf("%s\nmedians of %d visits each          local   socket    stdio      bbs\n",
+                cdy.c_str(), visits);
+    auto row = [&](const char* name, std::vector<double> Figures::*field, double scale = 1) {
+      std::printf("%-34s", name);
+      for (Form form : FORMS) {
+        const std::vector<double>& v = figures[cdy][form].*field;
+        if (v.empty() || (field == &Figures::writes && form == Form::Bbs))
+          std::printf("        -");
+        else
+          std::printf(" %8.2f", median(v) * scale);
+      }
+      std::printf("\n");
+    };
+    auto floorRow = [](const char* name, const std::vector<double>& values) {
+      std::printf("%-34s", name);
+      for (double value : values) std::printf(" %8.2f", value);
+      std::printf("\n");
+    };
+    row("start-up to menu, answering (ms)", &Figures::startMs);
+    row("start-up to menu, silent (ms)", &Figures::silentStartMs);
+    row("key -> first byte (ms)", &Figures::keyMs);
+    floorRow("  of which an echo's round trip", echo);
+    row("key -> whole status screen (ms)", &Figures::screenMs);
+    row("writes per status screen", &Figures::writes);
+    row("Q -> process gone (ms)", &Figures::quitMs);
+    floorRow("  of which a process's own end", end);
+    row("hang-up -> process gone (ms)", &Figures::hangupMs);
+    row("peak resident memory (MB)", &Figures::peakKb, 1.0 / 1024);
+  }
   fs::remove_all(dir);
   return 0;
 }

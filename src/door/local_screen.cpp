@@ -6,14 +6,25 @@ namespace cdy {
 
 LocalScreen::LocalScreen() { cells_.fill(Cell{}); }
 
-Cell& LocalScreen::cell(int column, int row) {
-  return cells_[static_cast<std::size_t>((row - 1) * COLUMNS + (column - 1))];
+std::size_t LocalScreen::indexOf(int column, int row) const {
+  int kept = row <= windowBottom_ ? (row - 1 + top_) % windowBottom_ : row - 1;
+  return static_cast<std::size_t>(kept * COLUMNS + (column - 1));
 }
+
+void LocalScreen::putRowsInOrder() const {
+  if (top_ == 0) return;
+  auto window = cells_.begin();
+  std::rotate(window, window + static_cast<std::ptrdiff_t>(top_ * COLUMNS),
+              window + static_cast<std::ptrdiff_t>(windowBottom_ * COLUMNS));
+  top_ = 0;
+}
+
+Cell& LocalScreen::cell(int column, int row) { return cells_[indexOf(column, row)]; }
 
 const Cell& LocalScreen::cellAt(int column, int row) const {
   column = std::clamp(column, 1, COLUMNS);
   row = std::clamp(row, 1, ROWS);
-  return cells_[static_cast<std::size_t>((row - 1) * COLUMNS + (column - 1))];
+  return cells_[indexOf(column, row)];
 }
 
 std::string LocalScreen::rowText(int row) const {
@@ -38,6 +49,7 @@ void LocalScreen::moveCursor(int column, int row) {
 }
 
 void LocalScreen::setWindowBottom(int lastRow) {
+  putRowsInOrder();
   windowBottom_ = std::clamp(lastRow, 1, ROWS);
   row_ = std::min(row_, windowBottom_);
 }
@@ -54,9 +66,9 @@ void LocalScreen::clearToLineEnd() {
 }
 
 void LocalScreen::scrollWindow() {
-  // The rows are stored one after another: the window's rows 2.. move up as one block.
-  auto bottom = cells_.begin() + static_cast<std::ptrdiff_t>((windowBottom_ - 1) * COLUMNS);
-  std::copy(cells_.begin() + COLUMNS, bottom + COLUMNS, cells_.begin());
+  // The first row's place becomes the new last row's, blank.
+  top_ = (top_ + 1) % windowBottom_;
+  auto bottom = cells_.begin() + static_cast<std::ptrdiff_t>(indexOf(1, windowBottom_));
   std::fill(bottom, bottom + COLUMNS, Cell{' ', attr_});
 }
 

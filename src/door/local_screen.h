@@ -56,7 +56,10 @@ class LocalScreen {
 
   const Cell& cellAt(int column, int row) const;
   // All cells, row by row from the top left (a renderer compares whole frames).
-  const std::array<Cell, COLUMNS * ROWS>& cells() const { return cells_; }
+  const std::array<Cell, COLUMNS * ROWS>& cells() const {
+    putRowsInOrder();
+    return cells_;
+  }
   std::string rowText(int row) const;  // the row's 80 characters, trailing blanks removed
   int bellCount() const { return bells_; }
 
@@ -64,8 +67,14 @@ class LocalScreen {
   void newLine();
   void scrollWindow();
   Cell& cell(int column, int row);
+  std::size_t indexOf(int column, int row) const;
+  void putRowsInOrder() const;
 
-  std::array<Cell, COLUMNS * ROWS> cells_{};
+  // The window's rows are kept as a ring: a scroll moves where its first row is kept (`top_`,
+  // among the window's rows) instead of copying the rows, and the rows are put back in order when
+  // the whole frame is asked for, or the window changes.
+  mutable std::array<Cell, COLUMNS * ROWS> cells_{};
+  mutable int top_ = 0;
   Attribute attr_ = 0x07;
   int column_ = 1;
   int row_ = 1;
