@@ -54,9 +54,8 @@ struct Pty {
   ~Pty() { close(master); }
 };
 
-// The writer and the reader each keep one processor of their own, the same in every run, so the
-// raw and the door's rates are measured alike (a shared machine otherwise moves them around and
-// the rates swing by a third from run to run).
+// With $CDY_BENCH_PIN the writer and the reader each keep one processor of their own. It steadies
+// the figures, but a pinned raw writer runs slower than a free one, so the ratio is read unpinned.
 void pinTo(int cpu) {
   cpu_set_t set;
   CPU_ZERO(&set);
@@ -66,7 +65,7 @@ void pinTo(int cpu) {
 
 // Reads the master side until `expected` bytes have come.
 void drain(int master, std::size_t expected) {
-  pinTo(1);
+  if (std::getenv("CDY_BENCH_PIN")) pinTo(1);
   std::vector<char> buffer(1 << 16);
   std::size_t got = 0;
   while (got < expected) {
@@ -163,7 +162,7 @@ double idleShare(double seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  pinTo(0);
+  if (std::getenv("CDY_BENCH_PIN")) pinTo(0);
   double idleSeconds = argc > 1 ? std::atof(argv[1]) : 10.0;
   int runs = argc > 2 ? std::atoi(argv[2]) : 7;
   // The rates of a shared machine drift from run to run: each run measures the raw rate and the
