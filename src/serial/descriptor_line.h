@@ -1,9 +1,9 @@
 #pragma once
-// A caller's line over Linux descriptors, shared by every back-end: a 4096-byte transmit buffer
-// (about a whole screen) that gathers the caller's bytes into few writes and is written without
-// blocking, a receive queue filled by non-blocking reads, the telnet layer when the connection
-// speaks it, and the carrier: the connection open (a hangup in any form drops it for good) and, on
-// a line with modem signals, DCD.
+// A caller's line over Linux descriptors, shared by every back-end: a 2048-byte transmit buffer
+// that gathers the caller's bytes into few writes and is written without blocking, a receive queue
+// filled by non-blocking reads, the telnet layer when the connection speaks it, and the carrier:
+// the connection open (a hangup in any form drops it for good) and, on a line with modem signals,
+// DCD.
 
 #include <termios.h>
 
@@ -19,7 +19,7 @@
 
 namespace cdy {
 
-inline constexpr std::size_t TRANSMIT_BUFFER = 4096;
+inline constexpr std::size_t TRANSMIT_BUFFER = 2048;
 // The caller's bytes not yet taken by the game are read in while fewer than this many wait; the
 // rest stay with the system, which holds the sender back, so a flood never grows the door.
 inline constexpr std::size_t RECEIVE_BUFFER = 2048;

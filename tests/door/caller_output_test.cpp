@@ -71,13 +71,13 @@ TEST_F(CallerOutput, TextsLeaveTogetherBeforeAKeyWait) {
 // A screen's first rows leave as soon as they are made, the rest in buffer-sized writes.
 TEST_F(CallerOutput, TheFirstPartLeavesAheadAndAFullBufferAtOnce) {
   std::string row(78, '=');
-  for (int i = 0; i < 80; ++i) door.output().printLine(row);  // 6400 bytes
+  for (int i = 0; i < 40; ++i) door.output().printLine(row);  // 3200 bytes
   door.output().flushCaller();
   std::vector<std::string> writes = writesReceived(fds[1]);
   ASSERT_EQ(writes.size(), 3u);
   EXPECT_EQ(writes[0].size(), 7 * 80u);  // the first line end at or past FIRST_PART_BYTES
   EXPECT_GE(writes[1].size(), TRANSMIT_BUFFER - 80);
-  EXPECT_EQ(writes[0].size() + writes[1].size() + writes[2].size(), 6400u);
+  EXPECT_EQ(writes[0].size() + writes[1].size() + writes[2].size(), 3200u);
 }
 
 }  // namespace

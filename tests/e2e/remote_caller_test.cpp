@@ -215,9 +215,8 @@ TEST(RemoteCaller, OnATtyDeviceAndItsHangup) {
 }
 
 // The caller on a socket that keeps every write of the door as one message: a whole status
-// screen (nearly a full transmit buffer) reaches it in two writes, its first rows and the rest,
-// not one per text.
-TEST(RemoteCaller, AFullStatusScreenComesInTwoWrites) {
+// screen (twice the transmit buffer) reaches it in at most three writes, not one per text.
+TEST(RemoteCaller, AFullStatusScreenComesInAtMostThreeWrites) {
   VisitDirectory dir;
   dir.academyOfTodayWithoutInspection("cdy.dat", 150);
   int pair[2];
@@ -250,8 +249,8 @@ TEST(RemoteCaller, AFullStatusScreenComesInTwoWrites) {
   ASSERT_FALSE(screen.empty()) << "the status screen did not come";
   std::size_t bytes = 0;
   for (const std::string& w : screen) bytes += w.size();
-  EXPECT_GT(bytes, TRANSMIT_BUFFER / 2);
-  EXPECT_LE(screen.size(), 2u) << bytes << " bytes";
+  EXPECT_GT(bytes, TRANSMIT_BUFFER);
+  EXPECT_LE(screen.size(), 3u) << bytes << " bytes";
   testing::writeAll(caller, " Q");
   EXPECT_EQ(door.waitForExit(), 0);
   close(caller);
