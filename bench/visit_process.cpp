@@ -306,38 +306,54 @@ void oneVisit(const fs::path& dir, const std::string& cdy, Form form, Figures& f
   f.hangupMs.push_back(silent.reap(gone));
 }
 
-// The floor under "key -> first byte": a child that only echoes each byte back, on a
-// pseudo-terminal in raw mode (the local form) or a socket (the caller's forms), measured the
-// same way. What a key costs above it is the door's own work.
-double echoFloor(Form form, int samples) {
-  bool onPty = form == Form::Local;
+// A child on the kind of connection `form` speaks: a pseudo-terminal in raw mode (local) or a
+// socket (the caller's forms). In the parent, `fd` is the other end; in the child, the descriptors
+// it reads and writes.
+struct ConnectedChild {
+  pid_t pid = -1;
   int fd = -1;
+  int in = -1;
+  int out = -1;
+};
+ConnectedChild forkOnConnection(Form form) {
+  ConnectedChild c;
   int pair[2] = {-1, -1};
-  pid_t child = -1;
-  if (onPty) {
+  if (form == Form::Local) {
     winsize size{25, 80, 0, 0};
-    child = forkpty(&fd, nullptr, nullptr, &size);
+    c.pid = forkpty(&c.fd, nullptr, nullptr, &size);
   } else {
     if (form == Form::Bbs ? !tcpPair(pair) : socketpair(AF_UNIX, SOCK_SEQPACKET, 0, pair) != 0)
       std::exit(1);
-    child = fork();
-    fd = pair[1];
+    c.pid = fork();
+    c.fd = pair[1];
   }
-  if (child == 0) {
-    int in = onPty ? 0 : pair[0];
-    int out = onPty ? 1 : pair[0];
-    if (onPty) {
+  if (c.pid == 0) {
+    c.in = form == Form::Local ? 0 : pair[0];
+    c.out = form == Form::Local ? 1 : pair[0];
+    if (form == Form::Local) {
       termios raw{};
       tcgetattr(0, &raw);
       cfmakeraw(&raw);
       tcsetattr(0, TCSANOW, &raw);
     }
+  } else if (form != Form::Local) {
+    close(pair[0]);
+  }
+  return c;
+}
+
+// The floor under "key -> first byte": a child that only echoes each byte back, on a
+// pseudo-terminal in raw mode (the local form) or a socket (the caller's forms), measured the
+// same way. What a key costs above it is the door's own work.
+double echoFloor(Form form, int samples) {
+  ConnectedChild child = forkOnConnection(form);
+  if (child.pid == 0) {
     char byte = 0;
-    while (read(in, &byte, 1) == 1)
-      if (write(out, &byte, 1) != 1) break;
+    while (read(child.in, &byte, 1) == 1)
+      if (write(child.out, &byte, 1) != 1) break;
     _exit(0);
   }
-  if (!onPty) close(pair[0]);
+  int fd = child.fd;
   std::vector<double> took;
   std::this_thread::sleep_for(100ms);
   for (int i = 0; i < samples; ++i) {
@@ -350,8 +366,8 @@ double echoFloor(Form form, int samples) {
     took.push_back(msSince(sent, Steady::now()));
     std::this_thread::sleep_for(50ms);  // as long as the door's idle wait: the same wake-up
   }
-  kill(child, SIGKILL);
-  waitpid(child, nullptr, 0);
+  kill(child.pid, SIGKILL);
+  waitpid(child.pid, nullptr, 0);
   close(fd);
   return median(took);
 }
@@ -362,38 +378,20 @@ double echoFloor(Form form, int samples) {
 double endFloor(Form form, int samples) {
   std::vector<double> took;
   for (int i = 0; i < samples; ++i) {
-    int fd = -1;
-    int pair[2] = {-1, -1};
-    pid_t child = -1;
-    if (form == Form::Local) {
-      winsize size{25, 80, 0, 0};
-      child = forkpty(&fd, nullptr, nullptr, &size);
-    } else {
-      if (form == Form::Bbs ? !tcpPair(pair) : socketpair(AF_UNIX, SOCK_SEQPACKET, 0, pair) != 0)
-        std::exit(1);
-      child = fork();
-      fd = pair[1];
-    }
-    if (child == 0) {
-      int in = form == Form::Local ? 0 : pair[0];
-      if (form == Form::Local) {
-        termios raw{};
-        tcgetattr(0, &raw);
-        cfmakeraw(&raw);
-        tcsetattr(0, TCSANOW, &raw);
-      }
+    ConnectedChild child = forkOnConnection(form);
+    if (child.pid == 0) {
       char byte = 0;
-      _exit(read(in, &byte, 1) == 1 ? 0 : 1);
+      _exit(read(child.in, &byte, 1) == 1 ? 0 : 1);
     }
-    if (form != Form::Local) close(pair[0]);
-    int ended = pidfdOf(child);
+    int fd = child.fd;
+    int ended = pidfdOf(child.pid);
     std::this_thread::sleep_for(50ms);
     auto sent = Steady::now();
     if (write(fd, "Q", 1) != 1) break;
     pollfd p{ended, POLLIN, 0};
     poll(&p, 1, 1000);
     took.push_back(msSince(sent, Steady::now()));
-    waitpid(child, nullptr, 0);
+    waitpid(child.pid, nullptr, 0);
     close(ended);
     close(fd);
   }

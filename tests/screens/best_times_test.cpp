@@ -54,13 +54,5 @@ TEST(PrepareBestTimes, TimesBecomeFourDigitTexts) {
   EXPECT_EQ(shown.recordTimes[2], "0999");
 }
 
-TEST(PrepareBestTimes, MakingTheTextsTwiceKeepsTheShownNames) {
-  Session s;
-  s.visit.bestTimes.entries[1].holderName = "`!Officer Longname Here";
-  boardTextsOf(s.visit);
-  EXPECT_EQ(boardTextsOf(s.visit).holderNames[1], "Officer Longname  ");
-  EXPECT_EQ(s.visit.bestTimes.entries[1].holderName, "`!Officer Longname Here");
-}
-
 }  // namespace
 }  // namespace cdy

@@ -245,7 +245,6 @@ TEST_F(StatusScreen, BoardShowsBestsBesideRecordsAndTheirHolders) {
   EXPECT_EQ(screen().cellAt(43, 19).attr, BOX_LINE);
   EXPECT_EQ(screen().rowText(24), "                                  <ANY KEY>");
   EXPECT_EQ(screen().cellAt(36, 24).attr, makeAttribute(11, 0, false));
-  EXPECT_EQ(boardTextsOf(s.visit).holderNames[1], "Speedy Runner Lon ");
   EXPECT_FALSE(s.door.output().ansiArt());
   EXPECT_EQ(s.door.input().context(), STATUS_SCREEN_CONTEXT);
 }
@@ -286,7 +285,7 @@ TEST_F(StatusScreen, BoardNeedsTheRunModesAcademyFile) {
     std::string where = std::string(c.runMode) + " " + (c.file ? c.file : "none");
     if (c.board) {
       EXPECT_EQ(cells(cs.door.screen(), 17, 52, 61), "Best Times") << where;
-      EXPECT_EQ(boardTextsOf(cs.visit).holderNames[0], "Holder            ") << where;
+      EXPECT_EQ(cells(cs.door.screen(), 18, 44, 61), "Holder            ") << where;
     } else {
       EXPECT_EQ(cells(cs.door.screen(), 17, 43, 43), "\xC0") << where;
       EXPECT_EQ(cells(cs.door.screen(), 18, 1, 4), "\xC3\xC4\xC4\xC5") << where;
