@@ -124,7 +124,7 @@ void DescriptorLine::setSpeed(int32_t bitsPerSecond) {
 
 void DescriptorLine::sendByte(uint8_t byte) {
   if (!carrier_) return;
-  if (tx_.size() - txHead_ + 2 > TRANSMIT_BUFFER && !waitForRoom()) return;
+  if (full(2) && !waitForRoom()) return;
   if (telnet_) {
     appendTelnetData(tx_, byte);
   } else {
@@ -135,8 +135,8 @@ void DescriptorLine::sendByte(uint8_t byte) {
 void DescriptorLine::sendBytes(std::string_view bytes) {
   if (telnet_) return Transport::sendBytes(bytes);  // byte by byte, for the 0xFF doubling
   while (!bytes.empty() && carrier_) {
-    if (tx_.size() - txHead_ + 2 > TRANSMIT_BUFFER && !waitForRoom()) return;
-    std::size_t part = std::min(bytes.size(), TRANSMIT_BUFFER - (tx_.size() - txHead_));
+    if (full(2) && !waitForRoom()) return;
+    std::size_t part = std::min(bytes.size(), capacity_ - (tx_.size() - txHead_));
     tx_.append(bytes.substr(0, part));
     bytes.remove_prefix(part);
   }
@@ -188,6 +188,7 @@ void DescriptorLine::closePort(int) { release(); }
 
 void DescriptorLine::flush() {
   flushing_ = true;
+  capacity_ = TRANSMIT_BUFFER;
   writeSome();
 }
 
@@ -246,7 +247,7 @@ void DescriptorLine::writeSome() {
     tx_.clear();
     txHead_ = 0;
     flushing_ = false;
-  } else if (txHead_ >= TRANSMIT_BUFFER) {
+  } else if (txHead_ >= capacity_) {
     tx_.erase(0, txHead_);
     txHead_ = 0;
   }
@@ -256,9 +257,10 @@ void DescriptorLine::writeSome() {
 // stall limit allow; past them the caller counts as gone, and what it did not take is dropped.
 bool DescriptorLine::waitForRoom() {
   writeSome();
+  capacity_ = BULK_TRANSMIT_BUFFER;
   Instant lastProgress = clock_->steadyNow();
   std::size_t waiting = tx_.size() - txHead_;
-  while (tx_.size() - txHead_ + 2 > TRANSMIT_BUFFER) {
+  while (full(2)) {
     if (!carrierPresent()) return false;
     Instant now = clock_->steadyNow();
     if (now - lastProgress >= SEND_STALL_LIMIT || (patience_ && !patience_())) {
@@ -277,6 +279,7 @@ void DescriptorLine::hangUp() {
   carrier_ = false;
   tx_.clear();
   txHead_ = 0;
+  capacity_ = TRANSMIT_BUFFER;
 }
 
 }  // namespace cdy

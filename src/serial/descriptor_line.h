@@ -1,6 +1,6 @@
 #pragma once
-// A caller's line over Linux descriptors, shared by every back-end: a 2048-byte transmit buffer
-// that gathers the caller's bytes into few writes and is written without blocking, a receive queue
+// A caller's line over Linux descriptors, shared by every back-end: a transmit buffer that gathers
+// the caller's bytes into few writes and is written without blocking, a receive queue
 // filled by non-blocking reads, the telnet layer when the connection speaks it, and the carrier:
 // the connection open (a hangup in any form drops it for good) and, on a line with modem signals,
 // DCD.
@@ -19,7 +19,11 @@
 
 namespace cdy {
 
+// The caller's bytes go out when this many are gathered, so that the start of a long output leaves
+// while the rest is made; past the first full buffer since the last flush the output is a long one,
+// and it goes in writes of BULK_TRANSMIT_BUFFER, each write being costly for the system.
 inline constexpr std::size_t TRANSMIT_BUFFER = 2048;
+inline constexpr std::size_t BULK_TRANSMIT_BUFFER = 4096;
 // The caller's bytes not yet taken by the game are read in while fewer than this many wait; the
 // rest stay with the system, which holds the sender back, so a flood never grows the door.
 inline constexpr std::size_t RECEIVE_BUFFER = 2048;
@@ -82,6 +86,7 @@ class DescriptorLine : public Transport {
   void received(std::string_view bytes);
   void writeSome();
   bool waitForRoom();
+  bool full(std::size_t adding) const { return tx_.size() - txHead_ + adding > capacity_; }
   void hangUp();
   bool modemCarrier();
 
@@ -100,6 +105,7 @@ class DescriptorLine : public Transport {
   // (before every wait); what a full connection left of a flush goes out as room comes.
   std::string tx_;
   std::size_t txHead_ = 0;
+  std::size_t capacity_ = TRANSMIT_BUFFER;
   bool flushing_ = false;
   std::unique_ptr<TelnetFilter> telnet_;
   Clock* clock_ = &systemClock();

@@ -1,6 +1,7 @@
 // The caller's bytes gathered into few writes: on a connection that keeps every write as one
 // message, the texts of a small screen leave together when the door is about to wait; of a
-// larger one the first rows leave at once and the rest in buffer-sized writes.
+// larger one the first rows leave at once and the rest in buffer-sized writes, larger ones past the
+// first.
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -78,6 +79,23 @@ TEST_F(CallerOutput, TheFirstPartLeavesAheadAndAFullBufferAtOnce) {
   EXPECT_EQ(writes[0].size(), 7 * 80u);  // the first line end at or past FIRST_PART_BYTES
   EXPECT_GE(writes[1].size(), TRANSMIT_BUFFER - 80);
   EXPECT_EQ(writes[0].size() + writes[1].size() + writes[2].size(), 3200u);
+}
+
+// Past its first full buffer an output is a long one and goes in bulk writes, which cost the system
+// less per byte; the next screen's first rows leave in small writes again.
+TEST_F(CallerOutput, ALongOutputGoesInBulkWritesAfterItsFirstFullBuffer) {
+  std::string row(78, '=');
+  auto sizesOfScreen = [&](int rows) {
+    for (int i = 0; i < rows; ++i) door.output().printLine(row);
+    door.output().flushCaller();
+    std::vector<std::size_t> sizes;
+    for (const std::string& write : writesReceived(fds[1])) sizes.push_back(write.size());
+    return sizes;
+  };
+  std::vector<std::size_t> expected = {7 * 80u, TRANSMIT_BUFFER, BULK_TRANSMIT_BUFFER,
+                                       BULK_TRANSMIT_BUFFER, 12000 - 7 * 80u - 2048 - 2 * 4096};
+  EXPECT_EQ(sizesOfScreen(150), expected);  // 12000 bytes
+  EXPECT_EQ(sizesOfScreen(40), (std::vector<std::size_t>{7 * 80u, TRANSMIT_BUFFER, 592}));
 }
 
 }  // namespace
