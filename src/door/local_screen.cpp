@@ -115,21 +115,21 @@ bool actsOn(uint8_t byte) { return byte == 7 || byte == 8 || byte == 10 || byte 
 
 void LocalScreen::write(std::string_view bytes) {
   // Runs of shown bytes go into the row at once; what the console acts on, and the wrap at
-  // column 80, go byte by byte.
+  // column 80, go byte by byte. The attribute is held in a local: a cell's bytes could alias it.
+  const Attribute attr = attr_;
   std::size_t i = 0;
   while (i < bytes.size()) {
-    std::size_t room = static_cast<std::size_t>(COLUMNS - column_);  // before the last column
-    std::size_t run = 0;
-    while (run < room && i + run < bytes.size() && !actsOn(static_cast<uint8_t>(bytes[i + run])))
-      ++run;
-    if (run == 0) {
-      putByte(static_cast<uint8_t>(bytes[i++]));
-      continue;
-    }
+    std::size_t room = std::min(static_cast<std::size_t>(COLUMNS - column_), bytes.size() - i);
     Cell* to = &cell(column_, row_);
-    for (std::size_t k = 0; k < run; ++k) to[k] = Cell{static_cast<uint8_t>(bytes[i + k]), attr_};
+    std::size_t run = 0;
+    for (; run < room; ++run) {
+      auto byte = static_cast<uint8_t>(bytes[i + run]);
+      if (byte <= 13 && actsOn(byte)) break;
+      to[run] = Cell{byte, attr};
+    }
     column_ += static_cast<int>(run);
     i += run;
+    if (run < room || run == 0) putByte(static_cast<uint8_t>(bytes[i++]));
   }
 }
 
