@@ -1,6 +1,7 @@
 // The caller's line: output throughput through the door layer to a caller on a pty against the
 // raw pty write rate, and processor time while a remote caller idles at a key wait. Run by hand:
 //   build/default/bench_caller_line [idle seconds, default 10] [runs, default 7]
+//                                   [interleaved pairs, default 31]
 // The caller is the master side of a pseudo-terminal, read as fast as it comes by a thread; the
 // door's line is the tty back-end on the slave side.
 
@@ -77,21 +78,21 @@ void drain(int master, std::size_t expected) {
 
 // The raw rate: the pty written in 4096-byte chunks, or in the sizes the door's texts
 // come in when `gameTexts` (a 5-byte colour change, then a 72-byte line).
-double rawRate(bool gameTexts) {
+double rawRate(bool gameTexts, std::size_t volume = VOLUME) {
   Pty pty;
   int slave = open(pty.slaveName.c_str(), O_RDWR | O_NOCTTY);
   termios t{};
   tcgetattr(slave, &t);
   cfmakeraw(&t);
   tcsetattr(slave, TCSANOW, &t);
-  std::thread reader(drain, pty.master, VOLUME);
+  std::thread reader(drain, pty.master, volume);
   std::vector<std::string> chunks = {std::string(4096, 'x')};
   if (gameTexts) chunks = {"\x1B[33m", std::string(70, 'y') + "\r\n"};
   auto start = Steady::now();
-  for (std::size_t sent = 0; sent < VOLUME;) {
+  for (std::size_t sent = 0; sent < volume;) {
     for (const std::string& chunk : chunks) {
       std::size_t done = 0;
-      std::size_t size = std::min(chunk.size(), VOLUME - sent);
+      std::size_t size = std::min(chunk.size(), volume - sent);
       while (done < size) {
         ssize_t n = write(slave, chunk.data() + done, size - done);
         if (n > 0) done += static_cast<std::size_t>(n);
@@ -102,7 +103,7 @@ double rawRate(bool gameTexts) {
   reader.join();
   double seconds = std::chrono::duration<double>(Steady::now() - start).count();
   close(slave);
-  return static_cast<double>(VOLUME) / seconds;
+  return static_cast<double>(volume) / seconds;
 }
 
 struct CallerDoor {
@@ -124,11 +125,11 @@ struct CallerDoor {
 
 // Game text as the screens send it: a colour change ("\x1B[33m" or "\x1B[34m"), a 70-character
 // line and its line end, 77 bytes each time.
-double doorRate() {
+double doorRate(std::size_t volume = VOLUME) {
   CallerDoor bench;
   const std::string line(70, 'y');
   constexpr std::size_t PER_LINE = 5 + 70 + 2;
-  std::size_t lines = VOLUME / PER_LINE;
+  std::size_t lines = volume / PER_LINE;
   std::thread reader(drain, bench.pty.master, lines * PER_LINE);
   auto start = Steady::now();
   for (std::size_t i = 0; i < lines; ++i) {
@@ -159,15 +160,10 @@ double idleShare(double seconds) {
   return cpu / wall;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (std::getenv("CDY_BENCH_PIN")) pinTo(0);
-  double idleSeconds = argc > 1 ? std::atof(argv[1]) : 10.0;
-  int runs = argc > 2 ? std::atoi(argv[2]) : 7;
-  // The rates of a shared machine drift from run to run: each run measures the raw rate and the
-  // door's back to back, and the ratio is the median of the runs' own ratios.
-  std::vector<double> raw, rawTexts, door, ratio, idle;
+// Long runs: each measures the raw rate and the door's back to back, and the ratio is the median
+// of the runs' own ratios, since the rates of a shared machine drift from run to run.
+void longRuns(int runs) {
+  std::vector<double> raw, rawTexts, door, ratio;
   for (int i = 0; i < runs; ++i) {
     raw.push_back(rawRate(false));
     door.push_back(doorRate());
@@ -184,8 +180,42 @@ int main(int argc, char** argv) {
   std::printf("door output to the caller:          %8.1f MB/s (median of %d), %.2f of the first\n",
               median(door) / 1e6, runs, median(door) / median(raw));
   std::printf("door / raw 4096-byte rate, run by run: median %.2f\n", median(ratio));
+}
+
+// The steadier ratio: many short runs of each, back to back, the order turned every pair so that
+// neither side always runs on a warmer machine.
+void interleavedPairs(int pairs, std::size_t volume) {
+  std::vector<double> ratio;
+  for (int i = 0; i < pairs; ++i) {
+    bool doorFirst = i % 2 != 0;
+    double door = doorFirst ? doorRate(volume) : 0;
+    double raw = rawRate(false, volume);
+    if (!doorFirst) door = doorRate(volume);
+    ratio.push_back(door / raw);
+    if (std::getenv("CDY_BENCH_RUNS"))
+      std::printf("  pair %d (%s first): raw %.1f, door %.1f MB/s\n", i + 1,
+                  doorFirst ? "door" : "raw", raw / 1e6, door / 1e6);
+  }
+  std::sort(ratio.begin(), ratio.end());
+  std::printf("door / raw, %d interleaved pairs of %zu MB: median %.2f (quartiles %.2f-%.2f)\n",
+              pairs, volume >> 20, median(ratio), ratio[pairs / 4], ratio[pairs * 3 / 4]);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (std::getenv("CDY_BENCH_PIN")) pinTo(0);
+  double idleSeconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+  int runs = argc > 2 ? std::atoi(argv[2]) : 7;
+  int pairs = argc > 3 ? std::atoi(argv[3]) : 31;
+  const char* megabytes = std::getenv("CDY_BENCH_MB");
+  std::size_t pairVolume = static_cast<std::size_t>(megabytes ? std::atoi(megabytes) : 8) << 20;
+  if (runs > 0) longRuns(runs);
+  if (pairs > 0) interleavedPairs(pairs, pairVolume);
+  std::vector<double> idle;
   for (int i = 0; i < runs; ++i) idle.push_back(idleShare(idleSeconds));
-  std::printf("idle caller key wait:  %8.3f%% of a core over %.0f s (median of %d)\n",
-              median(idle) * 100, idleSeconds, runs);
+  if (runs > 0)
+    std::printf("idle caller key wait:  %8.3f%% of a core over %.0f s (median of %d)\n",
+                median(idle) * 100, idleSeconds, runs);
   return 0;
 }

@@ -2,7 +2,7 @@
 // pxhost makes. Run by hand:
 //   build/default/bench_visit_process [visits, default 7]
 // ($CDY names another cdy to measure, such as an older build; $CDY_BESIDE a second one, measured
-// in the same run, visit by visit in turn with the first.)
+// in the same run, visit by visit in turn with the first, the two taking turns to go first.)
 // The connection forms, interleaved visit by visit:
 // - local: no caller, the sysop's terminal a pseudo-terminal of 80x25 (what is watched);
 // - socket: the caller on a SOCK_SEQPACKET socket handed over as descriptor 3 (each write of the
@@ -17,11 +17,13 @@
 // - key -> first byte: "V" typed at the menu until the first byte of the status screen arrives
 //   (15 times in each visit);
 // - whole screen: the same key until the status screen's last byte ("<ANY KEY>");
-// - an echo's round trip on the same kind of connection: the floor under key -> first byte;
+// - an echo's round trip on the same kind of connection, measured before each visit: the floor
+//   under key -> first byte, and how far above it the visit's key came;
 // - writes per whole status screen at the caller (socket form; a TCP stream keeps no writes);
 // - exit: Q typed at the menu, and (remote forms) the caller hanging up, until the process is
 //   gone (its pidfd polled beside the connections, so the moment it ends is seen at once), and
-//   the floor under it: a process that ends at the first byte it reads;
+//   the floor under it, measured before each visit: a process that ends at the first byte it
+//   reads, and how far above it the visit's Q came;
 // - peak resident memory.
 
 #include <fcntl.h>
@@ -254,6 +256,9 @@ struct Visit {
 
 struct Figures {
   std::vector<double> startMs, silentStartMs, keyMs, screenMs, writes, quitMs, hangupMs, peakKb;
+  // The floors, measured just before each visit on the same kind of connection, and what the
+  // door took above them visit by visit (its key's median less the echo, its Q less the end).
+  std::vector<double> echoMs, endMs, keyAboveEchoMs, quitAboveEndMs;
 };
 
 [[noreturn]] void fail(const char* what) {
@@ -282,16 +287,29 @@ void statusScreen(Visit& visit, Figures& f) {
 // The status screen is opened this often in each visit: the key's figures are medians over all.
 constexpr int STATUS_ROUNDS = 15;
 
+double echoFloor(Form form, int samples);
+double endFloor(Form form, int samples);
+
 void oneVisit(const fs::path& dir, const std::string& cdy, Form form, Figures& f) {
+  double echo = echoFloor(form, 5);
+  double end = endFloor(form, 3);
+  f.echoMs.push_back(echo);
+  f.endMs.push_back(end);
   {
     Visit visit(dir, cdy, form, true);
     double start = visit.reachMenu();
     if (start < 0) fail("the menu did not come");
     f.startMs.push_back(start);
-    for (int round = 0; round < STATUS_ROUNDS; ++round) statusScreen(visit, f);
+    Figures keys;
+    for (int round = 0; round < STATUS_ROUNDS; ++round) statusScreen(visit, keys);
+    f.keyMs.insert(f.keyMs.end(), keys.keyMs.begin(), keys.keyMs.end());
+    f.screenMs.insert(f.screenMs.end(), keys.screenMs.begin(), keys.screenMs.end());
+    f.writes.insert(f.writes.end(), keys.writes.begin(), keys.writes.end());
+    f.keyAboveEchoMs.push_back(median(keys.keyMs) - echo);
     auto typed = Steady::now();
     visit.type("Q");
     f.quitMs.push_back(visit.reap(typed));
+    f.quitAboveEndMs.push_back(f.quitMs.back() - end);
     f.peakKb.push_back(static_cast<double>(visit.usage.ru_maxrss));
   }
   if (form == Form::Local) return;
@@ -405,14 +423,13 @@ int main(int argc, char** argv) {
   fs::path dir = makeDirectory();
   std::vector<std::string> cdys = programs();
   std::map<std::string, std::map<Form, Figures>> figures;
+  // Two builds take turns going first, so that neither always runs on a warmer machine.
   for (int i = 0; i < visits; ++i)
     for (Form form : FORMS)
-      for (const std::string& cdy : cdys) oneVisit(dir, cdy, form, figures[cdy][form]);
-  std::vector<double> echo, end;
-  for (Form form : FORMS) {
-    echo.push_back(echoFloor(form, 3 * visits));
-    end.push_back(endFloor(form, 3 * visits));
-  }
+      for (std::size_t k = 0; k < cdys.size(); ++k) {
+        const std::string& cdy = cdys[i % 2 ? cdys.size() - 1 - k : k];
+        oneVisit(dir, cdy, form, figures[cdy][form]);
+      }
   for (const std::string& cdy : cdys) {
     std::printf("%s\nmedians of %d visits each          local   socket    stdio      bbs\n",
                 cdy.c_str(), visits);
@@ -427,19 +444,16 @@ int main(int argc, char** argv) {
       }
       std::printf("\n");
     };
-    auto floorRow = [](const char* name, const std::vector<double>& values) {
-      std::printf("%-34s", name);
-      for (double value : values) std::printf(" %8.2f", value);
-      std::printf("\n");
-    };
     row("start-up to menu, answering (ms)", &Figures::startMs);
     row("start-up to menu, silent (ms)", &Figures::silentStartMs);
     row("key -> first byte (ms)", &Figures::keyMs);
-    floorRow("  of which an echo's round trip", echo);
+    row("  an echo's round trip", &Figures::echoMs);
+    row("  above the echo, visit by visit", &Figures::keyAboveEchoMs);
     row("key -> whole status screen (ms)", &Figures::screenMs);
     row("writes per status screen", &Figures::writes);
     row("Q -> process gone (ms)", &Figures::quitMs);
-    floorRow("  of which a process's own end", end);
+    row("  a process's own end", &Figures::endMs);
+    row("  above it, visit by visit", &Figures::quitAboveEndMs);
     row("hang-up -> process gone (ms)", &Figures::hangupMs);
     row("peak resident memory (MB)", &Figures::peakKb, 1.0 / 1024);
   }
