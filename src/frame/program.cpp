@@ -119,14 +119,16 @@ int runProgram(int argc, char** argv) {
   terminal.showNoticesAsWritten(session);
   installHangupHandlers();
 
-  int exitCode = 0;
+  // A visit that runs to its end ends as one ended with code 0, without raising the ending: the
+  // throw costs more than the rest of the way out.
+  ProgramEnd ending{0, false, {}};
   try {
     runVisit(session, [&] { terminal.takeOver(session); });
-    endProgram(0);
-  } catch (const ProgramEnd& ending) {
-    exitCode = session.exits.run(ending);
-    if (ending.runtimeError && !terminal.doorUp) showUnreportedError(session.door, ending);
+  } catch (const ProgramEnd& raised) {
+    ending = raised;
   }
+  int exitCode = session.exits.run(ending);
+  if (ending.runtimeError && !terminal.doorUp) showUnreportedError(session.door, ending);
   terminal.release(session);
   return exitCode;
 }
