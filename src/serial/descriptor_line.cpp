@@ -257,7 +257,10 @@ void DescriptorLine::writeSome() {
 // stall limit allow; past them the caller counts as gone, and what it did not take is dropped.
 bool DescriptorLine::waitForRoom() {
   writeSome();
-  capacity_ = BULK_TRANSMIT_BUFFER;
+  // A connection that took the whole buffer keeps up: the rest of a long output goes in bulk
+  // writes. One that fell behind gets the small buffer, so the game (and the sysop's screen) runs
+  // no further ahead of a slow caller than before.
+  capacity_ = carrier_ && txHead_ == tx_.size() ? BULK_TRANSMIT_BUFFER : TRANSMIT_BUFFER;
   Instant lastProgress = clock_->steadyNow();
   std::size_t waiting = tx_.size() - txHead_;
   while (full(2)) {

@@ -20,8 +20,9 @@
 namespace cdy {
 
 // The caller's bytes go out when this many are gathered, so that the start of a long output leaves
-// while the rest is made; past the first full buffer since the last flush the output is a long one,
-// and it goes in writes of BULK_TRANSMIT_BUFFER, each write being costly for the system.
+// while the rest is made. Past the first full buffer since the last flush the output is a long
+// one, and while the connection takes each write whole it goes in writes of BULK_TRANSMIT_BUFFER:
+// every write costs the system its own push through the connection.
 inline constexpr std::size_t TRANSMIT_BUFFER = 2048;
 inline constexpr std::size_t BULK_TRANSMIT_BUFFER = 4096;
 // The caller's bytes not yet taken by the game are read in while fewer than this many wait; the
