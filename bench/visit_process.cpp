@@ -24,7 +24,8 @@
 //   gone (its pidfd polled beside the connections, so the moment it ends is seen at once), and
 //   the floor under it, measured before each visit: a process that ends at the first byte it
 //   reads, and how far above it the visit's Q came;
-// - peak resident memory.
+// - the processor time of the whole visit (start-up, the status screens, the exit) and its peak
+//   resident memory.
 
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -255,7 +256,8 @@ struct Visit {
 };
 
 struct Figures {
-  std::vector<double> startMs, silentStartMs, keyMs, screenMs, writes, quitMs, hangupMs, peakKb;
+  std::vector<double> startMs, silentStartMs, keyMs, screenMs, writes, quitMs, hangupMs, peakKb,
+      cpuMs;
   // The floors, measured just before each visit on the same kind of connection, and what the
   // door took above them visit by visit (its key's median less the echo, its Q less the end).
   std::vector<double> echoMs, endMs, keyAboveEchoMs, quitAboveEndMs;
@@ -311,6 +313,8 @@ void oneVisit(const fs::path& dir, const std::string& cdy, Form form, Figures& f
     f.quitMs.push_back(visit.reap(typed));
     f.quitAboveEndMs.push_back(f.quitMs.back() - end);
     f.peakKb.push_back(static_cast<double>(visit.usage.ru_maxrss));
+    auto ms = [](timeval t) { return static_cast<double>(t.tv_sec) * 1e3 + t.tv_usec / 1e3; };
+    f.cpuMs.push_back(ms(visit.usage.ru_utime) + ms(visit.usage.ru_stime));
   }
   if (form == Form::Local) return;
   Visit silent(dir, cdy, form, false);
@@ -455,6 +459,7 @@ int main(int argc, char** argv) {
     row("  a process's own end", &Figures::endMs);
     row("  above it, visit by visit", &Figures::quitAboveEndMs);
     row("hang-up -> process gone (ms)", &Figures::hangupMs);
+    row("processor time per visit (ms)", &Figures::cpuMs);
     row("peak resident memory (MB)", &Figures::peakKb, 1.0 / 1024);
   }
   fs::remove_all(dir);
