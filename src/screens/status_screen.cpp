@@ -194,12 +194,14 @@ std::array<Text, 12> recordLines(const PlayerRecord& p) {
           Text(" ATM Pin Number: ") + pinText(p)};
 }
 
-// Rows 1 to 4: the lattice, the alias and the box's top edge.
+// Rows 1 to 4: the lattice, the alias and the box's top edge. Row 1 leaves as soon as it is made,
+// so the answer to the key begins to show while the rest is made.
 void drawRecordTop(DoorOutput& out, const PlayerRecord& p) {
   out.setBackground(BLACK);
   out.clearScreen();
   out.moveCursor(1, 1);
   latticeRow(out, TOP_ROW, 1);
+  out.sendFirstPart();
   latticeRow(out, MIDDLE_ROW, 2);
   panelRow(out, 3, [&] { aliasRow(out, p); });
   panelRow(out, 4, [&] {
@@ -334,9 +336,8 @@ void showStatusScreen(Session& s) {
   bool withBoard = false;
   {
     AnsiArt art(door.output());
-    // The rows above the balance leave for the caller while the message file is looked at.
+    // The first row is on its way to the caller before the message file is looked at.
     drawRecordTop(door.output(), s.visit.player);
-    door.output().sendFirstPart();
     PlayerRecord shown = s.visit.player;
     shown.bankedMoney = balanceLessDebits(shown.bankedMoney, debitsWaiting(s, s.visit.playerIndex));
     drawRecordLines(door.output(), shown);

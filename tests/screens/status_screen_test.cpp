@@ -125,11 +125,16 @@ TEST_F(StatusScreen, TheBalanceShownCountsTheDebitsWaitingInTheMessages) {
   EXPECT_EQ(s.visit.player.bankedMoney, 1000000);  // the record is the visitor's as it stands
 }
 
-// The rows above the balance are on their way before the message file is looked at for debits:
-// a file another node holds delays the rest of the screen, not its first rows.
-TEST_F(StatusScreen, TheFirstRowsLeaveBeforeTheMessageFileIsRead) {
+// The screen's first row is on its way before the rest is made and the message file is looked at
+// for debits: a file another node holds delays the rest of the screen, not its start.
+TEST_F(StatusScreen, TheFirstRowLeavesBeforeTheRestIsMadeAndTheMessageFileIsRead) {
   std::string order;
-  s.door.output().paintWith([] {}, [&order] { order += "first rows; "; });
+  s.door.output().paintWith([] {},
+                            [&] {
+                              EXPECT_NE(screen().rowText(1), "");
+                              EXPECT_EQ(screen().rowText(2), "");
+                              order += "first rows; ";
+                            });
   ScopedSystemCalls scoped;
   systemCalls().open = [&order](const char* path, int flags, mode_t mode) {
     order += std::string("open ") + path + "; ";
