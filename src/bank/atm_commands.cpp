@@ -76,14 +76,14 @@ int32_t availableOf(int32_t balance, int64_t debits) {
 }
 
 // The TAMPERED message that tells the victim, and changes the victim's balance when it is read.
-Message victimAlert(Visit& v, std::string_view deed, int32_t amount, int32_t balanceChange) {
+Message victimAlert(const Visit& v, std::string_view deed, int32_t amount, int32_t balanceChange) {
   Text line = Text("`!Someone has accessed your Account and ") + deed + " `0$" +
               formatNumber(amount) + "`!!";
   return composeMessage("TAMPERED", v.todayDate, v.player.alias.text(), v.playerIndex,
                         MessageFields{{line}, {balanceChange}, {}});
 }
 
-void countBreakIn(PlayerRecord& p, HostSettings& hostSettings) {
+void countBreakIn(PlayerRecord& p, const HostSettings& hostSettings) {
   p.atmTheftCount = static_cast<uint8_t>(p.atmTheftCount + 1);
   if (p.atmTheftCount > hostSettings.atmBreakInLimit) p.atmLockedOut = 1;
   p.atmTheftFlag = 1;

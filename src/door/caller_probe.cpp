@@ -62,27 +62,26 @@ struct ProbeRun {
 
 // Takes the bytes that have come, one at a time, until the probe is answered; true when a byte
 // came.
-bool takeWaiting(Clock& clock, KeyInput& in, Transport& port, ProbeRun& run) {
+bool takeWaiting(Door& door, ProbeRun& run) {
   bool came = false;
   while (!run.answered()) {
-    std::optional<uint8_t> byte = takeRipByte(in, port);
+    std::optional<uint8_t> byte = takeRipByte(door.input(), door.line());
     if (!byte) break;
     came = true;
-    run.answers.feed(*byte, clock.steadyNow());
+    run.answers.feed(*byte, door.clock().steadyNow());
   }
   return came;
 }
 
 // Waits until `end` for answers, taking them as they come.
-void waitForAnswers(DoorOutput& out, Clock& clock, KeyInput& in, Transport& port, ProbeRun& run,
-                    Instant end) {
+void waitForAnswers(Door& door, ProbeRun& run, Instant end) {
   for (;;) {
-    out.checkCarrier();
-    takeWaiting(clock, in, port, run);
+    door.output().checkCarrier();
+    takeWaiting(door, run);
     if (run.answered()) return;
-    int left = millisecondsUntil(end, clock.steadyNow());
+    int left = millisecondsUntil(end, door.clock().steadyNow());
     if (left <= 0) return;
-    clock.waitFor(port.waitDescriptor(), POLLIN, std::chrono::milliseconds(left));
+    door.clock().waitFor(door.line().waitDescriptor(), POLLIN, std::chrono::milliseconds(left));
   }
 }
 
@@ -134,13 +133,10 @@ CallerProbe detectRip(Door& door, bool askCharset) {
   run.reportsWanted = askCharset ? 2 : 1;
   door.input().noteFromCaller(false);
   // The terminal's time to answer, its answers taken as they come.
-  waitForAnswers(door.output(), door.clock(), door.input(), door.line(), run,
-                 sent + RIP_ANSWER_WAIT);
+  waitForAnswers(door, run, sent + RIP_ANSWER_WAIT);
   for (int polls = 1; polls <= RIP_LAST_POLL + 1 && !run.answered(); ++polls) {
     door.output().checkCarrier();
-    if (!takeWaiting(door.clock(), door.input(), door.line(), run) &&
-        polls % RIP_RELEASE_EVERY == 0)
-      releaseTimeSlice(door);
+    if (!takeWaiting(door, run) && polls % RIP_RELEASE_EVERY == 0) releaseTimeSlice(door);
     if (run.answered()) break;
     door.clock().delay(RIP_POLL_WAIT);
   }

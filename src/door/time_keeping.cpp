@@ -48,11 +48,10 @@ void redrawPendingFixedPart(Door& door) {
   door.statusLine().drawFixedPart(door.screen(), userName, door.nodeNumber());
 }
 
-void drawTimeLeft(DoorOutput& out, LocalScreen& screen, VisitTimer& timer, StatusLine& status,
-                  const StatusFrame& frame, TimeOfDay clock, int16_t left) {
-  int seconds = 60 - elapsedTime(clock, timer.started()).seconds;
-  status.drawClock(screen, left - 1, seconds);
-  endStatusFrame(screen, frame, out.localScreenOff());
+void drawTimeLeft(Door& door, const StatusFrame& frame, TimeOfDay clock, int16_t left) {
+  int seconds = 60 - elapsedTime(clock, door.timer().started()).seconds;
+  door.statusLine().drawClock(door.screen(), left - 1, seconds);
+  endStatusFrame(door.screen(), frame, door.output().localScreenOff());
 }
 
 }  // namespace
@@ -72,16 +71,14 @@ void checkTime(Door& door) {
     case TimeVerdict::TimeLeft:
       break;
   }
-  drawTimeLeft(door.output(), door.screen(), door.timer(), door.statusLine(), frame, clock,
-               judged.minutesLeft);
+  drawTimeLeft(door, frame, clock, judged.minutesLeft);
 }
 
 void showTimeLeft(Door& door) {
   StatusFrame frame = door.statusLine().beginFrame(door.screen());
   redrawPendingFixedPart(door);
   TimeOfDay clock = door.clock().timeOfDay();
-  drawTimeLeft(door.output(), door.screen(), door.timer(), door.statusLine(), frame, clock,
-               std::max<int16_t>(timeLeft(door.timer(), door.clock()), 1));
+  drawTimeLeft(door, frame, clock, std::max<int16_t>(timeLeft(door.timer(), door.clock()), 1));
 }
 
 }  // namespace cdy

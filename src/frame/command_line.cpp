@@ -43,22 +43,22 @@ int slotParameter(std::string_view parameter) {
 }
 
 void readCommandLine(Session& s) {
-  s.visit.runMode = Text(commandParameter(s.visit, PARAM_RUN_MODE));
+  Visit& v = s.visit;
+  v.runMode = Text(commandParameter(v, PARAM_RUN_MODE));
   // A player number outside the 16-bit field names no record: -1 is refused with the others
   // that lie outside the player file.
-  int32_t index = textToNumber(commandParameter(s.visit, PARAM_PLAYER));
-  s.visit.playerIndex = std::in_range<int16_t>(index) ? static_cast<int16_t>(index) : int16_t{-1};
-  s.visit.moduleSlot =
-      static_cast<int16_t>(slotParameter(commandParameter(s.visit, PARAM_MODULE_SLOT)));
-  s.visit.graphicsMode = numberParameter<uint8_t>(commandParameter(s.visit, PARAM_GRAPHICS));
-  s.visit.commPort = numberParameter<uint8_t>(commandParameter(s.visit, PARAM_COMM_PORT));
-  int32_t minutes = textToNumber(commandParameter(s.visit, PARAM_MINUTES));
-  s.visit.minutesLeft = static_cast<int16_t>(std::clamp<int32_t>(minutes, INT16_MIN, INT16_MAX));
-  int returnSlot = slotParameter(commandParameter(s.visit, PARAM_RETURN_SLOT));
-  s.visit.returnSlot = static_cast<uint8_t>(returnSlot < 0 ? 0 : returnSlot);
+  int32_t index = textToNumber(commandParameter(v, PARAM_PLAYER));
+  v.playerIndex = std::in_range<int16_t>(index) ? static_cast<int16_t>(index) : int16_t{-1};
+  v.moduleSlot = static_cast<int16_t>(slotParameter(commandParameter(v, PARAM_MODULE_SLOT)));
+  v.graphicsMode = numberParameter<uint8_t>(commandParameter(v, PARAM_GRAPHICS));
+  v.commPort = numberParameter<uint8_t>(commandParameter(v, PARAM_COMM_PORT));
+  int32_t minutes = textToNumber(commandParameter(v, PARAM_MINUTES));
+  v.minutesLeft = static_cast<int16_t>(std::clamp<int32_t>(minutes, INT16_MIN, INT16_MAX));
+  int returnSlot = slotParameter(commandParameter(v, PARAM_RETURN_SLOT));
+  v.returnSlot = static_cast<uint8_t>(returnSlot < 0 ? 0 : returnSlot);
 
   keepNodeNumber(s);
-  chooseFileSet(s.visit, commandParameter(s.visit, PARAM_NODE));
+  chooseFileSet(v, commandParameter(v, PARAM_NODE));
 }
 
 void keepNodeNumber(Session& s) {

@@ -100,7 +100,7 @@ Text reward(PlayerRecord& p, int outcome, int k) {
 }
 
 // The flirter is told the answer: the flirt's action and the result, 0 accepted or 1 rejected.
-void answer(Console& console, Visit& v, const MessageInReading& m, int32_t result) {
+void answer(Console& console, const Visit& v, const MessageInReading& m, int32_t result) {
   if (m.flirtSender < 0 || m.flirtSender > UINT8_MAX) return;  // no such player to tell
   // An answer that cannot be delivered is named for the sysop; the visitor's own choice stands.
   (void)appendMessage(console, m.flirtSender,

@@ -56,7 +56,7 @@ void clearRequest(PartnerTable& table, const Text& requester) {
 }
 
 // The requester is told the answer: a message of the tag alone, from the visitor's record.
-void tellRequester(Console& console, Visit& v, std::string_view tagWord,
+void tellRequester(Console& console, const Visit& v, std::string_view tagWord,
                    const MessageInReading& m) {
   const PlayerRecord& p = v.player;
   // An answer that cannot be delivered is named for the sysop; the visitor's own choice stands.
