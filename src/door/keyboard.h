@@ -27,6 +27,9 @@ class LocalKeyboard {
   virtual bool keyPressed() = 0;
   virtual uint8_t readKey() = 0;  // only called when keyPressed()
   virtual int waitDescriptor() const { return -1; }
+  // What an idle wait on that descriptor saw of it (poll's revents; 0 when the wait ended with
+  // nothing there), told just after the wait, for the next look to take instead of asking again.
+  virtual void waitEnded(short /*revents*/) {}
   // True once the keyboard's terminal has gone (end of input, hang-up, a read error).
   virtual bool gone() const { return false; }
 };

@@ -169,10 +169,15 @@ TerminalKeyboard::TerminalKeyboard(int fd, Clock& clock)
 bool TerminalKeyboard::readAvailable() {
   if (closed_) return false;
   pollfd p{fd_, POLLIN, 0};
-  int ready = ::poll(&p, 1, 0);
-  if (ready <= 0) return false;
-  if ((p.revents & POLLIN) == 0) {
-    closed_ = (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+  if (::poll(&p, 1, 0) <= 0) return false;
+  return readAfter(p.revents);
+}
+
+// Reads what a look at the terminal (its poll revents) found there.
+bool TerminalKeyboard::readAfter(short revents) {
+  if (closed_ || revents == 0) return false;
+  if ((revents & POLLIN) == 0) {
+    closed_ = (revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
     return false;
   }
   uint8_t buffer[256];
@@ -180,7 +185,7 @@ bool TerminalKeyboard::readAvailable() {
   if (n == 0) {
     // The end of the input; on a terminal only with a hang-up, since a raw terminal's read also
     // gives nothing when another reader took the bytes first.
-    closed_ = !isTerminal_ || (p.revents & POLLHUP) != 0;
+    closed_ = !isTerminal_ || (revents & POLLHUP) != 0;
     return false;
   }
   if (n < 0) {
@@ -194,9 +199,14 @@ bool TerminalKeyboard::readAvailable() {
 
 void TerminalKeyboard::fill() {
   Instant now = clock_.steadyNow();
-  if (now - lastLook_ < LOOK_INTERVAL) return;
+  std::optional<short> waited = waited_.take(now, LOOK_INTERVAL);
+  if (!waited && now - lastLook_ < LOOK_INTERVAL) return;
   lastLook_ = now;
-  readAvailable();
+  if (waited) {
+    readAfter(*waited);
+  } else {
+    readAvailable();
+  }
   // Part of a sequence is waiting for the rest: wait for it, briefly, so the ESC key is decided.
   while (decoder_.holding()) {
     int left = millisecondsUntil(decoder_.deadline(), clock_.steadyNow());

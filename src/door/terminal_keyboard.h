@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/clock.h"
+#include "base/wait_result.h"
 #include "door/keyboard.h"
 
 namespace cdy {
@@ -85,16 +86,19 @@ class TerminalKeyboard final : public LocalKeyboard {
   // -1 once the terminal has gone (end of file, hang-up), so idle waits do not spin on it.
   int waitDescriptor() const override { return closed_ ? -1 : fd_; }
   bool gone() const override { return closed_; }
+  void waitEnded(short revents) override { waited_.note(revents, clock_.steadyNow()); }
 
  private:
   void fill();
   bool readAvailable();
+  bool readAfter(short revents);
 
   int fd_;
   Clock& clock_;
   bool isTerminal_;
   bool closed_ = false;
   Instant lastLook_{};
+  WaitResult waited_;
   KeyDecoder decoder_;
 };
 

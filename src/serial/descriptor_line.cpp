@@ -196,11 +196,17 @@ void DescriptorLine::pump() {
   if (!carrier_) return;
   if (flushing_) writeSome();
   Instant now = clock_->steadyNow();
-  if (now - lastLook_ < LOOK_INTERVAL) return;
+  std::optional<short> waited = waited_.take(now, LOOK_INTERVAL);
+  if (!waited && now - lastLook_ < LOOK_INTERVAL) return;
   lastLook_ = now;
   bool room = rx_.size() - rxHead_ < RECEIVE_BUFFER;
   pollfd p{inFd_, static_cast<short>(room ? POLLIN | POLLRDHUP : POLLRDHUP), 0};
-  if (::poll(&p, 1, 0) <= 0) return;
+  // The wait asked for input only: with no room for it, the line is asked for the hang-up.
+  if (waited && (room || (*waited & POLLIN) == 0)) {
+    p.revents = *waited;
+  } else if (::poll(&p, 1, 0) <= 0) {
+    return;
+  }
   if (p.revents & POLLIN) {
     char buffer[READ_CHUNK];
     ssize_t got = socket_ ? ::recv(inFd_, buffer, sizeof buffer, MSG_DONTWAIT)

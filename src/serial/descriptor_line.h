@@ -14,6 +14,7 @@
 #include <string>
 
 #include "base/clock.h"
+#include "base/wait_result.h"
 #include "serial/telnet_filter.h"
 #include "serial/transport.h"
 
@@ -61,6 +62,7 @@ class DescriptorLine : public Transport {
   void drainOutput() override;
   void closePort(int port) override;
   int waitDescriptor() const override { return inFd_; }
+  void waitEnded(short revents) override { waited_.note(revents, clock_->steadyNow()); }
   void flush() override;
 
   // Why the last open failed, for the sysop.
@@ -112,6 +114,7 @@ class DescriptorLine : public Transport {
   Clock* clock_ = &systemClock();
   std::function<bool()> patience_;
   Instant lastLook_{};
+  WaitResult waited_;
 };
 
 }  // namespace cdy

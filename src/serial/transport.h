@@ -27,6 +27,9 @@ class Transport {
   // A descriptor that becomes readable when a byte arrives or the line drops, for idle waits;
   // -1 when there is none.
   virtual int waitDescriptor() const { return -1; }
+  // What an idle wait on that descriptor saw of it (poll's revents; 0 when the wait ended with
+  // nothing there), told just after the wait, for the next look to take instead of asking again.
+  virtual void waitEnded(short /*revents*/) {}
   // Pushes queued bytes towards the caller without waiting (called before idle waits).
   virtual void flush() {}
 };

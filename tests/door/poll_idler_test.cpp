@@ -37,6 +37,8 @@ class PipeLine final : public Transport {
   void drainOutput() override {}
   void closePort(int) override {}
   int waitDescriptor() const override { return fds[0]; }
+  void waitEnded(short revents) override { told = revents; }
+  short told = -1;  // what the last wait told
 };
 
 Clock::duration timeOf(Idler& idler) {
@@ -71,11 +73,13 @@ TEST(PollIdler, ReturnsAtOnceWhenInputWaitsAndLeavesItThere) {
   pty.type("k");
   EXPECT_LT(timeOf(idler), testing::GENEROUS_WAIT);
   EXPECT_LT(timeOf(idler), testing::GENEROUS_WAIT);  // still there: the idler read nothing
+  EXPECT_EQ(line.told, 0);                           // the line is told its wait saw nothing there
   ASSERT_TRUE(keyboard.keyPressed());
   EXPECT_EQ(keyboard.readKey(), 'k');
 
   ASSERT_EQ(write(line.fds[1], "x", 1), 1);
   EXPECT_LT(timeOf(idler), testing::GENEROUS_WAIT);
+  EXPECT_EQ(line.told, POLLIN);
 }
 
 TEST(PollIdler, SignalEndsTheWaitEarly) {

@@ -130,6 +130,39 @@ TEST(TerminalKeyboard, ReadsKeysFromTheTerminal) {
   EXPECT_EQ(keyboard.readKey(), 27);
 }
 
+// What an idle wait saw stands for the next look while it is fresh: a key it found is read at
+// once, even within the look interval, and a wait that found nothing spares the look it made.
+TEST(TerminalKeyboard, AnIdleWaitsAnswerStandsForTheNextLookWhileFresh) {
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  pty.makeRaw();
+  testing::ScriptedClock clock;
+  clock.steadyStep = std::chrono::microseconds(0);
+  TerminalKeyboard keyboard(pty.slave, clock);
+  auto typed = [&](const char* key) {
+    pty.type(key);
+    pollfd there{pty.slave, POLLIN, 0};
+    return poll(&there, 1, static_cast<int>(GENEROUS_WAIT.count() * 1000)) == 1;
+  };
+  EXPECT_FALSE(keyboard.keyPressed());  // a look: the next is an interval away
+
+  ASSERT_TRUE(typed("k"));
+  EXPECT_FALSE(keyboard.keyPressed());
+  keyboard.waitEnded(POLLIN);
+  ASSERT_TRUE(keyboard.keyPressed());
+  EXPECT_EQ(keyboard.readKey(), 'k');
+
+  ASSERT_TRUE(typed("j"));
+  clock.advance(TerminalKeyboard::LOOK_INTERVAL);
+  keyboard.waitEnded(0);  // as if the wait had ended just before the key came
+  EXPECT_FALSE(keyboard.keyPressed());
+  clock.advance(TerminalKeyboard::LOOK_INTERVAL);
+  keyboard.waitEnded(0);
+  clock.advance(TerminalKeyboard::LOOK_INTERVAL);  // too old to stand for a look
+  ASSERT_TRUE(keyboard.keyPressed());
+  EXPECT_EQ(keyboard.readKey(), 'j');
+}
+
 TEST(TerminalKeyboard, GoneTerminalIsNoLongerWaitedOn) {
   auto pty = std::make_unique<Pty>();
   ASSERT_TRUE(pty->ok());

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -220,6 +221,54 @@ TEST(HandedOverLine, AFloodWaitsOnTheLineUntilTheGameTakesIt) {
     return taken.size() >= flood.size();
   }));
   EXPECT_EQ(taken, flood);
+}
+
+// What an idle wait saw stands for the line's next look while it is fresh: input it found is read
+// within the look interval, a wait that found nothing spares the look, a hang-up it saw drops the
+// carrier, and input it found when the door holds as much as it takes stays on the line.
+TEST(HandedOverLine, AnIdleWaitsAnswerStandsForTheNextLookWhileFresh) {
+  SocketPair pair;
+  HandedOverLine line(handedOver(pair.door));
+  testing::ScriptedClock clock;
+  clock.steadyStep = std::chrono::microseconds(0);
+  line.useClock(clock);
+  ASSERT_TRUE(line.openPort(1));
+  auto arrived = [&] {
+    pollfd there{pair.door, POLLIN, 0};
+    return poll(&there, 1, static_cast<int>(testing::GENEROUS_WAIT.count() * 1000)) == 1;
+  };
+  EXPECT_FALSE(line.byteWaiting());  // a look: the next is an interval away
+
+  writeAll(pair.caller, "k");
+  ASSERT_TRUE(arrived());
+  EXPECT_FALSE(line.byteWaiting());
+  line.waitEnded(POLLIN);
+  ASSERT_TRUE(line.byteWaiting());
+  EXPECT_EQ(line.receiveByte(), 'k');
+
+  writeAll(pair.caller, "j");
+  ASSERT_TRUE(arrived());
+  clock.advance(LOOK_INTERVAL);
+  line.waitEnded(0);
+  EXPECT_FALSE(line.byteWaiting());
+  clock.advance(LOOK_INTERVAL);
+  line.waitEnded(0);
+  clock.advance(LOOK_INTERVAL);  // too old to stand for a look
+  ASSERT_TRUE(line.byteWaiting());
+  EXPECT_EQ(line.receiveByte(), 'j');
+
+  std::string flood(4 * RECEIVE_BUFFER, 'f');
+  writeAll(pair.caller, flood);
+  for (int pass = 0; pass < 8; ++pass) {
+    line.waitEnded(POLLIN);
+    ASSERT_TRUE(line.carrierPresent());
+  }
+  int unread = 0;
+  ASSERT_EQ(ioctl(pair.door, FIONREAD, &unread), 0);
+  EXPECT_GE(static_cast<std::size_t>(unread), flood.size() - RECEIVE_BUFFER - 4096);
+
+  line.waitEnded(POLLHUP);
+  EXPECT_FALSE(line.carrierPresent());
 }
 
 TEST(HandedOverLine, DrainAtTheEndIsBoundedInTime) {
