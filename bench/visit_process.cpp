@@ -22,8 +22,9 @@
 // - writes per whole status screen at the caller (socket form; a TCP stream keeps no writes);
 // - exit: Q typed at the menu, and (remote forms) the caller hanging up, until the process is
 //   gone (its pidfd polled beside the connections, so the moment it ends is seen at once), and
-//   the floor under it, measured before each visit: a process that ends at the first byte it
-//   reads, and how far above it the visit's Q came;
+//   the floor under it, measured before each visit: the least a program takes to end
+//   (bench_end_floor, linked as cdy is, ends at the first byte it reads), and how far above it
+//   the visit's Q came;
 // - the processor time of the whole visit (start-up, the status screens, the exit) and its peak
 //   resident memory.
 
@@ -394,16 +395,19 @@ double echoFloor(Form form, int samples) {
   return median(took);
 }
 
-// The floor under "Q -> process gone": a child that ends at the first byte it reads, on the same
-// kind of connection, its end seen through its pidfd. What the door takes above it is its own
-// exit's work.
+// The floor under "Q -> process gone": a program that ends at the first byte it reads, started
+// on the same kind of connection, its end seen through its pidfd. It is a program of its own,
+// linked as cdy is: a process forked from this benchmark would take the benchmark's larger
+// address space down with it. What the door takes above it is its own exit's work and its own
+// memory's.
 double endFloor(Form form, int samples) {
   std::vector<double> took;
   for (int i = 0; i < samples; ++i) {
     ConnectedChild child = forkOnConnection(form);
     if (child.pid == 0) {
-      char byte = 0;
-      _exit(read(child.in, &byte, 1) == 1 ? 0 : 1);
+      if (child.in != 0) dup2(child.in, 0);
+      execl(CADETRY_END_FLOOR_PATH, CADETRY_END_FLOOR_PATH, static_cast<char*>(nullptr));
+      _exit(127);
     }
     int fd = child.fd;
     int ended = pidfdOf(child.pid);
@@ -456,7 +460,7 @@ int main(int argc, char** argv) {
     row("key -> whole status screen (ms)", &Figures::screenMs);
     row("writes per status screen", &Figures::writes);
     row("Q -> process gone (ms)", &Figures::quitMs);
-    row("  a process's own end", &Figures::endMs);
+    row("  the least a program takes to end", &Figures::endMs);
     row("  above it, visit by visit", &Figures::quitAboveEndMs);
     row("hang-up -> process gone (ms)", &Figures::hangupMs);
     row("processor time per visit (ms)", &Figures::cpuMs);
