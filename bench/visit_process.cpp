@@ -417,7 +417,10 @@ double endFloor(Form form, int samples) {
     pollfd p{ended, POLLIN, 0};
     poll(&p, 1, 1000);
     took.push_back(msSince(sent, Steady::now()));
-    waitpid(child.pid, nullptr, 0);
+    int status = 0;
+    waitpid(child.pid, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+      fail(CADETRY_END_FLOOR_PATH " did not start");
     close(ended);
     close(fd);
   }
