@@ -3,7 +3,7 @@
 // ended), kept for the next look at it. Fresh, it stands for that look: the pass after a wait reads
 // what the wait found at once instead of asking the system again, and skips a look the wait has
 // just made. A key's way from the wait to the game so costs one system call less, and an idle
-// wait's wake-up two.
+// wait's wake-up one less for each descriptor it waited on.
 
 #include <chrono>
 #include <optional>
