@@ -290,7 +290,12 @@ void DoorOutput::moveCursor(int column, int row) {
 }
 
 void DoorOutput::clearScreen() {
-  sendUnlessLocal("\x1B[2J");
+  if (!localOnly_) {
+    sendRemote("\x1B[2J");
+    // A screen begun since the program last waited answers a key: its clear leaves at once, as
+    // the first part, before the local screen is touched and the rest of the screen is made.
+    sendFirstPart();
+  }
   if (localScreenOff_) {
     showScreenOffNotice();
   } else {

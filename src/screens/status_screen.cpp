@@ -194,8 +194,9 @@ std::array<Text, 12> recordLines(const PlayerRecord& p) {
           Text(" ATM Pin Number: ") + pinText(p)};
 }
 
-// Rows 1 to 4: the lattice, the alias and the box's top edge. Row 1 leaves as soon as it is made,
-// so the answer to the key begins to show while the rest is made.
+// Rows 1 to 4: the lattice, the alias and the box's top edge. The answer to the key begins to
+// show while the rest is made: a caller's clear leaves at once, and on the sysop's screen of a
+// local visit row 1 is painted as soon as it is made.
 void drawRecordTop(DoorOutput& out, const PlayerRecord& p) {
   out.setBackground(BLACK);
   out.clearScreen();
@@ -336,7 +337,7 @@ void showStatusScreen(Session& s) {
   bool withBoard = false;
   {
     AnsiArt art(door.output());
-    // The first row is on its way to the caller before the message file is looked at.
+    // The screen's first part is on its way before the message file is looked at.
     drawRecordTop(door.output(), s.visit.player);
     PlayerRecord shown = s.visit.player;
     shown.bankedMoney = balanceLessDebits(shown.bankedMoney, debitsWaiting(s, s.visit.playerIndex));

@@ -1,7 +1,7 @@
 // The caller's bytes gathered into few writes: on a connection that keeps every write as one
 // message, the texts of a small screen leave together when the door is about to wait; of a
-// larger one the first rows leave at once and the rest in buffer-sized writes, larger ones past the
-// first.
+// larger one the first rows (or the screen's clear) leave at once and the rest in buffer-sized
+// writes, larger ones past the first.
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -79,6 +79,23 @@ TEST_F(CallerOutput, TheFirstPartLeavesAheadAndAFullBufferAtOnce) {
   EXPECT_EQ(writes[0].size(), 7 * 80u);  // the first line end at or past FIRST_PART_BYTES
   EXPECT_GE(writes[1].size(), TRANSMIT_BUFFER - 80);
   EXPECT_EQ(writes[0].size() + writes[1].size() + writes[2].size(), 3200u);
+}
+
+// A screen that begins with a clear answers a key: the clear (and what little came before it)
+// leaves at once, before the rest is made; the rest follows in buffer-sized writes as ever.
+TEST_F(CallerOutput, AScreensClearLeavesAtOnceAsItsFirstPart) {
+  door.output().setBackground(1);
+  door.output().clearScreen();
+  EXPECT_EQ(writesReceived(fds[1]), std::vector<std::string>{"\x1B[44m\x1B[2J"});
+  std::string row(78, '=');
+  for (int i = 0; i < 40; ++i) door.output().printLine(row);  // 3200 bytes
+  door.output().flushCaller();
+  std::vector<std::size_t> sizes;
+  for (const std::string& write : writesReceived(fds[1])) sizes.push_back(write.size());
+  EXPECT_EQ(sizes, (std::vector<std::size_t>{TRANSMIT_BUFFER, 3200 - TRANSMIT_BUFFER}));
+  // After the wait the next screen's clear leaves at once again.
+  door.output().clearScreen();
+  EXPECT_EQ(writesReceived(fds[1]), std::vector<std::string>{"\x1B[2J"});
 }
 
 // Past its first full buffer an output is a long one and goes in bulk writes, which cost the system
