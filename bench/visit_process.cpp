@@ -17,8 +17,9 @@
 // - key -> first byte: "V" typed at the menu until the first byte of the status screen arrives
 //   (15 times in each visit);
 // - whole screen: the same key until the status screen's last byte ("<ANY KEY>");
-// - an echo's round trip on the same kind of connection, measured before each visit: the floor
-//   under key -> first byte, and how far above it the visit's key came;
+// - an echo's round trip on the same kind of connection, measured beside the visit (once after
+//   each of its keys): the floor under key -> first byte, and how far above it the visit's key
+//   came;
 // - writes per whole status screen at the caller (socket form; a TCP stream keeps no writes);
 // - exit: Q typed at the menu, and (remote forms) the caller hanging up, until the process is
 //   gone (its pidfd polled beside the connections, so the moment it ends is seen at once), and
@@ -290,25 +291,47 @@ void statusScreen(Visit& visit, Figures& f) {
 // The status screen is opened this often in each visit: the key's figures are medians over all.
 constexpr int STATUS_ROUNDS = 15;
 
-double echoFloor(Form form, int samples);
+// The floor under "key -> first byte": a child that only echoes each byte back, on a
+// pseudo-terminal in raw mode (the local form) or a socket (the caller's forms), measured the
+// same way. It lives beside the visit and is asked once after each of the door's keys, so the two
+// are measured at the same moments of a shared machine's load. What a key costs above it is the
+// door's own work.
+class Echo {
+ public:
+  explicit Echo(Form form);
+  ~Echo();
+  Echo(const Echo&) = delete;
+  Echo& operator=(const Echo&) = delete;
+  // One round trip after `asleep` of quiet, as long as the door's idle wait: the same wake-up.
+  void sample(std::chrono::milliseconds asleep = 50ms);
+  std::vector<double> took;
+
+ private:
+  pid_t pid_ = -1;
+  int fd_ = -1;
+};
+
 double endFloor(Form form, int samples);
 
 void oneVisit(const fs::path& dir, const std::string& cdy, Form form, Figures& f) {
-  double echo = echoFloor(form, 5);
   double end = endFloor(form, 3);
-  f.echoMs.push_back(echo);
   f.endMs.push_back(end);
   {
+    Echo echo(form);
     Visit visit(dir, cdy, form, true);
     double start = visit.reachMenu();
     if (start < 0) fail("the menu did not come");
     f.startMs.push_back(start);
     Figures keys;
-    for (int round = 0; round < STATUS_ROUNDS; ++round) statusScreen(visit, keys);
+    for (int round = 0; round < STATUS_ROUNDS; ++round) {
+      statusScreen(visit, keys);
+      echo.sample();
+    }
     f.keyMs.insert(f.keyMs.end(), keys.keyMs.begin(), keys.keyMs.end());
     f.screenMs.insert(f.screenMs.end(), keys.screenMs.begin(), keys.screenMs.end());
     f.writes.insert(f.writes.end(), keys.writes.begin(), keys.writes.end());
-    f.keyAboveEchoMs.push_back(median(keys.keyMs) - echo);
+    f.echoMs.push_back(median(echo.took));
+    f.keyAboveEchoMs.push_back(median(keys.keyMs) - f.echoMs.back());
     auto typed = Steady::now();
     visit.type("Q");
     f.quitMs.push_back(visit.reap(typed));
@@ -365,10 +388,7 @@ ConnectedChild forkOnConnection(Form form) {
   return c;
 }
 
-// The floor under "key -> first byte": a child that only echoes each byte back, on a
-// pseudo-terminal in raw mode (the local form) or a socket (the caller's forms), measured the
-// same way. What a key costs above it is the door's own work.
-double echoFloor(Form form, int samples) {
+Echo::Echo(Form form) {
   ConnectedChild child = forkOnConnection(form);
   if (child.pid == 0) {
     char byte = 0;
@@ -376,23 +396,26 @@ double echoFloor(Form form, int samples) {
       if (write(child.out, &byte, 1) != 1) break;
     _exit(0);
   }
-  int fd = child.fd;
-  std::vector<double> took;
-  std::this_thread::sleep_for(100ms);
-  for (int i = 0; i < samples; ++i) {
-    auto sent = Steady::now();
-    if (write(fd, "V", 1) != 1) break;
-    pollfd p{fd, POLLIN, 0};
-    poll(&p, 1, 1000);
-    char buffer[16];
-    if (read(fd, buffer, sizeof buffer) <= 0) break;
-    took.push_back(msSince(sent, Steady::now()));
-    std::this_thread::sleep_for(50ms);  // as long as the door's idle wait: the same wake-up
-  }
-  kill(child.pid, SIGKILL);
-  waitpid(child.pid, nullptr, 0);
-  close(fd);
-  return median(took);
+  pid_ = child.pid;
+  fd_ = child.fd;
+  fcntl(fd_, F_SETFD, FD_CLOEXEC);  // not the door's to hold
+}
+
+Echo::~Echo() {
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  close(fd_);
+}
+
+void Echo::sample(std::chrono::milliseconds asleep) {
+  std::this_thread::sleep_for(asleep);
+  auto sent = Steady::now();
+  if (write(fd_, "V", 1) != 1) return;
+  pollfd p{fd_, POLLIN, 0};
+  poll(&p, 1, 1000);
+  char buffer[16];
+  if (read(fd_, buffer, sizeof buffer) <= 0) return;
+  took.push_back(msSince(sent, Steady::now()));
 }
 
 // The floor under "Q -> process gone": a program that ends at the first byte it reads, started
