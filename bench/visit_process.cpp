@@ -19,7 +19,8 @@
 // - whole screen: the same key until the status screen's last byte ("<ANY KEY>");
 // - an echo's round trip on the same kind of connection, measured beside the visit (once after
 //   each of its keys): the floor under key -> first byte, and how far above it the visit's key
-//   came;
+//   came; and the same echo measured alone just before the visit, back to back, which on a pty
+//   comes out lower than beside the visit's rounds;
 // - writes per whole status screen at the caller (socket form; a TCP stream keeps no writes);
 // - exit: Q typed at the menu, and (remote forms) the caller hanging up, until the process is
 //   gone (its pidfd polled beside the connections, so the moment it ends is seen at once), and
@@ -262,7 +263,7 @@ struct Figures {
       cpuMs;
   // The floors, measured just before each visit on the same kind of connection, and what the
   // door took above them visit by visit (its key's median less the echo, its Q less the end).
-  std::vector<double> echoMs, endMs, keyAboveEchoMs, quitAboveEndMs;
+  std::vector<double> echoMs, echoAloneMs, endMs, keyAboveEchoMs, quitAboveEndMs;
 };
 
 [[noreturn]] void fail(const char* what) {
@@ -294,8 +295,8 @@ constexpr int STATUS_ROUNDS = 15;
 // The floor under "key -> first byte": a child that only echoes each byte back, on a
 // pseudo-terminal in raw mode (the local form) or a socket (the caller's forms), measured the
 // same way. It lives beside the visit and is asked once after each of the door's keys, so the two
-// are measured at the same moments of a shared machine's load. What a key costs above it is the
-// door's own work.
+// are measured in the same conditions: after the same busy round and the same quiet, at the same
+// moments of a shared machine's load. What a key costs above it is the door's own work.
 class Echo {
  public:
   explicit Echo(Form form);
@@ -316,6 +317,11 @@ double endFloor(Form form, int samples);
 void oneVisit(const fs::path& dir, const std::string& cdy, Form form, Figures& f) {
   double end = endFloor(form, 3);
   f.endMs.push_back(end);
+  {
+    Echo alone(form);
+    for (int i = 0; i < STATUS_ROUNDS; ++i) alone.sample();
+    f.echoAloneMs.push_back(median(alone.took));
+  }
   {
     Echo echo(form);
     Visit visit(dir, cdy, form, true);
@@ -482,6 +488,7 @@ int main(int argc, char** argv) {
     row("start-up to menu, silent (ms)", &Figures::silentStartMs);
     row("key -> first byte (ms)", &Figures::keyMs);
     row("  an echo's round trip", &Figures::echoMs);
+    row("  the same, alone before the visit", &Figures::echoAloneMs);
     row("  above the echo, visit by visit", &Figures::keyAboveEchoMs);
     row("key -> whole status screen (ms)", &Figures::screenMs);
     row("writes per status screen", &Figures::writes);
