@@ -19,8 +19,8 @@
 // - whole screen: the same key until the status screen's last byte ("<ANY KEY>");
 // - an echo's round trip on the same kind of connection, measured beside the visit (once after
 //   each of its keys): the floor under key -> first byte, and how far above it the visit's key
-//   came; and the same echo measured alone just before the visit, back to back, which on a pty
-//   comes out lower than beside the visit's rounds;
+//   came; and, for comparison, the same echo measured alone just before the visit, back to back
+//   (on a pty it comes out lower in some runs and higher in others);
 // - writes per whole status screen at the caller (socket form; a TCP stream keeps no writes);
 // - exit: Q typed at the menu, and (remote forms) the caller hanging up, until the process is
 //   gone (its pidfd polled beside the connections, so the moment it ends is seen at once), and
