@@ -26,7 +26,7 @@
 //   gone (its pidfd polled beside the connections, so the moment it ends is seen at once), and
 //   the floor under it, measured before each visit: the least a program takes to end
 //   (bench_end_floor, linked as cdy is, ends at the first byte it reads), and how far above it
-//   the visit's Q came;
+//   the visit's Q came; likewise under a hang-up, the floor program seeing the end of its input;
 // - the processor time of the whole visit (start-up, the status screens, the exit) and its peak
 //   resident memory.
 
@@ -263,7 +263,8 @@ struct Figures {
       cpuMs;
   // The floors, measured just before each visit on the same kind of connection, and what the
   // door took above them visit by visit (its key's median less the echo, its Q less the end).
-  std::vector<double> echoMs, echoAloneMs, endMs, keyAboveEchoMs, quitAboveEndMs;
+  std::vector<double> echoMs, echoAloneMs, endMs, keyAboveEchoMs, quitAboveEndMs, hangupEndMs,
+      hangupAboveEndMs;
 };
 
 [[noreturn]] void fail(const char* what) {
@@ -312,7 +313,9 @@ class Echo {
   int fd_ = -1;
 };
 
-double endFloor(Form form, int samples);
+// How the floor program is made to end: by a byte, or by its caller hanging up.
+enum class Ending { Byte, HangUp };
+double endFloor(Form form, int samples, Ending ending = Ending::Byte);
 
 void oneVisit(const fs::path& dir, const std::string& cdy, Form form, Figures& f) {
   double end = endFloor(form, 3);
@@ -347,6 +350,8 @@ void oneVisit(const fs::path& dir, const std::string& cdy, Form form, Figures& f
     f.cpuMs.push_back(ms(visit.usage.ru_utime) + ms(visit.usage.ru_stime));
   }
   if (form == Form::Local) return;
+  double hangupEnd = endFloor(form, 3, Ending::HangUp);
+  f.hangupEndMs.push_back(hangupEnd);
   Visit silent(dir, cdy, form, false);
   double start = silent.reachMenu();
   if (start < 0) fail("the menu did not come to a silent terminal");
@@ -356,6 +361,7 @@ void oneVisit(const fs::path& dir, const std::string& cdy, Form form, Figures& f
   close(silent.caller);
   silent.caller = -1;
   f.hangupMs.push_back(silent.reap(gone));
+  f.hangupAboveEndMs.push_back(f.hangupMs.back() - hangupEnd);
 }
 
 // A child on the kind of connection `form` speaks: a pseudo-terminal in raw mode (local) or a
@@ -380,6 +386,7 @@ ConnectedChild forkOnConnection(Form form) {
     c.fd = pair[1];
   }
   if (c.pid == 0) {
+    if (form != Form::Local) close(pair[1]);  // the other end is the parent's alone
     c.in = form == Form::Local ? 0 : pair[0];
     c.out = form == Form::Local ? 1 : pair[0];
     if (form == Form::Local) {
@@ -428,8 +435,8 @@ void Echo::sample(std::chrono::milliseconds asleep) {
 // on the same kind of connection, its end seen through its pidfd. It is a program of its own,
 // linked as cdy is: a process forked from this benchmark would take the benchmark's larger
 // address space down with it. What the door takes above it is its own exit's work and its own
-// memory's.
-double endFloor(Form form, int samples) {
+// memory's. Under a hang-up the floor program's read sees the end of the input instead.
+double endFloor(Form form, int samples, Ending ending) {
   std::vector<double> took;
   for (int i = 0; i < samples; ++i) {
     ConnectedChild child = forkOnConnection(form);
@@ -442,7 +449,12 @@ double endFloor(Form form, int samples) {
     int ended = pidfdOf(child.pid);
     std::this_thread::sleep_for(50ms);
     auto sent = Steady::now();
-    if (write(fd, "Q", 1) != 1) break;
+    if (ending == Ending::HangUp) {
+      close(fd);
+      fd = -1;
+    } else if (write(fd, "Q", 1) != 1) {
+      break;
+    }
     pollfd p{ended, POLLIN, 0};
     poll(&p, 1, 1000);
     took.push_back(msSince(sent, Steady::now()));
@@ -451,7 +463,7 @@ double endFloor(Form form, int samples) {
     if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
       fail(CADETRY_END_FLOOR_PATH " did not start");
     close(ended);
-    close(fd);
+    if (fd >= 0) close(fd);
   }
   return median(took);
 }
@@ -496,6 +508,8 @@ int main(int argc, char** argv) {
     row("  the least a program takes to end", &Figures::endMs);
     row("  above it, visit by visit", &Figures::quitAboveEndMs);
     row("hang-up -> process gone (ms)", &Figures::hangupMs);
+    row("  the least, at a hang-up", &Figures::hangupEndMs);
+    row("  above it, visit by visit", &Figures::hangupAboveEndMs);
     row("processor time per visit (ms)", &Figures::cpuMs);
     row("peak resident memory (MB)", &Figures::peakKb, 1.0 / 1024);
   }
