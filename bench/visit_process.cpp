@@ -261,8 +261,9 @@ struct Visit {
 struct Figures {
   std::vector<double> startMs, silentStartMs, keyMs, screenMs, writes, quitMs, hangupMs, peakKb,
       cpuMs;
-  // The floors, measured just before each visit on the same kind of connection, and what the
-  // door took above them visit by visit (its key's median less the echo, its Q less the end).
+  // The floors, measured on the same kind of connection (the echo beside the visit and alone
+  // before it, the ends before it), and what the door took above them visit by visit (its key's
+  // median less the echo beside it, its Q and hang-up less their ends).
   std::vector<double> echoMs, echoAloneMs, endMs, keyAboveEchoMs, quitAboveEndMs, hangupEndMs,
       hangupAboveEndMs;
 };
@@ -304,8 +305,8 @@ class Echo {
   ~Echo();
   Echo(const Echo&) = delete;
   Echo& operator=(const Echo&) = delete;
-  // One round trip after `asleep` of quiet, as long as the door's idle wait: the same wake-up.
-  void sample(std::chrono::milliseconds asleep = 50ms);
+  // One round trip after 50 ms of quiet, as long as the door's idle wait: the same wake-up.
+  void sample();
   std::vector<double> took;
 
  private:
@@ -420,8 +421,8 @@ Echo::~Echo() {
   close(fd_);
 }
 
-void Echo::sample(std::chrono::milliseconds asleep) {
-  std::this_thread::sleep_for(asleep);
+void Echo::sample() {
+  std::this_thread::sleep_for(50ms);
   auto sent = Steady::now();
   if (write(fd_, "V", 1) != 1) return;
   pollfd p{fd_, POLLIN, 0};

@@ -91,8 +91,9 @@ class Door final : public Console {
   // The console: a notice goes to the local screen as plain text and is painted at once; a wait
   // goes by the door's clock, after what the caller is to see has been written out.
   void showNotice(std::string_view text) override;
-  // The same notice, left for the next paint to show: for the way out, whose last paint (or any
-  // wait on the way) brings the sysop's screen up to date anyway.
+  // The same notice (on standard error too, when the sysop asked for them there), left for the
+  // next paint to show: for the way out, whose last paint (or any wait on the way) brings the
+  // sysop's screen up to date anyway.
   void writeNotice(std::string_view text);
   void wait(std::chrono::microseconds duration) override;
   Instant steadyNow() override;
@@ -174,9 +175,6 @@ class Door final : public Console {
   void beginLeaving() { leaving_ = true; }
 
  private:
-  // A notice on standard error too, when the sysop asked for them there.
-  void logNotice(std::string_view text);
-
   NoCaller noCaller_;
   NoKeyboard noKeyboard_;
   Clock* clock_;

@@ -53,19 +53,13 @@ Door::Door(DoorPorts ports, CallerTexts callerTexts)
 }
 
 void Door::showNotice(std::string_view text) {
-  screen().write(text);
-  screen().write("\r\n");
+  writeNotice(text);
   output_.paint();
-  logNotice(text);
 }
 
 void Door::writeNotice(std::string_view text) {
   screen().write(text);
   screen().write("\r\n");
-  logNotice(text);
-}
-
-void Door::logNotice(std::string_view text) {
   if (noticesToStandardError_ && !text.empty()) {
     std::string logged = logLine(clock(), nodeNumber_, text);
     (void)!::write(STDERR_FILENO, logged.data(), logged.size());
