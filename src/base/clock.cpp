@@ -36,6 +36,14 @@ void SystemClock::delay(std::chrono::microseconds duration) {
 
 Instant SystemClock::steadyNow() { return std::chrono::steady_clock::now(); }
 
+Instant SystemClock::roughNow() {
+  // The coarse clock is the steady clock's time at its last tick: the same origin, read without
+  // asking the processor's counter.
+  timespec t{};
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+  return Instant{std::chrono::seconds{t.tv_sec} + std::chrono::nanoseconds{t.tv_nsec}};
+}
+
 void SystemClock::waitFor(int fd, short events, std::chrono::milliseconds limit) {
   pollfd p{fd, events, 0};
   ::poll(&p, fd >= 0 ? 1 : 0, static_cast<int>(std::max<int64_t>(limit.count(), 0)));

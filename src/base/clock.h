@@ -36,6 +36,9 @@ class Clock {
   // The steady time, for deadlines (how long a wait may last) and throttles (how often a
   // descriptor is looked at).
   virtual Instant steadyNow() = 0;
+  // The same steady time to within a tick of the system's (a few milliseconds, never ahead of
+  // steadyNow), for a throttle asked on every output call: it costs a third of steadyNow to read.
+  virtual Instant roughNow() { return steadyNow(); }
   // A pause of at most `limit` that ends as soon as descriptor `fd` is ready for `events` (as
   // poll() has them: POLLIN, POLLOUT); with no descriptor (-1) the whole pause. A scripted clock
   // moves its time on by the limit.
@@ -49,6 +52,7 @@ class SystemClock final : public Clock {
   CalendarDate date() override;
   void delay(std::chrono::microseconds duration) override;
   Instant steadyNow() override;
+  Instant roughNow() override;
   void waitFor(int fd, short events, std::chrono::milliseconds limit) override;
 };
 

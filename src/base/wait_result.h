@@ -19,6 +19,7 @@ class WaitResult {
     at_ = at;
     held_ = true;
   }
+  bool held() const { return held_; }
   // The wait's answer, taken once, when it is younger than `fresh` at `now`.
   std::optional<short> take(Instant now, std::chrono::microseconds fresh) {
     if (!held_) return std::nullopt;

@@ -195,8 +195,11 @@ void DescriptorLine::flush() {
 void DescriptorLine::pump() {
   if (!carrier_) return;
   if (flushing_) writeSome();
-  Instant now = clock_->steadyNow();
-  std::optional<short> waited = waited_.take(now, LOOK_INTERVAL);
+  // A wait's answer is judged fresh on the steady clock; the throttle between waits, asked on
+  // every output call, needs only the rough one.
+  std::optional<short> waited;
+  if (waited_.held()) waited = waited_.take(clock_->steadyNow(), LOOK_INTERVAL);
+  Instant now = clock_->roughNow();
   if (!waited && now - lastLook_ < LOOK_INTERVAL) return;
   lastLook_ = now;
   bool room = rx_.size() - rxHead_ < RECEIVE_BUFFER;

@@ -35,7 +35,9 @@ inline constexpr std::chrono::milliseconds DRAIN_LIMIT{3000};
 // a terminal program stopped or a connection that holds everything back.
 inline constexpr std::chrono::seconds SEND_STALL_LIMIT{60};
 // The line is looked at (a read, a hangup) at most this often: the polling loop asks for the
-// carrier and a byte hundreds of times in a millisecond, and each look is a system call.
+// carrier and a byte hundreds of times in a millisecond, and each look is a system call. Between
+// waits it is measured on the rough clock, so while output goes on the line is looked at once a
+// tick of the system's clock (1 to 4 ms); the pass after a wait reads what the wait saw at once.
 inline constexpr std::chrono::microseconds LOOK_INTERVAL{500};
 
 // The tty speed for a rate in bits per second: held to 300..115200 and taken to the nearest
