@@ -24,7 +24,10 @@ class NoWaitClock final : public cdy::Clock {
   // A wait takes no time, but the steady time moves on by it, so every deadline comes.
   void delay(std::chrono::microseconds d) override { steady += d; }
   cdy::Instant steadyNow() override { return steady; }
-  void waitFor(int, short, std::chrono::milliseconds limit) override { steady += limit; }
+  short waitFor(int, short, std::chrono::milliseconds limit) override {
+    steady += limit;
+    return 0;
+  }
 
  private:
   cdy::Instant steady{};

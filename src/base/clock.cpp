@@ -44,9 +44,10 @@ Instant SystemClock::roughNow() {
   return Instant{std::chrono::seconds{t.tv_sec} + std::chrono::nanoseconds{t.tv_nsec}};
 }
 
-void SystemClock::waitFor(int fd, short events, std::chrono::milliseconds limit) {
+short SystemClock::waitFor(int fd, short events, std::chrono::milliseconds limit) {
   pollfd p{fd, events, 0};
-  ::poll(&p, fd >= 0 ? 1 : 0, static_cast<int>(std::max<int64_t>(limit.count(), 0)));
+  int ready = ::poll(&p, fd >= 0 ? 1 : 0, static_cast<int>(std::max<int64_t>(limit.count(), 0)));
+  return ready > 0 ? p.revents : 0;
 }
 
 Clock& systemClock() {

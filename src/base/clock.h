@@ -40,9 +40,10 @@ class Clock {
   // steadyNow), for a throttle asked on every output call: it costs a third of steadyNow to read.
   virtual Instant roughNow() { return steadyNow(); }
   // A pause of at most `limit` that ends as soon as descriptor `fd` is ready for `events` (as
-  // poll() has them: POLLIN, POLLOUT); with no descriptor (-1) the whole pause. A scripted clock
-  // moves its time on by the limit.
-  virtual void waitFor(int fd, short events, std::chrono::milliseconds limit) = 0;
+  // poll() has them: POLLIN, POLLOUT); with no descriptor (-1) the whole pause. Returns what
+  // poll() saw of the descriptor, 0 when the pause ran out. A scripted clock moves its time on by
+  // the limit and sees nothing.
+  virtual short waitFor(int fd, short events, std::chrono::milliseconds limit) = 0;
 };
 
 // The machine's local time.
@@ -53,7 +54,7 @@ class SystemClock final : public Clock {
   void delay(std::chrono::microseconds duration) override;
   Instant steadyNow() override;
   Instant roughNow() override;
-  void waitFor(int fd, short events, std::chrono::milliseconds limit) override;
+  short waitFor(int fd, short events, std::chrono::milliseconds limit) override;
 };
 
 // The machine's clock, for the parts that are given no other.

@@ -29,11 +29,17 @@ char takeCallerKey(Door& door) {
   char key = takeCallerKey(door, clock.steadyNow());
   while (key == 0 && door.callerKeys().holding()) {
     int left = millisecondsUntil(door.callerKeys().deadline(), clock.steadyNow());
-    if (left > 0)
-      clock.waitFor(door.line().waitDescriptor(), POLLIN, std::chrono::milliseconds(left));
+    if (left > 0) waitForCaller(door, std::chrono::milliseconds(left));
     key = takeCallerKey(door, clock.steadyNow());
   }
   return key;
+}
+
+void waitForCaller(Door& door, std::chrono::milliseconds limit) {
+  Transport& line = door.line();
+  // A wait that ran out tells nothing: the line's own throttle decides its next look.
+  if (short seen = door.clock().waitFor(line.waitDescriptor(), POLLIN, limit); seen != 0)
+    line.waitEnded(seen);
 }
 
 std::chrono::milliseconds callerEscapeWait(std::optional<std::chrono::microseconds> roundTrip) {

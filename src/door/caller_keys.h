@@ -18,6 +18,10 @@ char takeCallerKey(Door& door, KeyDecoder::Time now);
 // on the sysop's keyboard), so a lone ESC is the ESC key when this returns.
 char takeCallerKey(Door& door);
 
+// Waits at most `limit` for the caller's next bytes. The line is told what the wait saw, so the
+// bytes that ended it are read at the next look however lately the line was looked at.
+void waitForCaller(Door& door, std::chrono::milliseconds limit);
+
 // How long a caller's ESC waits for the rest of a key's sequence, from the line's round trip as
 // the start-up probe measured it: a client may send the ESC in a segment of its own and the rest
 // a round trip later, so the wait covers two round trips and a margin, never less than

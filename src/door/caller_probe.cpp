@@ -1,10 +1,10 @@
 #include "door/caller_probe.h"
 
-#include <poll.h>
 
 #include <string_view>
 
 #include "base/hangup.h"
+#include "door/caller_keys.h"
 #include "door/input.h"
 #include "door/output.h"
 
@@ -81,7 +81,7 @@ void waitForAnswers(Door& door, ProbeRun& run, Instant end) {
     if (run.answered()) return;
     int left = millisecondsUntil(end, door.clock().steadyNow());
     if (left <= 0) return;
-    door.clock().waitFor(door.line().waitDescriptor(), POLLIN, std::chrono::milliseconds(left));
+    waitForCaller(door, std::chrono::milliseconds(left));
   }
 }
 
@@ -155,7 +155,7 @@ CallerProbe detectRip(Door& door, bool askCharset) {
       if (std::optional<uint8_t> byte = takeRipByte(door.input(), door.line()))
         run.answers.feed(*byte, door.clock().steadyNow());
       else
-        door.clock().waitFor(door.line().waitDescriptor(), POLLIN, RIP_POLL_WAIT);
+        waitForCaller(door, RIP_POLL_WAIT);
     }
     run.answers.release();
   }

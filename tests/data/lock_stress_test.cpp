@@ -110,7 +110,7 @@ class ClockThatActsAfter final : public Clock {
   TimeOfDay timeOfDay() override { return {}; }
   CalendarDate date() override { return {}; }
   Instant steadyNow() override { return Instant{} + delayed; }
-  void waitFor(int, short, std::chrono::milliseconds) override {}
+  short waitFor(int, short, std::chrono::milliseconds) override { return 0; }
   void delay(std::chrono::microseconds d) override {
     delayed += d;
     if (then_ && delayed >= after_) std::exchange(then_, nullptr)();

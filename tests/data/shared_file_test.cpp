@@ -41,7 +41,10 @@ class WaitClock final : public Clock {
   TimeOfDay timeOfDay() override { return {}; }
   CalendarDate date() override { return {}; }
   Instant steadyNow() override { return steady; }
-  void waitFor(int, short, std::chrono::milliseconds limit) override { steady += limit; }
+  short waitFor(int, short, std::chrono::milliseconds limit) override {
+    steady += limit;
+    return 0;
+  }
   void delay(std::chrono::microseconds d) override {
     steady += d;
     delayed += d;

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "door/input.h"
+#include "serial/handed_over_line.h"
+#include "serial/line_support.h"
 #include "support/fakes.h"
 
 namespace cdy {
@@ -147,6 +149,30 @@ TEST(CallerKeys, ReadKeyGetsWholeKeysAndTheLoneEscape) {
   EXPECT_EQ(readKey(door), 'x');
   EXPECT_EQ(readKey(door), '\b');
   EXPECT_EQ(readKey(door), '\x1B');  // once the ESC wait has passed
+}
+
+// The bytes that end a wait on the caller are read at once, though the line was looked at just
+// before and its throttle would let no look through: the wait tells the line what it saw.
+TEST(WaitForCaller, TheBytesThatEndTheWaitAreReadAtOnce) {
+  testing::SocketPair pair;
+  DoorConfig config;
+  config.connection = Connection::Descriptor;
+  config.descriptor = pair.door;
+  HandedOverLine line(config);
+  testing::ScriptedClock lineClock;
+  lineClock.steadyStep = 0us;  // the line's own time stands still
+  line.useClock(lineClock);
+  ASSERT_TRUE(line.openPort(1)) << line.openError();
+  SystemClock clock;
+  Door door{DoorPorts{&clock}};
+  door.useLine(&line);
+  EXPECT_FALSE(line.byteWaiting());  // a look: the next is an interval away
+
+  testing::writeAll(pair.caller, "k");
+  waitForCaller(door, testing::GENEROUS_WAIT);
+  ASSERT_TRUE(line.byteWaiting());
+  EXPECT_EQ(line.receiveByte(), 'k');
+  line.closePort(1);
 }
 
 }  // namespace

@@ -102,10 +102,11 @@ class ScriptedClock final : public Clock {
   // makes something arrive).
   std::chrono::microseconds waited{0};  // total of all descriptor waits
   std::function<std::chrono::milliseconds(std::chrono::milliseconds limit)> onWait;
-  void waitFor(int, short, std::chrono::milliseconds limit) override {
+  short waitFor(int, short, std::chrono::milliseconds limit) override {
     std::chrono::milliseconds lasted = onWait ? onWait(limit) : limit;
     waited += lasted;
     advance(lasted);
+    return 0;
   }
 
  private:
