@@ -1,6 +1,5 @@
 #include "door/caller_probe.h"
 
-
 #include <string_view>
 
 #include "base/hangup.h"
