@@ -1,8 +1,54 @@
 #include "door/local_screen.h"
 
 #include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace cdy {
+namespace {
+
+static_assert(sizeof(Cell) == 2, "a cell is its character, then its attribute");
+
+// The bytes the console acts on instead of showing them.
+bool actsOn(uint8_t byte) { return byte == 7 || byte == 8 || byte == 10 || byte == 13; }
+
+// `count` cells from `to` on, blank in `attr`. Each is copied whole from one blank cell: made field
+// by field, the compiler builds every block of cells through memory first.
+void fillBlank(Cell* to, std::size_t count, Attribute attr) {
+  const Cell blank{' ', attr};
+  for (std::size_t i = 0; i < count; ++i) std::memcpy(to + i, &blank, sizeof blank);
+}
+
+// Shows up to `room` bytes in the cells from `to` on, in `attr`, and stops before a byte the
+// console acts on; returns how many were shown. Every byte of the game's text goes through here
+// on its way to the sysop's screen, so it takes sixteen at a time while none of them is 13 or
+// below, where the acted-on bytes are.
+std::size_t showRun(Cell* to, const uint8_t* from, std::size_t room, Attribute attr) {
+  std::size_t run = 0;
+#if defined(__SSE2__)
+  const __m128i attrs = _mm_set1_epi8(static_cast<char>(attr));
+  const __m128i lastActedOn = _mm_set1_epi8(13);
+  for (; run + 16 <= room; run += 16) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + run));
+    __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(block, lastActedOn), block);  // byte <= 13
+    if (_mm_movemask_epi8(low) != 0) break;
+    // Each byte beside the attribute: eight cells from each half.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + run), _mm_unpacklo_epi8(block, attrs));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + run + 8), _mm_unpackhi_epi8(block, attrs));
+  }
+#endif
+  for (; run < room; ++run) {
+    uint8_t byte = from[run];
+    if (byte <= 13 && actsOn(byte)) break;
+    to[run] = Cell{byte, attr};
+  }
+  return run;
+}
+
+}  // namespace
 
 LocalScreen::LocalScreen() { cells_.fill(Cell{}); }
 
@@ -55,21 +101,21 @@ void LocalScreen::setWindowBottom(int lastRow) {
 }
 
 void LocalScreen::clearWindow() {
-  for (int row = 1; row <= windowBottom_; ++row)
-    for (int column = 1; column <= COLUMNS; ++column) cell(column, row) = Cell{' ', attr_};
+  // Blank rows have no order: the window's rows are kept in order again, from the first cell.
+  top_ = 0;
+  fillBlank(cells_.data(), static_cast<std::size_t>(windowBottom_) * COLUMNS, attr_);
   column_ = 1;
   row_ = 1;
 }
 
 void LocalScreen::clearToLineEnd() {
-  for (int column = column_; column <= COLUMNS; ++column) cell(column, row_) = Cell{' ', attr_};
+  fillBlank(&cell(column_, row_), static_cast<std::size_t>(COLUMNS - column_ + 1), attr_);
 }
 
 void LocalScreen::scrollWindow() {
   // The first row's place becomes the new last row's, blank.
   top_ = (top_ + 1) % windowBottom_;
-  auto bottom = cells_.begin() + static_cast<std::ptrdiff_t>(indexOf(1, windowBottom_));
-  std::fill(bottom, bottom + COLUMNS, Cell{' ', attr_});
+  fillBlank(&cells_[indexOf(1, windowBottom_)], COLUMNS, attr_);
 }
 
 void LocalScreen::newLine() {
@@ -106,30 +152,17 @@ void LocalScreen::putByte(uint8_t byte) {
   }
 }
 
-namespace {
-
-// The bytes the console acts on instead of showing them.
-bool actsOn(uint8_t byte) { return byte == 7 || byte == 8 || byte == 10 || byte == 13; }
-
-}  // namespace
-
 void LocalScreen::write(std::string_view bytes) {
   // Runs of shown bytes go into the row at once; what the console acts on, and the wrap at
-  // column 80, go byte by byte. The attribute is held in a local: a cell's bytes could alias it.
-  const Attribute attr = attr_;
+  // column 80, go byte by byte.
+  const auto* from = reinterpret_cast<const uint8_t*>(bytes.data());
   std::size_t i = 0;
   while (i < bytes.size()) {
     std::size_t room = std::min(static_cast<std::size_t>(COLUMNS - column_), bytes.size() - i);
-    Cell* to = &cell(column_, row_);
-    std::size_t run = 0;
-    for (; run < room; ++run) {
-      auto byte = static_cast<uint8_t>(bytes[i + run]);
-      if (byte <= 13 && actsOn(byte)) break;
-      to[run] = Cell{byte, attr};
-    }
+    std::size_t run = showRun(&cell(column_, row_), from + i, room, attr_);
     column_ += static_cast<int>(run);
     i += run;
-    if (run < room || run == 0) putByte(static_cast<uint8_t>(bytes[i++]));
+    if (run < room || run == 0) putByte(from[i++]);
   }
 }
 

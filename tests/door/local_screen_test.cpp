@@ -89,6 +89,12 @@ TEST(LocalScreen, AWriteIsItsBytesOneByOne) {
       "ab\x07c\x08d\re\nf",                                 // bell, backspace, CR, LF
       std::string(30 * 81, 'z') + "tail",                   // many rows: the window scrolls
       "",
+      // Acted-on bytes at the edges of a run taken sixteen at a time, and bytes at or below 13
+      // that are shown (CP437 glyphs) inside one; the high half of the code page.
+      std::string(15, 'a') + "\x07" + std::string(20, 'b') + "\n" + std::string(16, 'c'),
+      std::string(16, 'a') + "\r" + std::string(33, 'd') + "\x08" + std::string(3, 'e'),
+      std::string("\x01\x02\x03\x04\x05\x06\x09\x0B\x0C\x0E") + std::string(40, 'f') + "\x00",
+      std::string(200, '\xDB') + "\xB0\xB1\xB2",
   };
   for (const std::string& text : CASES) {
     LocalScreen whole;
@@ -133,6 +139,19 @@ TEST(LocalScreen, ClearingTheWindowKeepsTheStatusRow) {
   EXPECT_EQ(screen.cursorRow(), 1);
   screen.moveCursor(3, 40);  // rows past the window are out of reach
   EXPECT_EQ(screen.cursorRow(), 24);
+}
+
+// A clear after the window has scrolled: the rows written after it, and scrolled again, are in
+// their places.
+TEST(LocalScreen, AClearAfterScrollingKeepsTheRowsInOrder) {
+  LocalScreen screen;
+  for (int line = 0; line < 30; ++line) screen.write("line " + std::to_string(line) + "\r\n");
+  screen.clearWindow();
+  for (int line = 1; line <= 26; ++line) screen.write("again " + std::to_string(line) + "\r\n");
+  EXPECT_EQ(screen.rowText(1), "again 4");
+  EXPECT_EQ(screen.rowText(23), "again 26");
+  EXPECT_EQ(screen.rowText(24), "");
+  EXPECT_EQ(screen.cells()[22 * LocalScreen::COLUMNS].ch, 'a');  // row 23 in the whole frame
 }
 
 }  // namespace
