@@ -40,20 +40,26 @@ void AnsiParser::reset() {
 }
 
 void AnsiParser::feed(std::string_view bytes, AnsiExecutor& executor) {
-  for (char c : bytes) {
-    auto byte = static_cast<uint8_t>(c);
+  auto forTheConsole = [](char c) { return c != KEY_FORM_FEED && c != KEY_TAB && c != KEY_ESCAPE; };
+  for (std::size_t i = 0; i < bytes.size();) {
+    if (!inSequence_ && forTheConsole(bytes[i])) {
+      std::size_t end = i + 1;
+      while (end < bytes.size() && forTheConsole(bytes[end])) ++end;
+      executor.print(bytes.substr(i, end - i));
+      i = end;
+      continue;
+    }
+    auto byte = static_cast<uint8_t>(bytes[i++]);
     if (inSequence_) {
       collect(byte, executor);
     } else if (byte == KEY_FORM_FEED) {
       executor.formFeed();
     } else if (byte == KEY_TAB) {
       executor.tab();
-    } else if (byte == KEY_ESCAPE) {
+    } else {  // ESC
       inSequence_ = true;
       expectBracket_ = true;
       sequence_.clear();
-    } else {
-      executor.print(byte);
     }
   }
 }

@@ -20,9 +20,10 @@ using AnsiParameters = std::vector<std::optional<int>>;
 class AnsiExecutor {
  public:
   virtual ~AnsiExecutor() = default;
-  virtual void print(uint8_t byte) = 0;  // a byte outside a sequence, for the console
-  virtual void formFeed() = 0;           // FF
-  virtual void tab() = 0;                // TAB
+  // Bytes outside a sequence, for the console: a run of them in one call.
+  virtual void print(std::string_view bytes) = 0;
+  virtual void formFeed() = 0;  // FF
+  virtual void tab() = 0;       // TAB
   // An ESC not followed by "[": the sequence is dropped, the ESC shown and the byte after it
   // swallowed.
   virtual void notASequence() = 0;

@@ -19,7 +19,7 @@ int countOrOne(const AnsiParameters& params, std::size_t i) {
 
 }  // namespace
 
-void ScreenAnsi::print(uint8_t byte) { screen_.putByte(byte); }
+void ScreenAnsi::print(std::string_view bytes) { screen_.write(bytes); }
 
 void ScreenAnsi::formFeed() { screen_.clearWindow(); }
 

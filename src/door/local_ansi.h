@@ -17,7 +17,7 @@ class ScreenAnsi final : public AnsiExecutor {
  public:
   explicit ScreenAnsi(LocalScreen& screen) : screen_(screen) {}
 
-  void print(uint8_t byte) override;
+  void print(std::string_view bytes) override;
   void formFeed() override;
   void tab() override;
   void notASequence() override;

@@ -14,7 +14,9 @@ namespace {
 class RecordingExecutor final : public AnsiExecutor {
  public:
   std::string log;
-  void print(uint8_t byte) override { log += std::string("p") + static_cast<char>(byte) + " "; }
+  void print(std::string_view bytes) override {
+    for (char byte : bytes) log += std::string("p") + byte + " ";
+  }
   void formFeed() override { log += "ff "; }
   void tab() override { log += "tab "; }
   void notASequence() override { log += "esc "; }
