@@ -20,8 +20,10 @@ void LocalConsole::attach(Door& door) {
 }
 
 void LocalConsole::release(Door& door) {
-  if (!terminalHungUp(outputFd_)) painter_.paint(door.screen());  // nobody sees a gone terminal
-  restoreTerminal();
+  // The last paint goes with the bytes that tidy the terminal, in one write.
+  std::string_view last = painter_.finalPaint(door.screen());
+  if (!restoreTerminal(outputFd_, last) && !last.empty() && !terminalHungUp(outputFd_))
+    writeAll(outputFd_, last);
   door.output().paintWith(nullptr);
   if (door.keyboardIs(keyboard_)) door.attachKeyboard(nullptr);
   if (door.idler() == &*idler_) door.useIdler(nullptr);

@@ -283,8 +283,7 @@ TerminalSize TerminalPainter::querySize() const {
   return {ws.ws_col, ws.ws_row};
 }
 
-void TerminalPainter::paint(const LocalScreen& screen, int lastRow) {
-  if (!active_) return;
+TerminalSize TerminalPainter::currentSize() {
   auto seen = static_cast<unsigned>(resizeCount);
   if (seen != resizeSeen_) {
     resizeSeen_ = seen;
@@ -292,12 +291,25 @@ void TerminalPainter::paint(const LocalScreen& screen, int lastRow) {
     size_.reset();
   }
   if (!size_) size_ = querySize();
+  return *size_;
+}
+
+void TerminalPainter::paint(const LocalScreen& screen, int lastRow) {
+  if (!active_) return;
   auto write = [this](std::string_view bytes) {
     if (bytes.empty() || !active_) return;
     bytesWritten_ += static_cast<long>(bytes.size());
     if (!writeAll(fd_, bytes)) active_ = false;  // the terminal is gone: stop painting
   };
-  write(renderer_.render(screen, *size_, write, lastRow));
+  write(renderer_.render(screen, currentSize(), write, lastRow));
+}
+
+std::string_view TerminalPainter::finalPaint(const LocalScreen& screen) {
+  if (!active_) return {};
+  active_ = false;
+  std::string_view bytes = renderer_.render(screen, currentSize(), {}, LocalScreen::ROWS);
+  bytesWritten_ += static_cast<long>(bytes.size());
+  return bytes;
 }
 
 }  // namespace cdy

@@ -101,6 +101,9 @@ class TerminalPainter {
   // Paints in the size last asked of the terminal: asked at the first paint, after a window
   // size change (SIGWINCH) and by refreshSize().
   void paint(const LocalScreen& screen, int lastRow = LocalScreen::ROWS);
+  // The last paint, made but not written, for whoever ends the painting to write with its own
+  // bytes; empty when not painting. Nothing is painted after it.
+  std::string_view finalPaint(const LocalScreen& screen);
   void refreshSize() {
     if (active_) size_ = querySize();
   }
@@ -108,6 +111,7 @@ class TerminalPainter {
 
  private:
   TerminalSize querySize() const;
+  TerminalSize currentSize();
 
   int fd_;
   bool active_;

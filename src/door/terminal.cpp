@@ -1,10 +1,12 @@
 #include "door/terminal.h"
 
 #include <poll.h>
+#include <sys/uio.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -49,6 +51,36 @@ extern "C" void onStopSignal(int sig) {
 }
 
 extern "C" void restoreAtExit() { restoreTerminal(); }
+
+// Both parts in as few writes as the terminal takes (one, unless it is full), with nothing but
+// calls a signal handler may make. A terminal that stays full past a few waits is given up on.
+void writeTidily(int fd, std::string_view first, std::string_view second) {
+  iovec parts[2] = {{const_cast<char*>(first.data()), first.size()},
+                    {const_cast<char*>(second.data()), second.size()}};
+  iovec* part = parts;
+  int left = 2;
+  for (int waits = 0; left > 0 && waits < 20;) {
+    ssize_t put = ::writev(fd, part, left);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0 && errno == EAGAIN) {
+      pollfd p{fd, POLLOUT, 0};
+      ::poll(&p, 1, 100);
+      ++waits;
+      continue;
+    }
+    if (put <= 0) return;
+    auto done = static_cast<std::size_t>(put);
+    while (left > 0 && done >= part->iov_len) {
+      done -= part->iov_len;
+      ++part;
+      --left;
+    }
+    if (left > 0) {
+      part->iov_base = static_cast<char*>(part->iov_base) + done;
+      part->iov_len -= done;
+    }
+  }
+}
 
 void installHandlers() {
   if (!exitHookInstalled) {
@@ -103,17 +135,20 @@ bool enterRawMode(int inputFd, int outputFd) {
   return true;
 }
 
-void restoreTerminal() {
+void restoreTerminal() { restoreTerminal(screenFd, {}); }
+
+bool restoreTerminal(int fd, std::string_view lastPaint) {
   if (active) {
     active = 0;
     if (!terminalHungUp(terminalFd)) tcsetattr(terminalFd, TCSANOW, &savedMode);
   }
-  if (screenActive) {
-    screenActive = 0;
-    if (terminalHungUp(screenFd)) return;
-    ssize_t ignored = write(screenFd, LEAVE_SCREEN, sizeof LEAVE_SCREEN - 1);
-    (void)ignored;
-  }
+  if (!screenActive || fd != screenFd) return false;
+  screenActive = 0;
+  if (terminalHungUp(screenFd)) return true;  // nobody sees a gone terminal
+  // Raw mode leaves the output's processing as it was, so the paint made for the raw terminal
+  // shows the same after the modes are back.
+  writeTidily(screenFd, lastPaint, LEAVE_SCREEN);
+  return true;
 }
 
 bool terminalHungUp(int fd) {

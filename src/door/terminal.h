@@ -5,6 +5,8 @@
 // SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ), after which the signal goes on to its former
 // action. The hang-up signals are not handled here: they end the visit as a lost carrier does.
 
+#include <string_view>
+
 namespace cdy {
 
 // Puts the terminal on `inputFd` into raw mode and remembers how to restore it; `outputFd` (when
@@ -16,6 +18,10 @@ bool enterRawMode(int inputFd, int outputFd);
 // Puts the terminal back as it was found; a terminal that has hung up is left alone. Safe to call
 // more than once and from a signal handler.
 void restoreTerminal();
+// The same at the visit's end, with the sysop's screen's last paint for output terminal `fd`: the
+// paint and the bytes that tidy the terminal go in one write. False, and nothing written, when
+// `fd` is not the output terminal to tidy (the paint is then the caller's to write).
+bool restoreTerminal(int fd, std::string_view lastPaint);
 
 // Whether the terminal (or pipe, or socket) on `fd` has hung up: its other side is gone.
 bool terminalHungUp(int fd);
