@@ -210,8 +210,10 @@ void TerminalKeyboard::fill() {
   // Part of a sequence is waiting for the rest: wait for it, briefly, so the ESC key is decided.
   while (decoder_.holding()) {
     int left = millisecondsUntil(decoder_.deadline(), clock_.steadyNow());
-    if (left > 0) clock_.waitFor(fd_, POLLIN, std::chrono::milliseconds(left));
-    if (closed_ || (!readAvailable() && clock_.steadyNow() >= decoder_.deadline())) {
+    // What the wait saw is read at once; a wait that saw nothing leaves the look to be made.
+    short seen = left > 0 ? clock_.waitFor(fd_, POLLIN, std::chrono::milliseconds(left)) : 0;
+    bool got = seen != 0 ? readAfter(seen) : readAvailable();
+    if (closed_ || (!got && clock_.steadyNow() >= decoder_.deadline())) {
       decoder_.expire(decoder_.deadline());
       break;
     }

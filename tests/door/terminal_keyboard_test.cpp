@@ -163,6 +163,32 @@ TEST(TerminalKeyboard, AnIdleWaitsAnswerStandsForTheNextLookWhileFresh) {
   EXPECT_EQ(keyboard.readKey(), 'j');
 }
 
+// The rest of a sequence that ends the ESC's wait is read on what the wait saw, and makes the
+// whole key.
+TEST(TerminalKeyboard, TheRestOfASequenceThatEndsTheEscapesWaitMakesTheKey) {
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  pty.makeRaw();
+  testing::ScriptedClock clock;
+  clock.steadyStep = std::chrono::microseconds(0);
+  TerminalKeyboard keyboard(pty.slave, clock);
+  clock.waitSees = POLLIN;
+  clock.onWait = [&](std::chrono::milliseconds) {
+    pty.type("[A");
+    pollfd there{pty.slave, POLLIN, 0};
+    EXPECT_EQ(poll(&there, 1, static_cast<int>(GENEROUS_WAIT.count() * 1000)), 1);
+    return 1ms;
+  };
+  pty.type("\x1B");
+  ASSERT_TRUE(testing::waitUntil([&] {
+    clock.advance(TerminalKeyboard::LOOK_INTERVAL);
+    return keyboard.keyPressed();
+  }));
+  EXPECT_EQ(keyboard.readKey(), 0);
+  EXPECT_EQ(keyboard.readKey(), 0x48);  // up
+  EXPECT_FALSE(keyboard.keyPressed());
+}
+
 TEST(TerminalKeyboard, GoneTerminalIsNoLongerWaitedOn) {
   auto pty = std::make_unique<Pty>();
   ASSERT_TRUE(pty->ok());

@@ -99,14 +99,15 @@ class ScriptedClock final : public Clock {
   }
   Instant steadyNow() override { return steady += steadyStep; }
   // A wait for a descriptor lasts its whole limit, unless `onWait` says how long it lasted (and
-  // makes something arrive).
+  // makes something arrive); it reports `waitSees` as what it saw (nothing, unless set).
   std::chrono::microseconds waited{0};  // total of all descriptor waits
   std::function<std::chrono::milliseconds(std::chrono::milliseconds limit)> onWait;
+  short waitSees = 0;
   short waitFor(int, short, std::chrono::milliseconds limit) override {
     std::chrono::milliseconds lasted = onWait ? onWait(limit) : limit;
     waited += lasted;
     advance(lasted);
-    return 0;
+    return waitSees;
   }
 
  private:
